@@ -1,0 +1,60 @@
+#pragma once
+// What the services need of a presenter, and nothing more: they do not know
+// which one they have. Implementations: sdl_presenter (a real window, mouse,
+// keyboard, audio) and headless_presenter (session scripts, virtual time, PNG).
+//
+// Input is turned into PC terms here: key codes are scan code in the high
+// byte and character in the low byte (Escape 0x011B, Enter 0x1C0D); shift
+// bits 0x01 right shift, 0x02 left shift, 0x04 control, 0x08 alternate;
+// button bit 0x01 is the left button.
+#include <cstdint>
+#include <vector>
+
+#include "host/display/framebuffer.h"
+
+namespace host {
+
+struct input_event {
+    enum class kind { pointer_moved, button_pressed, button_released, key_pressed, shift_changed, close_requested };
+    kind what = kind::pointer_moved;
+    int x = 0, y = 0;               // pointer position after the event
+    std::uint16_t buttons = 0;      // button state after the event
+    std::uint16_t shift = 0;        // shift state after the event
+    std::uint16_t key = 0;          // key_pressed: the PC key code
+    std::uint32_t time_ms = 0;      // presenter time of the event
+};
+
+struct pointer_reading {
+    int x = 0, y = 0;
+    std::uint16_t buttons = 0;
+    std::uint16_t shift = 0;
+};
+
+class presenter {
+public:
+    virtual ~presenter() = default;
+
+    // The program is waiting and everything delivered so far has been handled:
+    // append what input is due. With `block`, wait until at least one event
+    // exists (the SDL2 window sleeps on its queue; a headless script takes its
+    // next line, or ends with close_requested). Without, return at once.
+    virtual void collect_input(std::vector<input_event>& out, bool block) = 0;
+
+    // The pointer as the program polls it (a drag loop). A headless drag moves
+    // one step a poll, so the loop sees every step.
+    virtual pointer_reading poll_pointer() = 0;
+
+    // Milliseconds of presenter time: real time in a window, virtual time
+    // headless (advanced by script lines and by waits for timers).
+    virtual std::uint32_t now_ms() = 0;
+    // A timer wait of the program: sleeps (window) or advances virtual time.
+    virtual void wait_ms(std::uint32_t ms) = 0;
+
+    // The frame changed; show it when convenient.
+    virtual void frame_changed(const framebuffer& frame) = 0;
+
+    // Queue a square-wave tone; returns at once, tones play in order.
+    virtual void play_tone(unsigned frequency_hz, unsigned duration_ticks) = 0;
+};
+
+}  // namespace host
