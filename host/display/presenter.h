@@ -8,6 +8,7 @@
 // bits 0x01 right shift, 0x02 left shift, 0x04 control, 0x08 alternate;
 // button bit 0x01 is the left button.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/display/framebuffer.h"
@@ -30,6 +31,11 @@ struct pointer_reading {
     std::uint16_t shift = 0;
 };
 
+// Pointer shapes as the services name them (opcode 78).
+namespace pointer_shapes {
+constexpr int arrow = 0, busy = 2;
+}
+
 class presenter {
 public:
     virtual ~presenter() = default;
@@ -39,6 +45,12 @@ public:
     // exists (the SDL2 window sleeps on its queue; a headless script takes its
     // next line, or ends with close_requested). Without, return at once.
     virtual void collect_input(std::vector<input_event>& out, bool block) = 0;
+
+    // As collect_input with `block`, but the program also waits for a timer:
+    // return once something is due or presenter time reaches `deadline_ms`.
+    // A headless script still takes its next line (the program is waiting
+    // for input); with none left, time simply runs to the deadline.
+    virtual void collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) = 0;
 
     // The pointer as the program polls it (a drag loop). A headless drag moves
     // one step a poll, so the loop sees every step.
@@ -55,6 +67,14 @@ public:
 
     // Queue a square-wave tone; returns at once, tones play in order.
     virtual void play_tone(unsigned frequency_hz, unsigned duration_ticks) = 0;
+
+    // The pointer's look, drawn by the presenter over the frame (never into
+    // it, so frames compare equal across presenters).
+    virtual void show_pointer(int shape, bool hidden) = 0;
+
+    // A modal dialog or alert now waits for the user (its name), or none does
+    // (empty). A headless script that runs out names it when it gives up.
+    virtual void modal_waiting(const std::string& name) {}
 };
 
 }  // namespace host
