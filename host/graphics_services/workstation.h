@@ -67,17 +67,27 @@ struct text_size {
 class workstation {
 public:
     workstation(real_memory& memory, screen_mode mode);
+    ~workstation();
+    workstation(const workstation&) = delete;
+    workstation& operator=(const workstation&) = delete;
 
     const screen_mode& mode() const;
     framebuffer& frame();
     drawing_attributes& attributes();
+    // Bits of a pixel: 4 on the colour screen, 1 on the two-colour ones.
+    int planes() const;
+    // The sizes of the current font (attributes().text_cell_height).
+    text_size current_text_size() const;
 
     // Called after any change to the framebuffer (presenters redraw).
     std::function<void()> on_frame_changed;
     // Called for each tone that is to be played (sound on).
     std::function<void(unsigned hz, unsigned ticks)> on_tone;
 
-    // Text: selects the font nearest the requested cell height; returns sizes.
+    // Text: selects the font nearest the requested cell height (the 8 x 16
+    // font only on screens of 400 lines or more); returns its sizes. The
+    // character height is the whole cell, so a caller that adds it to the top
+    // of a line gets the reference point `text` wants.
     text_size set_text_height(int height);
     // Draws characters (code page 437 codes) with the cell's bottom row at
     // y - 1: the glyphs occupy rows y - cell height to y - 1.

@@ -1,0 +1,219 @@
+#include "host/graphics_services/fonts.h"
+
+#include <zlib.h>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace host {
+namespace {
+
+constexpr const char* font_dir = "/usr/share/consolefonts/";
+
+// A PSF font as read: glyph rows and the first glyph of every Unicode character.
+struct psf_font {
+    int width = 8, height = 0, bytes_per_row = 1, bytes_per_glyph = 0;
+    std::vector<std::uint8_t> glyphs;
+    std::map<char32_t, int> by_char;
+};
+
+std::optional<std::vector<std::uint8_t>> read_gzip(const std::string& path) {
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<std::uint8_t> data;
+    std::uint8_t chunk[16384];
+    int n;
+    while ((n = gzread(f, chunk, sizeof chunk)) > 0) data.insert(data.end(), chunk, chunk + n);
+    bool ok = n == 0;
+    gzclose(f);
+    if (!ok) return std::nullopt;
+    return data;
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | std::uint32_t(d[at + 3]) << 24;
+}
+
+// Decodes one UTF-8 character at `at`, advancing it; 0xFFFD on a bad byte.
+char32_t next_utf8(const std::vector<std::uint8_t>& d, std::size_t& at, std::size_t end) {
+    std::uint8_t b = d[at++];
+    int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = more == 3 ? b & 7 : more == 2 ? b & 15 : more == 1 ? b & 31 : b;
+    for (; more > 0 && at < end; --more) c = c << 6 | (d[at++] & 0x3F);
+    return more ? 0xFFFD : c;
+}
+
+std::optional<psf_font> parse_psf(const std::vector<std::uint8_t>& d) {
+    psf_font f;
+    if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+        // Version 1: 256 or 512 glyphs of 8 pixels wide; table of 16-bit codes.
+        int count = (d[2] & 1) ? 512 : 256;
+        f.height = d[3];
+        f.bytes_per_glyph = f.height;
+        std::size_t table = 4 + std::size_t(count) * f.height;
+        if (f.height == 0 || d.size() < table) return std::nullopt;
+        f.glyphs.assign(d.begin() + 4, d.begin() + table);
+        if (!(d[2] & 2)) return std::nullopt;
+        int glyph = 0;
+        bool in_sequence = false;
+        for (std::size_t at = table; at + 1 < d.size() && glyph < count; at += 2) {
+            char32_t c = d[at] | d[at + 1] << 8;
+            if (c == 0xFFFF) {
+                ++glyph;
+                in_sequence = false;
+            } else if (c == 0xFFFE) {
+                in_sequence = true;
+            } else if (!in_sequence) {
+                f.by_char.emplace(c, glyph);
+            }
+        }
+        return f;
+    }
+    if (d.size() >= 32 && le32(d, 0) == 0x864AB572) {
+        // Version 2: any width; table of UTF-8 strings.
+        std::uint32_t header = le32(d, 8), flags = le32(d, 12), count = le32(d, 16);
+        f.bytes_per_glyph = int(le32(d, 20));
+        f.height = int(le32(d, 24));
+        f.width = int(le32(d, 28));
+        f.bytes_per_row = (f.width + 7) / 8;
+        std::size_t table = header + std::size_t(count) * f.bytes_per_glyph;
+        if (f.height == 0 || d.size() < table || !(flags & 1)) return std::nullopt;
+        f.glyphs.assign(d.begin() + header, d.begin() + table);
+        std::uint32_t glyph = 0;
+        bool in_sequence = false;
+        for (std::size_t at = table; at < d.size() && glyph < count;) {
+            if (d[at] == 0xFF) {
+                ++glyph;
+                in_sequence = false;
+                ++at;
+            } else if (d[at] == 0xFE) {
+                in_sequence = true;
+                ++at;
+            } else {
+                char32_t c = next_utf8(d, at, d.size());
+                if (!in_sequence) f.by_char.emplace(c, int(glyph));
+            }
+        }
+        return f;
+    }
+    return std::nullopt;
+}
+
+psf_font load_psf(const std::string& name) {
+    std::string path = std::string(font_dir) + name;
+    auto data = read_gzip(path);
+    std::optional<psf_font> font;
+    if (data) font = parse_psf(*data);
+    if (!font || font->width != 8)
+        throw std::runtime_error("cannot read the console font " + path +
+                                 "; install Debian's console-setup-linux package (apt-get install console-setup-linux)");
+    return *font;
+}
+
+// Characters some fonts draw under a neighbouring code point.
+char32_t alternative(char32_t c) {
+    switch (c) {
+    case 0x25BA: return 0x25B6;   // right-pointing pointer -> triangle
+    case 0x25C4: return 0x25C0;   // left-pointing pointer -> triangle
+    case 0x2302: return 0x25B3;   // house -> white up triangle
+    default: return 0;
+    }
+}
+
+// The glyph of `c` in the first font that has it (or its alternative).
+const std::uint8_t* find_glyph(const std::vector<const psf_font*>& fonts, char32_t c) {
+    for (char32_t want : {c, alternative(c)}) {
+        if (!want) continue;
+        for (const psf_font* f : fonts) {
+            auto it = f->by_char.find(want);
+            if (it != f->by_char.end()) return f->glyphs.data() + std::size_t(it->second) * f->bytes_per_glyph;
+        }
+    }
+    return nullptr;
+}
+
+// A code page 437 font of `height` rows from the given fonts in order of
+// preference; `taller` (a font of twice the height) supplies glyphs none of
+// them has, two rows merged into one.
+bitmap_font build(int height, const std::vector<const psf_font*>& fonts, const bitmap_font* taller) {
+    bitmap_font out;
+    out.height = height;
+    out.rows.assign(256 * std::size_t(height), 0);
+    const auto& unicode = cp437_unicode();
+    for (int code = 1; code < 256; ++code) {
+        std::uint8_t* dst = out.rows.data() + std::size_t(code) * height;
+        if (const std::uint8_t* g = find_glyph(fonts, unicode[code])) {
+            std::copy(g, g + height, dst);
+        } else if (taller) {
+            const std::uint8_t* t = taller->glyph(std::uint8_t(code));
+            for (int r = 0; r < height; ++r) dst[r] = t[2 * r] | t[2 * r + 1];
+        } else if (const std::uint8_t* q = find_glyph(fonts, U'?')) {
+            std::copy(q, q + height, dst);
+        }
+    }
+    return out;
+}
+
+struct font_set {
+    bitmap_font normal, small;
+};
+
+const font_set& fonts() {
+    static const font_set set = [] {
+        // The FullGreek fonts draw the double-line box characters as true
+        // double lines; the Uni2 fonts add the few Latin letters they lack.
+        psf_font n1 = load_psf("FullGreek-VGA16.psf.gz"), n2 = load_psf("Uni2-VGA16.psf.gz");
+        psf_font s1 = load_psf("FullGreek-VGA8.psf.gz"), s2 = load_psf("Uni2-VGA8.psf.gz");
+        font_set s;
+        s.normal = build(16, {&n1, &n2}, nullptr);
+        s.small = build(8, {&s1, &s2}, &s.normal);
+        return s;
+    }();
+    return set;
+}
+
+}  // namespace
+
+const std::array<char32_t, 256>& cp437_unicode() {
+    static const std::array<char32_t, 256> table = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+    };
+    return table;
+}
+
+const bitmap_font& normal_font() { return fonts().normal; }
+const bitmap_font& small_font() { return fonts().small; }
+
+}  // namespace host

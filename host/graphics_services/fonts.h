@@ -1,0 +1,33 @@
+#pragma once
+// The two bitmap fonts of the screen, 8 x 8 and 8 x 16, read from the PSF
+// console fonts of Debian's console-setup. Characters are code page 437
+// codes; each code is found through the font's Unicode table, so the box
+// drawing characters, the bullet of code 7 and the rest look as they did on
+// a PC screen.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct bitmap_font {
+    int width = 8;
+    int height = 16;
+    // 256 glyphs, `height` rows each, one byte a row, bit 7 leftmost.
+    std::vector<std::uint8_t> rows;
+
+    const std::uint8_t* glyph(std::uint8_t code) const { return rows.data() + std::size_t(code) * height; }
+};
+
+// The Unicode character that code page 437 shows for each code (codes 1-31
+// and 127 as the PC's graphic characters; 0 as a blank).
+const std::array<char32_t, 256>& cp437_unicode();
+
+// The fonts, loaded once per process. Throws std::runtime_error with one
+// message naming the missing package when the font files cannot be read.
+const bitmap_font& normal_font();   // 8 x 16
+const bitmap_font& small_font();    // 8 x 8
+
+
+}  // namespace host

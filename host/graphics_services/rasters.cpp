@@ -1,0 +1,76 @@
+#include "host/graphics_services/rasters.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace host {
+namespace {
+
+constexpr int max_planes = 4;
+
+std::uint32_t raster_bytes(const raster_view& v) {
+    return std::uint32_t(v.planes) * std::uint32_t(v.words_per_line) * 2u * std::uint32_t(v.height);
+}
+
+bool usable(const raster_view& v) {
+    return v.width > 0 && v.height > 0 && v.words_per_line > 0 && v.planes >= 1 && v.planes <= max_planes;
+}
+
+}  // namespace
+
+memory_raster::memory_raster(real_memory& memory, const raster_view& view) {
+    if (!usable(view)) return;
+    bytes_ = memory.pointer(view.address, raster_bytes(view));
+    width_ = std::min(view.width, view.words_per_line * 16);
+    height_ = view.height;
+    words_per_line_ = view.words_per_line;
+    planes_ = view.planes;
+    standard_ = view.format == 1;
+}
+
+std::size_t memory_raster::byte_of(int x, int y, int plane) const {
+    std::size_t plane_bytes = std::size_t(words_per_line_) * 2 * height_;
+    std::size_t at = plane * plane_bytes + std::size_t(y) * words_per_line_ * 2;
+    // Standard words keep their high byte (the left eight pixels) second.
+    std::size_t in_word = standard_ ? ((x & 15) < 8 ? 1 : 0) : ((x & 15) < 8 ? 0 : 1);
+    return at + std::size_t(x >> 4) * 2 + in_word;
+}
+
+std::uint8_t memory_raster::get(int x, int y) const {
+    std::uint8_t value = 0, bit = std::uint8_t(0x80 >> (x & 7));
+    for (int p = 0; p < planes_; ++p)
+        if (bytes_[byte_of(x, y, p)] & bit) value |= std::uint8_t(1 << p);
+    return value;
+}
+
+void memory_raster::set(int x, int y, std::uint8_t value) {
+    std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
+    for (int p = 0; p < planes_; ++p) {
+        std::uint8_t& b = bytes_[byte_of(x, y, p)];
+        b = (value >> p & 1) ? std::uint8_t(b | bit) : std::uint8_t(b & ~bit);
+    }
+}
+
+bool transform_memory_raster(real_memory& memory, const raster_view& source, const raster_view& destination) {
+    if (!usable(source) || !usable(destination)) return false;
+    const std::uint8_t* from = memory.pointer(source.address, raster_bytes(source));
+    std::uint8_t* to = memory.pointer(destination.address, raster_bytes(destination));
+    if (!from || !to) return false;
+    bool swap = (source.format == 1) != (destination.format == 1);
+    std::vector<std::uint8_t> copy(from, from + raster_bytes(source));
+    int planes = std::min(source.planes, destination.planes);
+    int rows = std::min(source.height, destination.height);
+    int words = std::min(source.words_per_line, destination.words_per_line);
+    for (int p = 0; p < planes; ++p)
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t* s = copy.data() + (std::size_t(p) * source.height + y) * source.words_per_line * 2;
+            std::uint8_t* d = to + (std::size_t(p) * destination.height + y) * destination.words_per_line * 2;
+            for (int w = 0; w < words; ++w) {
+                d[2 * w] = swap ? s[2 * w + 1] : s[2 * w];
+                d[2 * w + 1] = swap ? s[2 * w] : s[2 * w + 1];
+            }
+        }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,368 @@
+#include "host/graphics_services/workstation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "host/graphics_services/fonts.h"
+#include "host/graphics_services/patterns.h"
+#include "host/graphics_services/rasters.h"
+
+namespace host {
+namespace {
+
+// 0 white, 1 black, then the bright colours, two greys and the dark variants.
+constexpr std::array<rgb, 16> colour_palette = {{
+    {255, 255, 255}, {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},   {0, 255, 255},
+    {255, 255, 0},   {255, 0, 255},   {192, 192, 192}, {128, 128, 128}, {128, 0, 0},   {0, 128, 0},
+    {0, 0, 128},     {0, 128, 128},   {128, 128, 0},   {128, 0, 128},
+}};
+
+// An inclusive box that may be empty (x1 > x2 or y1 > y2).
+struct area {
+    int x1, y1, x2, y2;
+    bool empty() const { return x1 > x2 || y1 > y2; }
+    bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+area normalised(gs_box b) {
+    return {std::min(b.x1, b.x2), std::min(b.y1, b.y2), std::max(b.x1, b.x2), std::max(b.y1, b.y2)};
+}
+
+area intersect(area a, area b) {
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+// One pixel under a writing mode: `on` is the pattern, glyph or source bit.
+inline void put(std::uint8_t& pixel, bool on, int mode, std::uint8_t ink, std::uint8_t mask) {
+    switch (mode) {
+    case write_modes::transparent:
+        if (on) pixel = ink;
+        break;
+    case write_modes::exclusive_or:
+        if (on) pixel ^= mask;
+        break;
+    case write_modes::reverse_transparent:
+        if (!on) pixel = ink;
+        break;
+    default:
+        pixel = on ? ink : 0;
+        break;
+    }
+}
+
+// Calls `plot(x, y, i)` for every point of the line, i counting from the
+// first. Lines run left to right (top to bottom when vertical), so a line
+// and its reverse cover the same pixels with the same pattern.
+template <typename Plot>
+void walk_line(gs_point a, gs_point b, Plot plot) {
+    if (a.x > b.x || (a.x == b.x && a.y > b.y)) std::swap(a, b);
+    int dx = b.x - a.x, dy = std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+    int x = a.x, y = a.y;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i <= dx; ++i) {
+            plot(x, y, i);
+            ++x;
+            err -= dy;
+            if (err < 0) {
+                y += sy;
+                err += dx;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i <= dy; ++i) {
+            plot(x, y, i);
+            y += sy;
+            err -= dx;
+            if (err < 0) {
+                ++x;
+                err += dy;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+struct workstation::impl {
+    real_memory& memory;
+    screen_mode mode;
+    framebuffer fb;
+    drawing_attributes attr;
+    std::uint8_t mask;
+    bool sound = true;
+    std::vector<std::pair<unsigned, unsigned>> tones;
+
+    impl(real_memory& m, screen_mode md) : memory(m), mode(md), mask(md.colours == 2 ? 1 : 15) {
+        fb.width = md.width;
+        fb.height = md.height;
+        fb.colours = md.colours;
+        fb.pixels.assign(std::size_t(md.width) * md.height, 0);
+        fb.palette = colour_palette;
+        attr.text_cell_height = md.height >= 400 ? 16 : 8;
+        attr.clip = {0, 0, md.width - 1, md.height - 1};
+    }
+
+    std::uint8_t ink(int colour) const {
+        if (mask == 1) return colour == 0 ? 0 : 1;
+        return colour >= 0 && colour <= 15 ? std::uint8_t(colour) : 1;
+    }
+
+    area screen() const { return {0, 0, fb.width - 1, fb.height - 1}; }
+    // Where drawing on the screen may land: the screen, within the clip box when clipping is on.
+    area visible() const { return attr.clip_on ? intersect(screen(), normalised(attr.clip)) : screen(); }
+
+    const bitmap_font& font() const {
+        return attr.text_cell_height >= 12 && mode.height >= 400 ? normal_font() : small_font();
+    }
+};
+
+workstation::workstation(real_memory& memory, screen_mode mode) : self_(new impl(memory, mode)) {
+    // Fail here, at start, when the fonts cannot be read.
+    normal_font();
+    small_font();
+}
+
+workstation::~workstation() { delete self_; }
+
+const screen_mode& workstation::mode() const { return self_->mode; }
+framebuffer& workstation::frame() { return self_->fb; }
+drawing_attributes& workstation::attributes() { return self_->attr; }
+int workstation::planes() const { return self_->mask == 1 ? 1 : 4; }
+
+text_size workstation::current_text_size() const {
+    const bitmap_font& f = self_->font();
+    return {f.width, f.height, f.width, f.height};
+}
+
+text_size workstation::set_text_height(int height) {
+    self_->attr.text_cell_height = height >= 12 && self_->mode.height >= 400 ? 16 : 8;
+    return current_text_size();
+}
+
+void workstation::text(gs_point at, std::span<const std::uint16_t> codes) {
+    impl& s = *self_;
+    const bitmap_font& f = s.font();
+    area vis = s.visible();
+    int top = at.y - f.height;
+    area rows = intersect(vis, {vis.x1, top, vis.x2, at.y - 1});
+    if (rows.empty() || codes.empty()) return;
+    std::uint8_t ink = s.ink(s.attr.text_colour);
+    int mode = s.attr.write_mode;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        int x0 = at.x + int(i) * f.width;
+        int xa = std::max(x0, vis.x1), xb = std::min(x0 + f.width - 1, vis.x2);
+        if (xa > xb) continue;
+        const std::uint8_t* glyph = f.glyph(std::uint8_t(codes[i]));
+        for (int y = rows.y1; y <= rows.y2; ++y) {
+            std::uint8_t bits = glyph[y - top];
+            std::uint8_t* row = &s.fb.at(0, y);
+            for (int x = xa; x <= xb; ++x) put(row[x], bits & (0x80 >> (x - x0)), mode, ink, s.mask);
+        }
+    }
+    ++s.fb.generation;
+    if (on_frame_changed) on_frame_changed();
+}
+
+void workstation::polyline(std::span<const gs_point> points) {
+    impl& s = *self_;
+    if (points.empty()) return;
+    // Widths are odd; the pen is a square of that side centred on the line.
+    int width = std::clamp(s.attr.line_width, 1, 99);
+    if (width % 2 == 0) --width;
+    int half = width / 2;
+    area box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const gs_point& p : points) box = {std::min(box.x1, p.x), std::min(box.y1, p.y), std::max(box.x2, p.x), std::max(box.y2, p.y)};
+    area cover = intersect(s.visible(), {box.x1 - half, box.y1 - half, box.x2 + half, box.y2 + half});
+    if (cover.empty()) return;
+    // Every pixel is decided once (2 pattern on, 1 off, 0 untouched) and
+    // written once, so joints and wide pens do not cancel in exclusive or.
+    int cw = cover.x2 - cover.x1 + 1, ch = cover.y2 - cover.y1 + 1;
+    std::vector<std::uint8_t> marks(std::size_t(cw) * ch, 0);
+    std::uint16_t pattern = line_type_pattern(s.attr.line_type, s.attr.line_pattern);
+    auto mark = [&](int x, int y, int i) {
+        std::uint8_t m = (pattern & (0x8000 >> (i & 15))) ? 2 : 1;
+        for (int py = std::max(y - half, cover.y1); py <= std::min(y + half, cover.y2); ++py)
+            for (int px = std::max(x - half, cover.x1); px <= std::min(x + half, cover.x2); ++px) {
+                std::uint8_t& cell = marks[std::size_t(py - cover.y1) * cw + (px - cover.x1)];
+                cell = std::max(cell, m);
+            }
+    };
+    if (points.size() == 1) mark(points[0].x, points[0].y, 0);
+    for (std::size_t k = 1; k < points.size(); ++k) walk_line(points[k - 1], points[k], mark);
+    std::uint8_t ink = s.ink(s.attr.line_colour);
+    for (int y = 0; y < ch; ++y) {
+        std::uint8_t* row = &s.fb.at(cover.x1, cover.y1 + y);
+        const std::uint8_t* m = &marks[std::size_t(y) * cw];
+        for (int x = 0; x < cw; ++x)
+            if (m[x]) put(row[x], m[x] == 2, s.attr.write_mode, ink, s.mask);
+    }
+    ++s.fb.generation;
+    if (on_frame_changed) on_frame_changed();
+}
+
+void workstation::fill_rectangle(gs_box corners) {
+    impl& s = *self_;
+    area a = intersect(s.visible(), normalised(corners));
+    if (a.empty()) return;
+    const fill_pattern& pattern = pattern_for(s.attr.fill_interior, s.attr.fill_style);
+    std::uint8_t ink = s.ink(s.attr.fill_colour);
+    int mode = s.attr.write_mode, w = a.x2 - a.x1 + 1;
+    for (int y = a.y1; y <= a.y2; ++y) {
+        std::uint16_t bits = pattern[y & 15];
+        std::uint8_t* row = &s.fb.at(a.x1, y);
+        if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent)) {
+            std::memset(row, ink, w);
+        } else if (bits == 0 && (mode == write_modes::replace || mode == write_modes::reverse_transparent)) {
+            std::memset(row, mode == write_modes::replace ? 0 : ink, w);
+        } else {
+            for (int x = a.x1; x <= a.x2; ++x) put(row[x - a.x1], bits & (0x8000 >> (x & 15)), mode, ink, s.mask);
+        }
+    }
+    ++s.fb.generation;
+    if (on_frame_changed) on_frame_changed();
+}
+
+namespace {
+
+// One side of a raster operation: the screen or a checked memory raster.
+struct endpoint {
+    framebuffer* screen = nullptr;
+    std::optional<memory_raster> memory;
+    std::uint8_t mask = 1;
+
+    bool valid() const { return screen || (memory && memory->valid()); }
+    int width() const { return screen ? screen->width : memory->width(); }
+    int height() const { return screen ? screen->height : memory->height(); }
+    std::uint8_t get(int x, int y) const { return screen ? screen->at(x, y) : memory->get(x, y); }
+    void set(int x, int y, std::uint8_t v) {
+        if (screen) screen->at(x, y) = v;
+        else memory->set(x, y, v);
+    }
+};
+
+// The source and destination rectangles of a copy, clipped to both rasters.
+struct copy_plan {
+    int sx, sy, dx, dy, w, h;
+};
+
+std::optional<copy_plan> plan_copy(gs_box from, gs_box to, const endpoint& src, area destination_area) {
+    area f = normalised(from), t = normalised(to);
+    copy_plan p{f.x1, f.y1, t.x1, t.y1, f.x2 - f.x1 + 1, f.y2 - f.y1 + 1};
+    auto clip_axis = [](int& s, int& d, int& n, int s_lo, int s_hi, int d_lo, int d_hi) {
+        int cut = std::max(s_lo - s, d_lo - d);
+        if (cut > 0) {
+            s += cut;
+            d += cut;
+            n -= cut;
+        }
+        n = std::min({n, s_hi - s + 1, d_hi - d + 1});
+    };
+    clip_axis(p.sx, p.dx, p.w, 0, src.width() - 1, destination_area.x1, destination_area.x2);
+    clip_axis(p.sy, p.dy, p.h, 0, src.height() - 1, destination_area.y1, destination_area.y2);
+    if (p.w <= 0 || p.h <= 0) return std::nullopt;
+    return p;
+}
+
+// The screen (address 0) or the memory raster of a view.
+endpoint open_endpoint(real_memory& memory, framebuffer& screen, std::uint8_t screen_mask, const raster_view& v) {
+    endpoint e;
+    if (v.address == 0) {
+        e.screen = &screen;
+        e.mask = screen_mask;
+    } else {
+        e.memory.emplace(memory, v);
+        if (e.memory->valid()) e.mask = e.memory->mask();
+    }
+    return e;
+}
+
+}  // namespace
+
+void workstation::copy_raster(int logic_op_number, const raster_view& source, gs_box from, const raster_view& destination,
+                              gs_box to) {
+    impl& s = *self_;
+    endpoint src = open_endpoint(s.memory, s.fb, s.mask, source), dst = open_endpoint(s.memory, s.fb, s.mask, destination);
+    if (!src.valid() || !dst.valid()) return;
+    area dst_area = dst.screen ? s.visible() : area{0, 0, dst.width() - 1, dst.height() - 1};
+    auto plan = plan_copy(from, to, src, dst_area);
+    if (!plan) return;
+    const copy_plan& p = *plan;
+    int op = logic_op_number & 15;
+    if (src.screen && dst.screen && op == 3) {
+        // Scrolling: whole rows, in the order that survives an overlap.
+        bool upward = p.dy > p.sy;
+        for (int i = 0; i < p.h; ++i) {
+            int r = upward ? p.h - 1 - i : i;
+            std::memmove(&s.fb.at(p.dx, p.dy + r), &s.fb.at(p.sx, p.sy + r), std::size_t(p.w));
+        }
+    } else {
+        // Read the source first, so overlapping rasters copy as if apart.
+        std::vector<std::uint8_t> pixels(std::size_t(p.w) * p.h);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) pixels[std::size_t(y) * p.w + x] = src.get(p.sx + x, p.sy + y);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                std::uint8_t d = dst.get(p.dx + x, p.dy + y);
+                dst.set(p.dx + x, p.dy + y, std::uint8_t(logic_op(op, pixels[std::size_t(y) * p.w + x], d) & dst.mask));
+            }
+    }
+    if (dst.screen) {
+        ++s.fb.generation;
+        if (on_frame_changed) on_frame_changed();
+    }
+}
+
+void workstation::copy_mono_raster(int mode, int foreground, int background, const raster_view& source, gs_box from,
+                                   const raster_view& destination, gs_box to) {
+    impl& s = *self_;
+    endpoint src = open_endpoint(s.memory, s.fb, s.mask, source), dst = open_endpoint(s.memory, s.fb, s.mask, destination);
+    if (!src.valid() || !dst.valid()) return;
+    area dst_area = dst.screen ? s.visible() : area{0, 0, dst.width() - 1, dst.height() - 1};
+    auto plan = plan_copy(from, to, src, dst_area);
+    if (!plan) return;
+    const copy_plan& p = *plan;
+    std::uint8_t fg = s.ink(foreground) & dst.mask, bg = s.ink(background) & dst.mask;
+    std::vector<std::uint8_t> bits(std::size_t(p.w) * p.h);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) bits[std::size_t(y) * p.w + x] = src.get(p.sx + x, p.sy + y) != 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            bool on = bits[std::size_t(y) * p.w + x];
+            std::uint8_t d = dst.get(p.dx + x, p.dy + y), before = d;
+            if (mode == write_modes::replace) d = on ? fg : bg;
+            else put(d, on, mode, fg, dst.mask);
+            if (d != before) dst.set(p.dx + x, p.dy + y, d);
+        }
+    if (dst.screen) {
+        ++s.fb.generation;
+        if (on_frame_changed) on_frame_changed();
+    }
+}
+
+void workstation::transform_raster(const raster_view& source, const raster_view& destination) {
+    if (source.address == 0 || destination.address == 0) return;   // the screen has one format only
+    transform_memory_raster(self_->memory, source, destination);
+}
+
+void workstation::set_clip(bool on, gs_box corners) {
+    self_->attr.clip_on = on;
+    if (on) {
+        area a = normalised(corners);
+        self_->attr.clip = {a.x1, a.y1, a.x2, a.y2};
+    }
+}
+
+void workstation::tone(unsigned hz, unsigned ticks) {
+    if (!self_->sound) return;
+    self_->tones.emplace_back(hz, ticks);
+    if (on_tone) on_tone(hz, ticks);
+}
+
+bool workstation::sound_on() const { return self_->sound; }
+void workstation::set_sound(bool on) { self_->sound = on; }
+const std::vector<std::pair<unsigned, unsigned>>& workstation::tones_played() const { return self_->tones; }
+
+}  // namespace host
