@@ -1,0 +1,71 @@
+#pragma once
+// The disk-system call layer. Every request to the disk system (interrupt
+// 21h) goes through dos_call, which loads the static register block, traps,
+// and stores every register and the carry flag back. Wrappers set only the
+// registers their function needs; the others keep what the previous call
+// returned. No wrapper reports anything: after each call dos_error_flag() is
+// 1 when the carry came back set, and AX then holds the DOS error code.
+#include <cstdint>
+
+#include "platform/far_memory.h"
+
+// The register block, in the order AX, BX, CX, DX, DS, ES, SI, DI.
+struct dos_register_block {
+    std::uint16_t ax, bx, cx, dx, ds, es, si, di;
+};
+static_assert(sizeof(dos_register_block) == 16);
+
+dos_register_block& dos_registers();
+std::uint16_t& dos_error_flag();
+
+void dos_call();
+// AX = value, DS:DX = address, then dos_call.
+void dos_call_address(std::uint16_t ax, far_address address);
+
+// Result conventions: std::int16_t results are 1 on success and 0 on failure;
+// std::uint16_t results are AX (or the register named) after the call, which
+// is the error code when dos_error_flag() is 1.
+void dos_set_dir(far_address path);                                      // 3Bh
+std::uint16_t dos_get_drive();                                           // 19h, 0 = A:
+std::uint16_t dos_set_drive(std::uint16_t drive);                        // 0Eh, -> number of drives
+void dos_set_dta(far_address area);                                      // 1Ah
+std::int16_t dos_find_first(far_address pattern, std::uint16_t attributes);   // 4Eh
+std::int16_t dos_find_next();                                            // 4Fh
+std::uint16_t dos_open(far_address name, std::uint16_t mode);            // 3Dh -> handle
+std::int16_t dos_close(std::uint16_t handle);                            // 3Eh
+std::uint16_t dos_read(std::uint16_t handle, std::uint16_t count, far_address buffer);    // 3Fh
+std::uint16_t dos_write(std::uint16_t handle, std::uint16_t count, far_address buffer);   // 40h
+std::uint16_t dos_create(far_address name, std::uint16_t attributes);    // 3Ch -> handle
+std::int16_t dos_make_dir(far_address path);                             // 39h
+std::int16_t dos_remove_dir(far_address path);                           // 3Ah
+std::uint16_t dos_delete(far_address name);                              // 41h
+std::uint16_t dos_rename(far_address old_name, far_address new_name);    // 56h
+// 43h: mode 0 reads, 1 writes `attributes`; -> CX, the attributes.
+std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes);
+void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t date);   // 5701h
+
+// 48h: (size + 15) / 16 paragraphs, FFFFh when that exceeds 16 bits; -> the
+// block as segment:0, or 0 when DOS refuses.
+far_address dos_alloc(std::uint32_t size);
+// The paragraphs dos_alloc asks for a size.
+std::uint16_t dos_paragraphs_for(std::uint32_t size);
+// The largest free block in bytes (asks for FFFFh paragraphs, which fails).
+std::uint32_t dos_largest_block();
+std::uint16_t dos_free(far_address block);                               // 49h
+
+// The volume label of a drive (0 default, 1 = A:) through an extended FCB
+// search (11h): empty when there is none, else exactly 11 characters with
+// trailing blanks kept. `out` needs 12 bytes. Leaves the transfer area set
+// to a buffer of this layer.
+void dos_volume_label(std::uint16_t drive, char* out);
+// 36h for a drive (0 default, 1 = A:): total and free bytes.
+void dos_disk_space(std::uint16_t drive, std::uint32_t* total, std::uint32_t* free);
+// The products dos_disk_space forms from the registers 36h returns: bytes per
+// cluster = CX * AX in 16 bits, then DX and BX clusters times that in 32.
+void dos_space_products(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx,
+                        std::uint32_t* total, std::uint32_t* free);
+
+// Interrupt vectors (35h reads, 25h sets). The hosted machine runs one thread
+// and no hardware interrupts, so "interrupts off" around a change is implied.
+void hook_vector(std::uint8_t number, far_address* save_slot, far_address handler);
+void unhook_vector(std::uint8_t number, const far_address* save_slot);
