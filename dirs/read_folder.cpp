@@ -1,0 +1,45 @@
+#include "dirs/dirs.h"
+#include "platform/dos_calls.h"
+#include "platform/text.h"
+
+std::uint16_t read_folder(folder_list* list) {
+    dirs_storage& d = dirs_data();
+    list->count = 0;
+    list->total = 0;
+    dir_entry_give_chain(list->entries);
+    list->entries = nullptr;
+    dir_entry* last = nullptr;   // the append point; the list head while null
+    dir_entry* spare = nullptr;
+    std::uint16_t result = 0;
+    bool pool_empty = false;
+
+    dos_set_dta(far_address_of(d.find_data));
+    std::int16_t found = dos_find_first(far_address_of(list->path), list->attributes);
+    while (found) {
+        if (!spare) {
+            spare = dir_entry_take();
+            if (!spare) {
+                pool_empty = true;
+                break;
+            }
+        }
+        if (d.find_data[find_layout::name] != '.') {
+            copy_bytes(find_layout::entry_bytes, d.find_data + find_layout::attributes, &spare->attributes);
+            spare->name[12] = 0;   // a name from the disk is never longer than 12
+            list->total += spare->size;
+            d.sort_table[list->count++] = spare;
+            if (last)
+                last->next = spare;
+            else
+                list->entries = spare;
+            last = spare;
+            spare = nullptr;
+        }
+        found = dos_find_next();
+    }
+    if (last) last->next = nullptr;
+    if (spare) dir_entry_give(spare);
+    result = pool_empty ? read_pool_exhausted : dos_registers().ax;
+    list->entries = sort_entries(list->count, list->entries);
+    return result;
+}

@@ -1,0 +1,50 @@
+#include "dirs/dirs.h"
+#include "platform/text.h"
+
+dir_entry* sort_entries(std::int16_t count, dir_entry* first) {
+    dir_entry** table = dirs_data().sort_table;
+    if (count == -1) {
+        count = 0;
+        for (dir_entry* e = first; e && count < dir_entry_pool_size; e = e->next) table[count++] = e;
+    }
+    for (int gap = count / 2; gap > 0; gap /= 2)
+        for (int i = gap; i < count; ++i)
+            for (int j = i - gap; j >= 0 && compare_entries(table[j], table[j + gap]) > 0; j -= gap) {
+                dir_entry* t = table[j];
+                table[j] = table[j + gap];
+                table[j + gap] = t;
+            }
+    for (int i = 0; i < count; ++i) table[i]->next = i + 1 < count ? table[i + 1] : nullptr;
+    return count > 0 ? table[0] : nullptr;
+}
+
+std::int16_t compare_entries(const dir_entry* a, const dir_entry* b) {
+    bool a_folder = a->attributes & 0x10, b_folder = b->attributes & 0x10;
+    if (a_folder != b_folder) return a_folder ? -1 : 1;
+    return compare_by_key(a, b, dirs_data().sort_key);
+}
+
+namespace {
+// Newest first on unsigned values.
+std::int16_t later_first(std::uint16_t a, std::uint16_t b) { return a == b ? 0 : (a > b ? -1 : 1); }
+}  // namespace
+
+std::int16_t compare_by_key(const dir_entry* a, const dir_entry* b, std::uint16_t key) {
+    switch (key) {
+    case sort_keys::date: {
+        if (std::int16_t by_date = later_first(a->date, b->date)) return by_date;
+        return later_first(std::uint16_t(a->time >> 5), std::uint16_t(b->time >> 5));
+    }
+    case sort_keys::size: {
+        auto sa = std::int32_t(a->size), sb = std::int32_t(b->size);
+        if (sa != sb) return sb > sa ? 1 : -1;
+        return text_compare(a->name, b->name);
+    }
+    case sort_keys::type: {
+        if (std::int16_t by_type = text_compare(find_char(a->name, '.'), find_char(b->name, '.'))) return by_type;
+        return text_compare(a->name, b->name);
+    }
+    default:
+        return text_compare(a->name, b->name);
+    }
+}
