@@ -13,11 +13,13 @@
 #include <cstdint>
 
 #include "dirs/dirs_storage.h"
+#include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
 
 #define KORVANE_DATA_SEGMENT_RECORDS(record) \
     record(platform_storage, platform)       \
-    record(dirs_storage, dirs)
+    record(dirs_storage, dirs)               \
+    record(drawing_storage, drawing)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

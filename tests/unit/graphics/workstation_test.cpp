@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "host/graphics_services/fonts.h"
+#include "host/graphics_services/patterns.h"
+#include "host/graphics_services/rasters.h"
+#include "host/graphics_services/workstation.h"
+
+namespace host {
+namespace {
+
+struct screen_fixture : ::testing::Test {
+    real_memory memory;
+    workstation ws{memory, {}};
+    framebuffer& fb = ws.frame();
+
+    // Paints every pixel with a colour that depends on its place.
+    void paint_varied() {
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x) fb.at(x, y) = std::uint8_t((x * 7 + y * 3 + (x ^ y)) & 15);
+    }
+    int count_changed(const std::vector<std::uint8_t>& before) const {
+        int n = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) n += before[i] != fb.pixels[i];
+        return n;
+    }
+};
+
+TEST(fonts, every_visible_code_page_437_character_has_a_glyph_in_both_sizes) {
+    for (const bitmap_font* f : {&normal_font(), &small_font()}) {
+        for (int code = 1; code < 255; ++code) {
+            if (code == 32) continue;
+            const std::uint8_t* g = f->glyph(std::uint8_t(code));
+            bool inked = false;
+            for (int r = 0; r < f->height; ++r) inked |= g[r] != 0;
+            EXPECT_TRUE(inked) << "code " << code << " in the " << f->height << "-row font";
+        }
+        const std::uint8_t* space = f->glyph(' ');
+        for (int r = 0; r < f->height; ++r) EXPECT_EQ(space[r], 0);
+    }
+}
+
+TEST(fonts, double_line_box_characters_differ_from_single_line_ones) {
+    // 0xC9 double top-left corner, 0xDA single top-left corner.
+    const bitmap_font& f = normal_font();
+    EXPECT_FALSE(std::equal(f.glyph(0xC9), f.glyph(0xC9) + f.height, f.glyph(0xDA)));
+    EXPECT_EQ(cp437_unicode()[7], U'\u2022');
+}
+
+TEST_F(screen_fixture, text_fills_the_rows_above_its_reference_line) {
+    ws.attributes().write_mode = write_modes::transparent;
+    std::vector<std::uint16_t> block = {0xDB, 0xDB};   // full blocks: every pixel of the cell
+    ws.text({100, 50}, block);
+    for (int y = 30; y < 70; ++y)
+        for (int x = 90; x < 126; ++x) {
+            bool inside = y >= 50 - 16 && y < 50 && x >= 100 && x < 116;
+            EXPECT_EQ(fb.at(x, y), inside ? 1 : 0) << x << "," << y;
+        }
+}
+
+TEST(workstation_modes, fonts_by_screen_height) {
+    real_memory memory;
+    struct row {
+        screen_mode mode;
+        int asked, cell_height;
+    };
+    for (row r : {row{{640, 480, 16}, 16, 16}, row{{640, 480, 16}, 8, 8}, row{{640, 400, 2}, 16, 16},
+                  row{{640, 200, 2}, 16, 8}, row{{640, 200, 2}, 8, 8}}) {
+        workstation ws(memory, r.mode);
+        text_size t = ws.set_text_height(r.asked);
+        EXPECT_EQ(t.cell_height, r.cell_height) << r.mode.height << " lines, asked " << r.asked;
+        EXPECT_EQ(t.char_height, t.cell_height);
+        EXPECT_EQ(t.cell_width, 8);
+    }
+}
+
+// Every writing mode against a pattern of set and clear bits over a coloured background.
+TEST_F(screen_fixture, writing_modes_on_set_and_clear_pattern_bits) {
+    struct row {
+        int mode;
+        std::uint8_t on_result, off_result;   // background 6, ink 4
+    };
+    for (row r : {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
+                  row{write_modes::exclusive_or, 6 ^ 15, 6}, row{write_modes::reverse_transparent, 6, 4}}) {
+        std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
+        drawing_attributes& a = ws.attributes();
+        a.write_mode = r.mode;
+        a.fill_colour = 4;
+        a.fill_interior = fill_interiors::pattern;
+        a.fill_style = 4;   // the half-tone checkerboard
+        ws.fill_rectangle({10, 10, 20, 20});
+        const fill_pattern& p = pattern_for(fill_interiors::pattern, 4);
+        for (int y = 10; y <= 20; ++y)
+            for (int x = 10; x <= 20; ++x) {
+                bool on = p[y & 15] & (0x8000 >> (x & 15));
+                EXPECT_EQ(fb.at(x, y), on ? r.on_result : r.off_result) << "mode " << r.mode << " at " << x << "," << y;
+            }
+        EXPECT_EQ(fb.at(9, 10), 6);
+        EXPECT_EQ(fb.at(21, 20), 6);
+    }
+}
+
+TEST(patterns, grey_ramp_grows_darker_and_half_tone_is_a_checkerboard) {
+    auto count = [](const fill_pattern& p) {
+        int n = 0;
+        for (std::uint16_t row : p) n += __builtin_popcount(row);
+        return n;
+    };
+    for (int style = 2; style <= 8; ++style)
+        EXPECT_GT(count(pattern_for(fill_interiors::pattern, style)), count(pattern_for(fill_interiors::pattern, style - 1)));
+    const fill_pattern& half = pattern_for(fill_interiors::pattern, 4);
+    for (int y = 0; y < 16; ++y) EXPECT_TRUE(half[y] == 0xAAAA || half[y] == 0x5555);
+    EXPECT_NE(half[0], half[1]);
+    EXPECT_EQ(count(pattern_for(fill_interiors::hollow, 1)), 0);
+    EXPECT_EQ(count(pattern_for(fill_interiors::solid, 1)), 256);
+    EXPECT_EQ(pattern_for(fill_interiors::pattern, 99), pattern_for(fill_interiors::pattern, 1));
+}
+
+TEST_F(screen_fixture, clipping_keeps_drawing_inside_the_clip_box) {
+    ws.set_clip(true, {50, 60, 40, 30});   // corners in any order
+    ws.fill_rectangle({0, 0, 639, 479});
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) EXPECT_EQ(fb.at(x, y), (x >= 40 && x <= 50 && y >= 30 && y <= 60) ? 1 : 0);
+    ws.set_clip(false, {});
+    ws.fill_rectangle({0, 0, 639, 479});
+    EXPECT_EQ(fb.at(0, 0), 1);
+    EXPECT_EQ(fb.at(639, 479), 1);
+}
+
+TEST_F(screen_fixture, exclusive_or_outline_touches_each_pixel_once_and_erases_when_drawn_again) {
+    paint_varied();
+    std::vector<std::uint8_t> before = fb.pixels;
+    ws.attributes().write_mode = write_modes::exclusive_or;
+    std::vector<gs_point> outline = {{10, 10}, {60, 10}, {60, 40}, {10, 40}, {10, 10}, {35, 25}};
+    for (int width : {1, 3}) {
+        ws.attributes().line_width = width;
+        ws.polyline(outline);
+        // Corners are inverted, not inverted twice.
+        EXPECT_EQ(fb.at(60, 10), before[10 * 640 + 60] ^ 15);
+        EXPECT_EQ(fb.at(10, 10), before[10 * 640 + 10] ^ 15);
+        ws.polyline(outline);
+        EXPECT_EQ(count_changed(before), 0) << "width " << width;
+    }
+}
+
+TEST_F(screen_fixture, line_patterns_start_at_the_left_end) {
+    ws.attributes().line_type = 7;
+    ws.attributes().line_pattern = 0x5555;
+    ws.attributes().write_mode = write_modes::transparent;
+    ws.polyline(std::vector<gs_point>{{40, 5}, {20, 5}});   // drawn from x = 20
+    for (int x = 20; x <= 40; ++x) EXPECT_EQ(fb.at(x, 5), (x - 20) % 2 == 1 ? 1 : 0) << x;
+    ws.attributes().line_type = 1;   // solid ignores the user pattern
+    ws.polyline(std::vector<gs_point>{{20, 7}, {40, 7}});
+    for (int x = 20; x <= 40; ++x) EXPECT_EQ(fb.at(x, 7), 1);
+}
+
+// Screen to memory and back, in both screen depths.
+TEST(rasters, screen_to_memory_and_back_is_identical) {
+    real_memory memory;
+    for (screen_mode mode : {screen_mode{640, 480, 16}, screen_mode{640, 200, 2}}) {
+        workstation ws(memory, mode);
+        framebuffer& fb = ws.frame();
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x) fb.at(x, y) = std::uint8_t((x * 5 + y * 11 + x * y) % fb.colours);
+        std::vector<std::uint8_t> original = fb.pixels;
+        raster_view screen{};
+        raster_view saved{0x30000, 80, 40, 5, 0, ws.planes()};   // 80 pixels in 5 words a line
+        ws.copy_raster(3, screen, {13, 7, 92, 46}, saved, {0, 0, 79, 39});
+        std::fill(fb.pixels.begin(), fb.pixels.end(), 0);
+        ws.copy_raster(3, saved, {0, 0, 79, 39}, screen, {13, 7, 92, 46});
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x) {
+                bool inside = x >= 13 && x <= 92 && y >= 7 && y <= 46;
+                ASSERT_EQ(fb.at(x, y), inside ? original[y * fb.width + x] : 0) << x << "," << y;
+            }
+    }
+}
+
+TEST(rasters, sixteen_logic_operations) {
+    using rule = std::function<int(int, int)>;
+    const std::array<rule, 16> rules = {
+        [](int, int) { return 0; },           [](int s, int d) { return s & d; },
+        [](int s, int d) { return s & ~d; },  [](int s, int) { return s; },
+        [](int s, int d) { return ~s & d; },  [](int, int d) { return d; },
+        [](int s, int d) { return s ^ d; },   [](int s, int d) { return s | d; },
+        [](int s, int d) { return ~(s | d); }, [](int s, int d) { return ~(s ^ d); },
+        [](int, int d) { return ~d; },        [](int s, int d) { return s | ~d; },
+        [](int s, int) { return ~s; },        [](int s, int d) { return ~s | d; },
+        [](int s, int d) { return ~(s & d); }, [](int, int) { return ~0; },
+    };
+    real_memory memory;
+    workstation ws(memory, {});
+    framebuffer& fb = ws.frame();
+    // A 16 x 16 source of every colour pair: source colour by column, destination by row.
+    raster_view source{0x30000, 16, 16, 1, 0, 4};
+    memory_raster m(memory, source);
+    ASSERT_TRUE(m.valid());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) m.set(x, y, std::uint8_t(x));
+    for (int op = 0; op < 16; ++op) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) fb.at(x, y) = std::uint8_t(y);
+        ws.copy_raster(op, source, {0, 0, 15, 15}, raster_view{}, {0, 0, 15, 15});
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(fb.at(x, y), rules[op](x, y) & 15) << "op " << op << " s " << x << " d " << y;
+    }
+}
+
+TEST_F(screen_fixture, overlapping_screen_copies_move_the_picture) {
+    paint_varied();
+    std::vector<std::uint8_t> before = fb.pixels;
+    struct row {
+        int op, dx, dy;
+    };
+    for (row r : {row{3, 0, 16}, row{3, 0, -16}, row{3, 5, 0}, row{3, -5, 0}, row{7, 3, 2}}) {
+        fb.pixels = before;
+        ws.copy_raster(r.op, raster_view{}, {100, 100, 299, 199}, raster_view{}, {100 + r.dx, 100 + r.dy, 299 + r.dx, 199 + r.dy});
+        for (int y = 100; y <= 199; ++y)
+            for (int x = 100; x <= 299; ++x) {
+                std::uint8_t s = before[y * 640 + x], d = before[(y + r.dy) * 640 + x + r.dx];
+                ASSERT_EQ(fb.at(x + r.dx, y + r.dy), r.op == 3 ? s : (s | d)) << r.dx << "," << r.dy << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(screen_fixture, copies_stay_inside_the_clip_box_and_the_memory_raster) {
+    paint_varied();
+    std::vector<std::uint8_t> before = fb.pixels;
+    ws.set_clip(true, {0, 0, 319, 479});
+    // Moving the right half over the left half: only columns left of 320 change.
+    ws.copy_raster(3, raster_view{}, {300, 0, 639, 479}, raster_view{}, {0, 0, 339, 479});
+    for (int y = 0; y < 480; y += 37)
+        for (int x = 320; x < 640; ++x) ASSERT_EQ(fb.at(x, y), before[y * 640 + x]);
+    // A raster of 16 x 4 pixels takes at most that much, wherever it is asked to go.
+    raster_view small{0x30000, 16, 4, 1, 0, 4};
+    std::vector<std::uint8_t> guard(64, 0xA5);
+    memory.write_block(0x30000 + 32, guard.data(), 64);
+    ws.copy_raster(3, raster_view{}, {0, 0, 99, 99}, small, {-5, -5, 94, 94});
+    std::vector<std::uint8_t> after(64);
+    memory.read_block(0x30000 + 32, after.data(), 64);
+    EXPECT_EQ(after, guard);
+}
+
+TEST(rasters, transform_of_a_standard_bitmap_gives_device_bytes_in_place) {
+    real_memory memory;
+    workstation ws(memory, {});
+    // Two lines of 32 pixels; word 0x8001 has its leftmost and rightmost pixels set.
+    const std::uint8_t standard[] = {0x01, 0x80, 0x0F, 0x00, 0xF0, 0x00, 0x00, 0xFF};
+    memory.write_block(0x30000, standard, sizeof standard);
+    raster_view src{0x30000, 32, 2, 2, 1, 1}, dst{0x30000, 32, 2, 2, 0, 1};
+    ws.transform_raster(src, dst);
+    std::uint8_t device[8];
+    memory.read_block(0x30000, device, 8);
+    const std::uint8_t expected_bytes[] = {0x80, 0x01, 0x00, 0x0F, 0x00, 0xF0, 0xFF, 0x00};
+    EXPECT_TRUE(std::equal(device, device + 8, expected_bytes));
+    // Drawn, the device bitmap shows the pixels the standard words meant.
+    ws.copy_mono_raster(write_modes::replace, 1, 0, dst, {0, 0, 31, 1}, raster_view{}, {0, 0, 31, 1});
+    const char* rows[] = {"10000000000000010000000000001111", "00000000111100001111111100000000"};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 32; ++x) EXPECT_EQ(ws.frame().at(x, y), rows[y][x] - '0') << x << "," << y;
+}
+
+TEST_F(screen_fixture, mono_copy_in_the_four_writing_modes) {
+    // One word: left eight pixels set.
+    const std::uint8_t bits[] = {0xFF, 0x00};
+    memory.write_block(0x30000, bits, 2);
+    raster_view mono{0x30000, 16, 1, 1, 0, 1};
+    struct row {
+        int mode;
+        std::uint8_t on_result, off_result;   // foreground 2, background 5, screen 6
+    };
+    for (row r : {row{write_modes::replace, 2, 5}, row{write_modes::transparent, 2, 6},
+                  row{write_modes::exclusive_or, 6 ^ 15, 6}, row{write_modes::reverse_transparent, 6, 2}}) {
+        std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
+        ws.copy_mono_raster(r.mode, 2, 5, mono, {0, 0, 15, 0}, raster_view{}, {100, 9, 115, 9});
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(fb.at(100 + x, 9), x < 8 ? r.on_result : r.off_result) << r.mode;
+    }
+}
+
+TEST_F(screen_fixture, rasters_outside_memory_are_refused) {
+    paint_varied();
+    std::vector<std::uint8_t> before = fb.pixels;
+    raster_view beyond{make_far(0xFFFF, 0xFF00), 640, 480, 40, 0, 4};
+    ws.copy_raster(3, beyond, {0, 0, 639, 479}, raster_view{}, {0, 0, 639, 479});
+    ws.copy_raster(3, raster_view{}, {0, 0, 639, 479}, beyond, {0, 0, 639, 479});
+    EXPECT_EQ(count_changed(before), 0);
+}
+
+TEST_F(screen_fixture, tones_play_only_with_sound_on) {
+    std::vector<unsigned> heard;
+    ws.on_tone = [&](unsigned hz, unsigned) { heard.push_back(hz); };
+    ws.tone(440, 3);
+    ws.set_sound(false);
+    ws.tone(880, 3);
+    ws.set_sound(true);
+    ws.tone(660, 2);
+    EXPECT_EQ(heard, (std::vector<unsigned>{440, 660}));
+    EXPECT_EQ(ws.tones_played(), (std::vector<std::pair<unsigned, unsigned>>{{440, 3}, {660, 2}}));
+}
+
+}  // namespace
+}  // namespace host
