@@ -1,0 +1,91 @@
+#pragma once
+// The presenter with no window: input from a session script, virtual time,
+// frames as PNG files, state as JSON dumps.
+//
+// A line is taken only when the program waits for input (collect_input with
+// `block`) and every event of the previous line has been handed over; each
+// action line first advances virtual time by 1000 ms, more than the slowest
+// double-click time. A drag moves one step each time the program looks at
+// the pointer (a poll, or a wait with nothing else to report), so its drag
+// loop sees every step. At the end of the script the presenter closes once; if the
+// program still waits 10 s of virtual time later it gives up, naming the
+// modal dialog that waits, if any.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/display/dump_registry.h"
+#include "host/display/presenter.h"
+#include "host/display/session_script.h"
+
+namespace host {
+
+class headless_presenter : public presenter {
+public:
+    // The script is read line by line as the program asks for input. Lines
+    // of a file can be checked first with `check_script`.
+    headless_presenter(std::unique_ptr<std::istream> script, const framebuffer& frame, const dump_registry& dumps);
+
+    // Every line of `text`; the first that is not part of the language as
+    // "line N: reason", or empty when all are.
+    static std::string check_script(std::istream& text);
+
+    // Called when the presenter gives up (a failed snap or dump, a bad line,
+    // a program that outlives its script). It must not return; the default
+    // prints `message` on standard error and exits with code 3.
+    std::function<void(const std::string& message)> give_up;
+
+    void collect_input(std::vector<input_event>& out, bool block) override;
+    void collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) override;
+    pointer_reading poll_pointer() override;
+    std::uint32_t now_ms() override { return now_; }
+    void wait_ms(std::uint32_t ms) override;
+    void frame_changed(const framebuffer& frame) override { frame_ = &frame; }
+    void play_tone(unsigned frequency_hz, unsigned duration_ticks) override {}
+    void show_pointer(int shape, bool hidden) override {}
+    void modal_waiting(const std::string& name) override { modal_ = name; }
+
+    static constexpr std::uint32_t line_ms = 1000;
+    static constexpr std::uint32_t click_spacing_ms = 50;
+    static constexpr std::uint32_t give_up_ms = 10000;
+    static constexpr int drag_step = 4;
+
+private:
+    struct point {
+        int x, y;
+    };
+
+    bool take_line(std::vector<input_event>& out);
+    void perform(const script_action& a, std::vector<input_event>& out);
+    void script_ended(std::vector<input_event>& out);
+    void check_give_up();
+    void fail(const std::string& message);
+    void drag_step_to_program(std::vector<input_event>& out);
+    input_event event(input_event::kind what) const;
+    std::uint16_t shift() const { return held_shift_; }
+
+    std::unique_ptr<std::istream> script_;
+    int line_number_ = 0;
+    const framebuffer* frame_;
+    const dump_registry& dumps_;
+
+    std::uint32_t now_ = 0;
+    int x_ = 0, y_ = 0;
+    std::uint16_t buttons_ = 0;
+    std::uint16_t held_shift_ = 0;
+
+    std::deque<point> drag_;          // steps still to come
+    bool dragging_ = false;
+    bool step_unpolled_ = false;      // a wait took the last step; the next poll shows it
+    std::vector<input_event> pending_;
+
+    bool ended_ = false;
+    std::uint32_t ended_at_ = 0;
+    std::string modal_;
+};
+
+}  // namespace host

@@ -1,0 +1,356 @@
+#include "host/display/sdl_presenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <mutex>
+
+#include "host/display/pc_keys.h"
+
+namespace host {
+
+namespace {
+
+// Cursor pictures: X black, . white, blank transparent. 16 x 16.
+constexpr std::array<const char*, 16> arrow_picture{
+    "X               ", "XX              ", "X.X             ", "X..X            ",
+    "X...X           ", "X....X          ", "X.....X         ", "X......X        ",
+    "X.......X       ", "X........X      ", "X.....XXXXX     ", "X..X..X         ",
+    "X.X X..X        ", "XX   X..X       ", "X    X..X       ", "      XX        ",
+};
+constexpr std::array<const char*, 16> busy_picture{
+    "  XXXXXXXXXXXX  ", "  X..........X  ", "   X........X   ", "   X..X.X.X.X   ",
+    "    X..X.X.X    ", "     X..X.X     ", "      X..X      ", "       XX       ",
+    "      X..X      ", "     X....X     ", "    X...X..X    ", "   X..X.X.X.X   ",
+    "   X.X.X.X.XX   ", "   XXXXXXXXXX   ", "  X..........X  ", "  XXXXXXXXXXXX  ",
+};
+
+SDL_Cursor* make_cursor(const std::array<const char*, 16>& picture, int hot_x, int hot_y) {
+    std::array<Uint8, 32> data{}, mask{};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            char c = picture[std::size_t(y)][x];
+            std::size_t byte = std::size_t(y * 2 + x / 8);
+            Uint8 bit = Uint8(0x80 >> (x % 8));
+            if (c == 'X') data[byte] |= bit;
+            if (c != ' ') mask[byte] |= bit;
+        }
+    return SDL_CreateCursor(data.data(), mask.data(), 16, 16, hot_x, hot_y);
+}
+
+const char* key_name(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_TAB: return "Tab";
+        case SDLK_BACKSPACE: return "Backspace";
+        case SDLK_DELETE: return "Delete";
+        case SDLK_INSERT: return "Insert";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_HOME: return "Home";
+        case SDLK_END: return "End";
+        case SDLK_PAGEUP: return "PageUp";
+        case SDLK_PAGEDOWN: return "PageDown";
+        case SDLK_F1: return "F1";
+        case SDLK_F2: return "F2";
+        case SDLK_F3: return "F3";
+        case SDLK_F4: return "F4";
+        case SDLK_F5: return "F5";
+        case SDLK_F6: return "F6";
+        case SDLK_F7: return "F7";
+        case SDLK_F8: return "F8";
+        case SDLK_F9: return "F9";
+        case SDLK_F10: return "F10";
+        default: return nullptr;
+    }
+}
+
+std::uint16_t shift_of(Uint16 mod) {
+    std::uint16_t s = 0;
+    if (mod & KMOD_RSHIFT) s |= pc_keys::shift_bits::right_shift;
+    if (mod & KMOD_LSHIFT) s |= pc_keys::shift_bits::left_shift;
+    if (mod & KMOD_CTRL) s |= pc_keys::shift_bits::control;
+    if (mod & KMOD_ALT) s |= pc_keys::shift_bits::alternate;
+    return s;
+}
+
+std::uint16_t buttons_of(Uint32 state) {
+    std::uint16_t b = 0;
+    if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) b |= 1;
+    if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) b |= 2;
+    return b;
+}
+
+// Tones play one after another from the audio thread.
+struct tone_player {
+    std::mutex lock;
+    std::deque<std::pair<double, std::uint64_t>> tones;   // hertz, samples left
+    double phase = 0;
+    int rate = 44100;
+
+    static void fill(void* self, Uint8* stream, int length) {
+        auto& p = *static_cast<tone_player*>(self);
+        auto* out = reinterpret_cast<Sint16*>(stream);
+        int samples = length / int(sizeof(Sint16));
+        std::lock_guard guard(p.lock);
+        for (int i = 0; i < samples; ++i) {
+            Sint16 value = 0;
+            while (!p.tones.empty() && p.tones.front().second == 0) {
+                p.tones.pop_front();
+                p.phase = 0;
+            }
+            if (!p.tones.empty()) {
+                auto& [hz, left] = p.tones.front();
+                value = hz > 0 && p.phase < 0.5 ? 6000 : (hz > 0 ? -6000 : 0);
+                p.phase += hz / p.rate;
+                if (p.phase >= 1) p.phase -= 1;
+                --left;
+            }
+            out[i] = value;
+        }
+    }
+};
+
+}  // namespace
+
+struct sdl_presenter::impl {
+    int width, height, scale;
+    std::string title;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Cursor* arrow = nullptr;
+    SDL_Cursor* busy = nullptr;
+    SDL_AudioDeviceID audio = 0;
+    tone_player player;
+    const framebuffer* frame = nullptr;
+    std::uint64_t shown_generation = ~std::uint64_t(0);
+    Uint32 last_present = 0;
+    std::uint16_t buttons = 0;
+
+    void present(bool now) {
+        if (!frame || !texture || frame->generation == shown_generation) return;
+        Uint32 t = SDL_GetTicks();
+        if (!now && t - last_present < 15) return;
+        last_present = t;
+        shown_generation = frame->generation;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < height && y < frame->height; ++y) {
+            auto* row = static_cast<Uint8*>(pixels) + std::size_t(y) * pitch;
+            for (int x = 0; x < width && x < frame->width; ++x) {
+                const rgb& c = frame->palette[frame->at(x, y) & 15];
+                row[x * 3] = c.r;
+                row[x * 3 + 1] = c.g;
+                row[x * 3 + 2] = c.b;
+            }
+        }
+        SDL_UnlockTexture(texture);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    void translate(const SDL_Event& e, std::vector<input_event>& out) {
+        input_event ev;
+        ev.time_ms = e.common.timestamp;
+        ev.shift = shift_of(SDL_GetModState());
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        auto logical = [&](int wx, int wy) {
+            ev.x = std::clamp(wx / scale, 0, width - 1);
+            ev.y = std::clamp(wy / scale, 0, height - 1);
+        };
+        logical(x, y);
+        ev.buttons = buttons;
+        switch (e.type) {
+            case SDL_QUIT:
+                ev.what = input_event::kind::close_requested;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    shown_generation = ~std::uint64_t(0);
+                    present(true);
+                }
+                return;
+            case SDL_MOUSEMOTION:
+                ev.what = input_event::kind::pointer_moved;
+                logical(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+                if (!bit) return;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                buttons = down ? std::uint16_t(buttons | bit) : std::uint16_t(buttons & ~bit);
+                ev.buttons = buttons;
+                ev.what = down ? input_event::kind::button_pressed : input_event::kind::button_released;
+                logical(e.button.x, e.button.y);
+                break;
+            }
+            case SDL_KEYUP:
+            case SDL_KEYDOWN: {
+                SDL_Keycode sym = e.key.keysym.sym;
+                ev.shift = shift_of(e.key.keysym.mod);
+                bool modifier = sym == SDLK_LSHIFT || sym == SDLK_RSHIFT || sym == SDLK_LCTRL || sym == SDLK_RCTRL ||
+                                sym == SDLK_LALT || sym == SDLK_RALT;
+                if (modifier) {
+                    ev.what = input_event::kind::shift_changed;
+                    break;
+                }
+                if (e.type == SDL_KEYUP) return;
+                std::optional<std::uint16_t> code;
+                if (const char* name = key_name(sym))
+                    code = pc_keys::named_key(name, ev.shift);
+                else if (sym >= 32 && sym < 127)
+                    code = pc_keys::character_key(char(sym), ev.shift);
+                if (!code) return;
+                ev.what = input_event::kind::key_pressed;
+                ev.key = *code;
+                break;
+            }
+            default:
+                return;
+        }
+        out.push_back(ev);
+    }
+
+    void drain(std::vector<input_event>& out) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) translate(e, out);
+    }
+};
+
+sdl_presenter::sdl_presenter(int width, int height, int scale, std::string title)
+    : self_(std::make_unique<impl>()) {
+    self_->width = width;
+    self_->height = height;
+    self_->scale = std::max(1, scale);
+    self_->title = std::move(title);
+}
+
+sdl_presenter::~sdl_presenter() {
+    if (self_->audio) SDL_CloseAudioDevice(self_->audio);
+    if (self_->arrow) SDL_FreeCursor(self_->arrow);
+    if (self_->busy) SDL_FreeCursor(self_->busy);
+    if (self_->texture) SDL_DestroyTexture(self_->texture);
+    if (self_->renderer) SDL_DestroyRenderer(self_->renderer);
+    if (self_->window) SDL_DestroyWindow(self_->window);
+    if (self_->window) SDL_Quit();
+}
+
+bool sdl_presenter::open(std::string* error) {
+    auto& s = *self_;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width * s.scale,
+                                s.height * s.scale, 0);
+    if (!s.window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.renderer)
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+    if (!s.texture) {
+        if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    s.arrow = make_cursor(arrow_picture, 0, 0);
+    s.busy = make_cursor(busy_picture, 7, 7);
+    if (s.arrow) SDL_SetCursor(s.arrow);
+
+    // Sound is welcome but not required: without an audio device the tones
+    // are still recorded by the graphics services, just not heard.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        want.callback = &tone_player::fill;
+        want.userdata = &s.player;
+        s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (s.audio) {
+            s.player.rate = have.freq;
+            SDL_PauseAudioDevice(s.audio, 0);
+        }
+    }
+    SDL_RenderClear(s.renderer);
+    SDL_RenderPresent(s.renderer);
+    return true;
+}
+
+void sdl_presenter::collect_input(std::vector<input_event>& out, bool block) {
+    self_->present(block);
+    self_->drain(out);
+    if (!block) return;
+    while (out.empty()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 100)) self_->translate(e, out);
+        self_->present(true);
+        self_->drain(out);
+    }
+}
+
+void sdl_presenter::collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) {
+    self_->present(true);
+    self_->drain(out);
+    while (out.empty()) {
+        Uint32 now = SDL_GetTicks();
+        if (now >= deadline_ms) return;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int(std::min<Uint32>(deadline_ms - now, 100)))) self_->translate(e, out);
+        self_->drain(out);
+    }
+}
+
+pointer_reading sdl_presenter::poll_pointer() {
+    auto& s = *self_;
+    s.present(false);
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    Uint32 state = SDL_GetMouseState(&x, &y);
+    return {std::clamp(x / s.scale, 0, s.width - 1), std::clamp(y / s.scale, 0, s.height - 1), buttons_of(state),
+            shift_of(SDL_GetModState())};
+}
+
+std::uint32_t sdl_presenter::now_ms() { return SDL_GetTicks(); }
+
+void sdl_presenter::wait_ms(std::uint32_t ms) {
+    self_->present(true);
+    SDL_Delay(ms);
+}
+
+void sdl_presenter::frame_changed(const framebuffer& frame) { self_->frame = &frame; }
+
+void sdl_presenter::play_tone(unsigned frequency_hz, unsigned duration_ticks) {
+    auto& s = *self_;
+    if (!s.audio) return;
+    // PC clock ticks come 18.2 times a second.
+    auto samples = std::uint64_t(std::llround(duration_ticks * double(s.player.rate) / 18.2));
+    std::lock_guard guard(s.player.lock);
+    s.player.tones.emplace_back(double(frequency_hz), samples);
+}
+
+void sdl_presenter::show_pointer(int shape, bool hidden) {
+    auto& s = *self_;
+    SDL_Cursor* cursor = shape == pointer_shapes::busy ? s.busy : s.arrow;
+    if (cursor) SDL_SetCursor(cursor);
+    SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
+}  // namespace host

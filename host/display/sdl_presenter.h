@@ -1,0 +1,35 @@
+#pragma once
+// The presenter with a real window (SDL2): the frame integer-scaled, the
+// mouse and keyboard turned into PC terms, tones as square waves through
+// SDL2 audio, the pointer drawn by SDL as a cursor of our own. Closing the
+// window is close_requested.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/display/presenter.h"
+
+namespace host {
+
+class sdl_presenter : public presenter {
+public:
+    // Opens the window; false from `open` with a reason when SDL cannot.
+    sdl_presenter(int width, int height, int scale, std::string title);
+    ~sdl_presenter() override;
+    bool open(std::string* error);
+
+    void collect_input(std::vector<input_event>& out, bool block) override;
+    void collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) override;
+    pointer_reading poll_pointer() override;
+    std::uint32_t now_ms() override;
+    void wait_ms(std::uint32_t ms) override;
+    void frame_changed(const framebuffer& frame) override;
+    void play_tone(unsigned frequency_hz, unsigned duration_ticks) override;
+    void show_pointer(int shape, bool hidden) override;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> self_;
+};
+
+}  // namespace host
