@@ -1,0 +1,163 @@
+// Reading and sorting a folder of 400 entries: read_folder through the trap
+// into the disk system, against opendir/readdir/stat and std::sort of the
+// same host folder. Prints the ratio for each sort key.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dirs/dirs.h"
+#include "host/disk_system/disk_system.h"
+#include "host/machine/machine.h"
+#include "shell/data_segment.h"
+
+namespace {
+
+constexpr int folder_entries = 400;
+const char* const key_names[] = {"name", "date", "size", "type"};
+
+std::filesystem::path make_folder() {
+    auto root = std::filesystem::temp_directory_path() / ("korvane-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    auto folder = root / "BENCH";
+    std::filesystem::create_directories(folder);
+    const char* extensions[] = {"TXT", "EXE", "DOC", "", "C", "H", "BAT", "DAT"};
+    for (int i = 0; i < folder_entries; ++i) {
+        char name[16];
+        unsigned h = unsigned(i) * 2654435761u;
+        const char* ext = extensions[h % 8];
+        std::snprintf(name, sizeof name, "F%05u%s%s", (h >> 8) % 100000, *ext ? "." : "", ext);
+        if (i % 25 == 0) {
+            std::filesystem::create_directories(folder / ("D" + std::to_string(i)));
+            continue;
+        }
+        auto path = folder / name;
+        if (std::filesystem::exists(path)) path = folder / ("G" + std::to_string(i));
+        std::ofstream(path) << std::string((h >> 4) % 3000, 'x');
+        auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes((h >> 12) % 100000);
+        std::filesystem::last_write_time(path, when);
+    }
+    return root;
+}
+
+struct host_entry {
+    std::string name;
+    std::int64_t size;
+    std::int64_t mtime;
+    bool folder;
+};
+
+// The same order the shell gives: folders first, then by key.
+bool host_before(const host_entry& a, const host_entry& b, int key) {
+    if (a.folder != b.folder) return a.folder;
+    switch (key) {
+    case 1:
+        if (a.mtime / 60 != b.mtime / 60) return a.mtime > b.mtime;
+        return false;
+    case 2:
+        if (a.size != b.size) return a.size > b.size;
+        return a.name < b.name;
+    case 3: {
+        auto ea = a.name.find('.'), eb = b.name.find('.');
+        std::string xa = ea == std::string::npos ? "" : a.name.substr(ea);
+        std::string xb = eb == std::string::npos ? "" : b.name.substr(eb);
+        if (xa != xb) return xa < xb;
+        return a.name < b.name;
+    }
+    default:
+        return a.name < b.name;
+    }
+}
+
+struct listing_world {
+    std::filesystem::path root = make_folder();
+    host::machine machine;
+    host::machine_scope scope{machine};
+    host::disk_system dos{machine, {{'C', root}}};
+    listing_world() {
+        dos.set_console_echo(false);
+        dos.install();
+    }
+    ~listing_world() { std::filesystem::remove_all(root); }
+};
+
+listing_world& world() {
+    static listing_world w;
+    return w;
+}
+
+void shell_read(benchmark::State& state, int key) {
+    listing_world& w = world();
+    w.machine.run_program(
+        [&](std::uint16_t psp) {
+            data_segment_start(std::uint16_t(psp + 0x10));
+            directory_model_init();
+            dirs_data().sort_key = std::uint16_t(key);
+            folder_list* list = folder_list_get('C', "BENCH", "*", "*", 0x10);
+            for (auto _ : state) {
+                read_folder(list);
+                benchmark::DoNotOptimize(list->entries);
+            }
+            if (list->count != folder_entries) state.SkipWithError("the folder did not read whole");
+            w.machine.end_program(0);
+        },
+        "");
+}
+
+void host_read(benchmark::State& state, int key) {
+    std::string folder = (world().root / "BENCH").string();
+    std::vector<host_entry> entries;
+    for (auto _ : state) {
+        entries.clear();
+        DIR* d = ::opendir(folder.c_str());
+        while (dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            struct stat st;
+            if (::stat((folder + "/" + e->d_name).c_str(), &st) != 0) continue;
+            entries.push_back({e->d_name, std::int64_t(st.st_size), std::int64_t(st.st_mtime), S_ISDIR(st.st_mode)});
+        }
+        ::closedir(d);
+        std::sort(entries.begin(), entries.end(), [key](auto& a, auto& b) { return host_before(a, b, key); });
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+
+// Keeps every run's time per iteration so the ratios can be printed at the end.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int key = 0; key < 4; ++key) {
+        benchmark::RegisterBenchmark((std::string("read_folder/") + key_names[key]).c_str(), shell_read, key);
+        benchmark::RegisterBenchmark((std::string("readdir_stat_sort/") + key_names[key]).c_str(), host_read, key);
+    }
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nread_folder of %d entries against readdir + stat + std::sort (target at most 2x):\n",
+                folder_entries);
+    for (const char* key : key_names) {
+        double shell = reporter.times[std::string("read_folder/") + key];
+        double peer = reporter.times[std::string("readdir_stat_sort/") + key];
+        if (peer > 0) std::printf("  sort by %-4s  %.2fx\n", key, shell / peer);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "dirs/dirs.h"
+#include "platform/dos_calls.h"
+#include "platform/text.h"
+#include "tests/unit/platform/disk_fixture.h"
+
+namespace {
+
+class read_folder_test : public disk_fixture {
+protected:
+    static std::string names(const folder_list* list) {
+        std::string out;
+        for (const dir_entry* e = list->entries; e; e = e->next) out += std::string(out.empty() ? "" : " ") + e->name;
+        return out;
+    }
+    static int free_entries() {
+        int n = 0;
+        for (dir_entry* e = dirs_data().free_entries; e; e = e->next) ++n;
+        return n;
+    }
+};
+
+TEST_F(read_folder_test, empty_folder) {
+    std::filesystem::create_directories(root / "EMPTY");
+    run_on_c([&] {
+        directory_model_init();
+        folder_list* list = folder_list_get('C', "EMPTY", "*", "*", 0x10);
+        EXPECT_EQ(read_folder(list), 18);
+        EXPECT_EQ(list->count, 0);
+        EXPECT_EQ(list->total, 0u);
+        EXPECT_EQ(list->entries, nullptr);   // "." and ".." are never listed
+        EXPECT_EQ(free_entries(), dir_entry_pool_size);
+    });
+}
+
+TEST_F(read_folder_test, counts_totals_and_sorts_what_it_reads) {
+    write_file("DOCS/BIG.DAT", 70000);
+    write_file("DOCS/A.TXT", 10);
+    write_file("DOCS/C.TXT", 20);
+    std::filesystem::create_directories(root / "DOCS" / "SUB");
+    run_on_c([&] {
+        directory_model_init();
+        folder_list* list = folder_list_get('C', "DOCS", "*", "*", 0x10);
+        EXPECT_EQ(read_folder(list), 18);
+        EXPECT_EQ(list->count, 4);
+        EXPECT_EQ(list->total, 70030u);   // past 16 bits: the carry reaches the high word
+        EXPECT_EQ(names(list), "SUB A.TXT BIG.DAT C.TXT");
+        const dir_entry* sub = list->entries;
+        EXPECT_EQ(sub->attributes & 0x10, 0x10);
+        EXPECT_EQ(sub->next->size, 10u);
+
+        // Reading again gives the old entries back first.
+        EXPECT_EQ(read_folder(list), 18);
+        EXPECT_EQ(list->count, 4);
+        EXPECT_EQ(free_entries(), dir_entry_pool_size - 4);
+
+        // Re-sorting by each key gives the order the read gives.
+        for (std::uint16_t key : {sort_keys::name, sort_keys::date, sort_keys::size, sort_keys::type}) {
+            dirs_data().sort_key = key;
+            read_folder(list);
+            std::string read_order = names(list);
+            list->entries = sort_entries(-1, list->entries);
+            EXPECT_EQ(names(list), read_order) << "key " << key;
+        }
+        folder_list_release(list);
+        EXPECT_EQ(free_entries(), dir_entry_pool_size);
+    });
+}
+
+TEST_F(read_folder_test, hidden_and_system_files_are_not_listed) {
+    write_file("PLAIN.TXT", 1);
+    write_file("SECRET.SYS", 1);
+    write_file("HIDDEN.TXT", 1);
+    run_on_c([&] {
+        directory_model_init();
+        copy_text("C:\\SECRET.SYS", dirs_data().path_scratch);
+        dos_attributes(far_address_of(dirs_data().path_scratch), 1, 0x04);
+        std::uint16_t system = dos_attributes(far_address_of(dirs_data().path_scratch), 0, 0);
+        copy_text("C:\\HIDDEN.TXT", dirs_data().path_scratch);
+        dos_attributes(far_address_of(dirs_data().path_scratch), 1, 0x02);
+        std::uint16_t hidden = dos_attributes(far_address_of(dirs_data().path_scratch), 0, 0);
+        if (!(system & 0x04) || !(hidden & 0x02)) GTEST_SKIP() << "no extended attributes on this file system";
+        folder_list* list = folder_list_get('C', "", "*", "*", 0x10);
+        EXPECT_EQ(read_folder(list), 18);
+        EXPECT_EQ(names(list), "PLAIN.TXT");
+    });
+}
+
+TEST_F(read_folder_test, a_path_that_cannot_be_searched) {
+    run_on_c([&] {
+        directory_model_init();
+        folder_list* list = folder_list_get('C', "MISSING", "*", "*", 0x10);
+        list->count = 9;   // whatever a previous read left
+        EXPECT_EQ(read_folder(list), 3);
+        EXPECT_EQ(list->count, 0);
+        EXPECT_EQ(list->entries, nullptr);
+    });
+}
+
+TEST_F(read_folder_test, pool_exhausted) {
+    for (const char* n : {"E.TXT", "D.TXT", "C.TXT", "B.TXT", "A.TXT"}) write_file(n, 1);
+    run_on_c([&] {
+        directory_model_init();
+        // Other lists hold every entry: nothing can be read.
+        dir_entry* held = nullptr;
+        while (dir_entry* e = dir_entry_take()) {
+            e->next = held;
+            held = e;
+        }
+        folder_list* list = folder_list_get('C', "", "*", "*", 0x10);
+        EXPECT_EQ(read_folder(list), read_pool_exhausted);
+        EXPECT_EQ(list->count, 0);
+        EXPECT_EQ(list->entries, nullptr);
+
+        // Three left free: three are read, sorted and counted, and no spare is lost.
+        for (int i = 0; i < 3; ++i) {
+            dir_entry* e = held;
+            held = held->next;
+            dir_entry_give(e);
+        }
+        EXPECT_EQ(read_folder(list), read_pool_exhausted);
+        EXPECT_EQ(list->count, 3);
+        EXPECT_EQ(list->total, 3u);
+        std::vector<std::string> read;
+        for (const dir_entry* e = list->entries; e; e = e->next) read.push_back(e->name);
+        EXPECT_EQ(read.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
+        folder_list_release(list);
+        EXPECT_EQ(free_entries(), 3);
+    });
+}
+
+TEST_F(read_folder_test, split_without_a_drive_and_enter_path) {
+    std::filesystem::create_directories(root / "DIR");
+    run_on_c([&] {
+        dos_set_drive(2);
+        char drive = 0, folder[65], name[9], extension[4];
+        split_path("\\DIR\\F.X", &drive, folder, name, extension);
+        EXPECT_EQ(drive, 'C');
+        EXPECT_STREQ(folder, "\\DIR");   // a leading '\' is skipped only after a ':'
+        EXPECT_STREQ(name, "F");
+        EXPECT_STREQ(extension, "X");
+
+        EXPECT_EQ(enter_path('C', "DIR"), 1);
+        EXPECT_EQ(dos_error_flag(), 0);
+        EXPECT_STREQ(dirs_data().path_scratch, "C:\\DIR");
+        EXPECT_EQ(enter_path('C', "NOPE"), 1);
+        EXPECT_EQ(dos_error_flag(), 1);   // the failure shows only in the flag
+        EXPECT_EQ(enter_path('C', ""), 1);
+        EXPECT_EQ(dos_error_flag(), 0);
+        EXPECT_STREQ(dirs_data().path_scratch, "C:\\");
+    });
+}
+
+}  // namespace
