@@ -82,7 +82,7 @@ struct listing_world {
     std::filesystem::path root = make_folder();
     host::machine machine;
     host::machine_scope scope{machine};
-    host::disk_system dos{machine, {{'C', root}}};
+    host::disk_system dos{machine, {{'C', root, false, ""}}};
     listing_world() {
         dos.set_console_echo(false);
         dos.install();

@@ -20,7 +20,7 @@ protected:
                 std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
-        dos = std::make_unique<host::disk_system>(machine, std::vector<host::drive_setting>{{'C', root}});
+        dos = std::make_unique<host::disk_system>(machine, std::vector<host::drive_setting>{{'C', root, false, ""}});
         dos->set_console_echo(false);
         dos->install();
     }
