@@ -131,6 +131,48 @@ void host_read(benchmark::State& state, int key) {
     }
 }
 
+// The sorts alone: sort_entries over the list read once, against std::sort of
+// the host entries read once. Each pass starts from the order the disk gave.
+void shell_sort(benchmark::State& state, int key) {
+    listing_world& w = world();
+    w.machine.run_program(
+        [&](std::uint16_t psp) {
+            data_segment_start(std::uint16_t(psp + 0x10));
+            directory_model_init();
+            dirs_data().sort_key = std::uint16_t(key);
+            folder_list* list = folder_list_get('C', "BENCH", "*", "*", 0x10);
+            read_folder(list);
+            std::vector<dir_entry*> disk_order;
+            for (dir_entry* e = list->entries; e; e = e->next) disk_order.push_back(e);
+            for (auto _ : state) {
+                state.PauseTiming();
+                for (std::size_t i = 0; i < disk_order.size(); ++i)
+                    disk_order[i]->next = i + 1 < disk_order.size() ? disk_order[i + 1] : nullptr;
+                state.ResumeTiming();
+                benchmark::DoNotOptimize(sort_entries(-1, disk_order[0]));
+            }
+            w.machine.end_program(0);
+        },
+        "");
+}
+
+void host_sort(benchmark::State& state, int key) {
+    std::vector<host_entry> read;
+    for (auto& e : std::filesystem::directory_iterator(world().root / "BENCH")) {
+        auto mtime = std::chrono::duration_cast<std::chrono::seconds>(e.last_write_time().time_since_epoch());
+        read.push_back({e.path().filename().string(), e.is_directory() ? 0 : std::int64_t(e.file_size()),
+                        std::int64_t(mtime.count()), e.is_directory()});
+    }
+    std::vector<host_entry> entries;
+    for (auto _ : state) {
+        state.PauseTiming();
+        entries = read;
+        state.ResumeTiming();
+        std::sort(entries.begin(), entries.end(), [key](auto& a, auto& b) { return host_before(a, b, key); });
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+
 // Keeps every run's time per iteration so the ratios can be printed at the end.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
@@ -147,6 +189,8 @@ int main(int argc, char** argv) {
     for (int key = 0; key < 4; ++key) {
         benchmark::RegisterBenchmark((std::string("read_folder/") + key_names[key]).c_str(), shell_read, key);
         benchmark::RegisterBenchmark((std::string("readdir_stat_sort/") + key_names[key]).c_str(), host_read, key);
+        benchmark::RegisterBenchmark((std::string("sort_entries/") + key_names[key]).c_str(), shell_sort, key);
+        benchmark::RegisterBenchmark((std::string("std_sort/") + key_names[key]).c_str(), host_sort, key);
     }
     benchmark::Initialize(&argc, argv);
     ratio_reporter reporter;
@@ -156,7 +200,10 @@ int main(int argc, char** argv) {
     for (const char* key : key_names) {
         double shell = reporter.times[std::string("read_folder/") + key];
         double peer = reporter.times[std::string("readdir_stat_sort/") + key];
-        if (peer > 0) std::printf("  sort by %-4s  %.2fx\n", key, shell / peer);
+        double sort = reporter.times[std::string("sort_entries/") + key];
+        double std_sort = reporter.times[std::string("std_sort/") + key];
+        if (peer > 0 && std_sort > 0)
+            std::printf("  sort by %-4s  read and sort %.2fx, sort alone %.2fx\n", key, shell / peer, sort / std_sort);
     }
     benchmark::Shutdown();
     return 0;

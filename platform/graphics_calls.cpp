@@ -24,7 +24,7 @@ void gs_call(std::uint16_t opcode, std::uint16_t points, std::uint16_t integers)
     host::registers r;
     r.cx = 0x473;
     r.ds = data_segment_segment();
-    r.dx = near_offset_of(&l.block);
+    r.dx = host::far_offset(far_address_of(&l.block));
     host::int86(0xEF, r);
 }
 

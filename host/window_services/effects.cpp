@@ -67,9 +67,10 @@ ws_rect effects::follow_pointer(int x, int y, const std::function<ws_rect(int, i
 
 std::pair<int, int> effects::rubber_band(int x, int y, int w, int h) {
     ws_rect r = follow_pointer(x, y, [&](int dx, int dy) {
-        // The box grows right and down from the press point, inside the bound.
-        int right = std::min(x + w + dx, bound_.right());
-        int bottom = std::min(y + h + dy, bound_.bottom());
+        // The corner follows the pointer, right and down from the press
+        // point, inside the bound; the box never shrinks below w by h.
+        int right = std::min(x + dx + 1, bound_.right());
+        int bottom = std::min(y + dy + 1, bound_.bottom());
         return ws_rect{x, y, std::max(w, right - x), std::max(h, bottom - y)};
     });
     return {r.w, r.h};

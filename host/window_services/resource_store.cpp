@@ -1,5 +1,7 @@
 #include "host/window_services/resource_store.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -269,6 +271,7 @@ std::optional<std::string> resource_store::load(machine& m, std::span<const std:
         objects::write_record(mem, at, d);
         images_.push_back(at);
     }
+    std::vector<bool> centred(h.image_count, false);
     for (int i = 0; i < h.object_count; ++i) {
         objects::tree_object& o = laid[i];
         switch (o.type) {
@@ -282,9 +285,21 @@ std::optional<std::string> resource_store::load(machine& m, std::span<const std:
             case objects::type_group:
                 o.spec = data_far(o.spec);
                 break;
-            case objects::type_image:
-                o.spec = images_[o.spec];
+            case objects::type_image: {
+                // The picture is drawn centred in the first object showing
+                // it; only here are both sizes known in pixels.
+                const std::uint32_t index = o.spec;
+                o.spec = images_[index];
+                if (!centred[index]) {
+                    centred[index] = true;
+                    const auto r = v.record<rf::image_record>(v.images_at, index);
+                    const int dx = std::max(0, (o.w - r.bytes_per_line * 8) / 2) + r.x;
+                    const int dy = std::max(0, (o.h - r.height) / 2) + r.y;
+                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, x)), std::uint16_t(dx));
+                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, y)), std::uint16_t(dy));
+                }
                 break;
+            }
             default:
                 break;
         }

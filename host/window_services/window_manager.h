@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "host/window_services/events.h"
 #include "host/window_services/frames.h"
 #include "host/window_services/objects.h"
@@ -113,6 +115,11 @@ public:
     // Sends a message about a window to its owner.
     void send(int handle, std::uint16_t code, std::int16_t w4 = 0, std::int16_t w5 = 0, std::int16_t w6 = 0,
               std::int16_t w7 = 0);
+
+    // The `windows` key of a session dump: bottom first, each with handle,
+    // title, info, outline, work, top and both sliders' size and position.
+    nlohmann::json windows_json() const;
+    void add_dump_keys(dump_registry& dumps);
 
     // Counts what the manager has drawn and asked to be redrawn, in pixels,
     // for measurements.

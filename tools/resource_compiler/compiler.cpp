@@ -72,6 +72,10 @@ struct source_image {
     std::vector<std::string> rows;
 };
 
+int line_of(const source_tree& t) { return t.line; }
+int line_of(const source_image& i) { return i.line; }
+int line_of(const std::pair<int, std::string>& s) { return s.first; }
+
 class compiler {
 public:
     compiler(std::string_view source, std::string file) : source_(source), file_(std::move(file)) {}
@@ -89,7 +93,7 @@ private:
     void emit();
 
     template <class Map>
-    bool dense(const Map& m, const char* what, int line);
+    bool dense(const Map& m, const char* what);
 
     std::string_view source_;
     std::string file_;
@@ -291,20 +295,21 @@ compile_result compiler::run() {
     }
     for (auto& [index, tree] : trees_) finish_tree(tree);
     if (trees_.empty()) error(line, "no trees");
-    dense(trees_, "tree", line);
-    dense(images_, "image", line);
-    dense(strings_, "string", line);
+    dense(trees_, "tree");
+    dense(images_, "image");
+    dense(strings_, "string");
     if (result_.ok()) emit();
     if (!result_.ok()) result_.bytes.clear();
     return result_;
 }
 
+// Indices run from 0 without gaps; a gap is reported at the entry after it.
 template <class Map>
-bool compiler::dense(const Map& m, const char* what, int line) {
+bool compiler::dense(const Map& m, const char* what) {
     int expected = 0;
     for (const auto& entry : m) {
         if (entry.first != expected) {
-            error(line, std::string(what) + " " + std::to_string(expected) + " is missing");
+            error(line_of(entry.second), std::string(what) + " " + std::to_string(expected) + " is missing");
             return false;
         }
         ++expected;

@@ -1,0 +1,119 @@
+// Drawing speed of the screen workstation against plain byte moves of the
+// same framebuffer, measured in the same run; the ratios are printed last.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/graphics_services/workstation.h"
+
+namespace {
+
+host::real_memory& memory() {
+    static host::real_memory m;
+    return m;
+}
+
+host::workstation& screen() {
+    static host::workstation ws(memory(), {});
+    return ws;
+}
+
+void full_screen_fill(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    for (auto _ : state) {
+        ws.attributes().fill_colour = ws.attributes().fill_colour == 1 ? 3 : 1;
+        ws.fill_rectangle({0, 0, 639, 479});
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+void memset_of_the_frame(benchmark::State& state) {
+    std::vector<std::uint8_t>& pixels = screen().frame().pixels;
+    std::uint8_t value = 1;
+    for (auto _ : state) {
+        value ^= 2;
+        std::memset(pixels.data(), value, pixels.size());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+// 80 x 30 characters of the normal font fill the 640 x 480 screen.
+void text_80_by_30(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    std::vector<std::uint16_t> line(80);
+    for (int i = 0; i < 80; ++i) line[i] = std::uint16_t(32 + (i * 7) % 95);
+    for (auto _ : state) {
+        for (int row = 1; row <= 30; ++row) ws.text({0, row * 16}, line);
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+void copy_screen_to_screen(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    for (auto _ : state) {
+        ws.copy_raster(3, host::raster_view{}, {0, 0, 639, 479}, host::raster_view{}, {0, 0, 639, 479});
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+// The scrolling case: everything moves up one line.
+void scroll_screen_one_line(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    for (auto _ : state) {
+        ws.copy_raster(3, host::raster_view{}, {0, 1, 639, 479}, host::raster_view{}, {0, 0, 639, 478});
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+void memcpy_of_the_frame(benchmark::State& state) {
+    std::vector<std::uint8_t>& pixels = screen().frame().pixels;
+    std::vector<std::uint8_t> other(pixels.size(), 5);
+    for (auto _ : state) {
+        std::memcpy(pixels.data(), other.data(), pixels.size());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+BENCHMARK(full_screen_fill);
+BENCHMARK(memset_of_the_frame);
+BENCHMARK(text_80_by_30);
+BENCHMARK(copy_screen_to_screen);
+BENCHMARK(scroll_screen_one_line);
+BENCHMARK(memcpy_of_the_frame);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nanoseconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* what, const char* peer) {
+        auto a = reporter.nanoseconds.find(what), b = reporter.nanoseconds.find(peer);
+        if (a != reporter.nanoseconds.end() && b != reporter.nanoseconds.end() && b->second > 0)
+            std::printf("%-24s %6.2f x %s\n", what, a->second / b->second, peer);
+    };
+    ratio("full_screen_fill", "memset_of_the_frame");
+    ratio("text_80_by_30", "memset_of_the_frame");
+    ratio("copy_screen_to_screen", "memcpy_of_the_frame");
+    ratio("scroll_screen_one_line", "memcpy_of_the_frame");
+    benchmark::Shutdown();
+}

@@ -1,0 +1,166 @@
+#include "host/boot/boot.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+#include "host/boot/run_loop.h"
+#include "host/disk_system/disk_system.h"
+#include "host/display/dump_registry.h"
+#include "host/display/headless_presenter.h"
+#include "host/display/sdl_presenter.h"
+#include "host/graphics_services/wire_decoder.h"
+#include "host/machine/machine.h"
+#include "host/window_services/window_services.h"
+
+namespace host {
+
+namespace {
+
+int bad_setting(const std::string& why) {
+    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    return 2;
+}
+
+int cannot_start(const std::string& why) {
+    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    return 1;
+}
+
+std::filesystem::path executable_folder() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+// The script as a stream: a file checked whole before anything starts, or
+// standard input read as the program asks for lines.
+std::unique_ptr<std::istream> open_script(const std::string& script, std::string& error) {
+    if (script.empty()) return std::make_unique<std::istringstream>("");
+    if (script == "-") {
+        auto in = std::make_unique<std::istream>(std::cin.rdbuf());
+        return in;
+    }
+    auto file = std::make_unique<std::ifstream>(script);
+    if (!*file) {
+        error = "cannot read the script " + script;
+        return nullptr;
+    }
+    if (std::string bad = headless_presenter::check_script(*file); !bad.empty()) {
+        error = "script " + script + " " + bad;
+        return nullptr;
+    }
+    file->clear();
+    file->seekg(0);
+    return file;
+}
+
+void add_host_dump_keys(dump_registry& dumps, workstation& screen, disk_system& disk) {
+    dumps.add("screen", [&screen] {
+        const screen_mode& m = screen.mode();
+        return nlohmann::json{{"w", m.width}, {"h", m.height}, {"colours", m.colours}};
+    });
+    dumps.add("tones", [&screen] {
+        nlohmann::json tones = nlohmann::json::array();
+        for (auto& [hz, ticks] : screen.tones_played()) tones.push_back({hz, ticks});
+        return tones;
+    });
+    dumps.add("sound", [&screen] { return nlohmann::json(screen.sound_on()); });
+    dumps.add("console", [&disk] { return nlohmann::json(disk.console_text()); });
+}
+
+}  // namespace
+
+int run_korvane(int argc, char** argv, program_entry shell, boot_options options) {
+    // 1. Settings: everything checked before anything starts.
+    host_settings settings;
+    if (settings_outcome r = read_command_line(argc, argv, settings); !r.ok) return bad_setting(r.error);
+    if (settings.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (settings_outcome r = check_settings(settings); !r.ok) return bad_setting(r.error);
+    std::string script_error;
+    std::unique_ptr<std::istream> script;
+    if (settings.headless) {
+        script = open_script(settings.script, script_error);
+        if (!script) return bad_setting(script_error);
+    }
+    add_default_environment(settings);
+
+    // 2. Drives: the embedded default when none is given.
+    std::string error;
+    if (settings.drives.empty() && !make_default_drives(default_data_folder(), settings.drives, &error))
+        return cannot_start(error);
+    for (auto& [letter, text] : settings.labels)
+        for (auto& d : settings.drives)
+            if (d.letter == letter) d.label = text;
+
+    // 3. The system folder on C:, filled with what is missing.
+    std::filesystem::path drive_c;
+    for (auto& d : settings.drives)
+        if (d.letter == 'C') drive_c = d.folder;
+    std::vector<system_file> files = std::move(options.system_files);
+    std::filesystem::path shipped =
+        options.shipped_files.empty() ? executable_folder() / "system" : options.shipped_files;
+    for (auto& f : system_files_in(shipped)) files.push_back(std::move(f));
+    if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error)) return cannot_start(error);
+
+    // 4. The machine and its services.
+    machine m;
+    machine_scope scope(m);
+    m.environment = settings.environment;
+    disk_system disk(m, settings.drives);
+    for (auto& d : settings.drives)
+        if (!disk.mapped(d.letter))
+            return cannot_start("drive " + std::string(1, d.letter) + ": cannot open " + d.folder.string());
+    disk.install();
+    graphics_services graphics(m.memory, settings.screen);
+    workstation& screen = graphics.screen();
+
+    dump_registry dumps;
+    std::unique_ptr<presenter> display;
+    if (settings.headless) {
+        display = std::make_unique<headless_presenter>(std::move(script), screen.frame(), dumps);
+    } else {
+        auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height, settings.scale,
+                                                      "Korvane");
+        if (!window->open(&error)) return cannot_start(error);
+        display = std::move(window);
+    }
+    screen.on_frame_changed = [&] { display->frame_changed(screen.frame()); };
+    screen.on_tone = [&](unsigned hz, unsigned ticks) { display->play_tone(hz, ticks); };
+    display->frame_changed(screen.frame());
+
+    window_services services(m, screen, *display, dumps);
+    event_queue& events = services.events();
+    disk.set_key_wait([&] {
+        std::optional<std::uint16_t> key = events.console_key(true);
+        if (!key) return false;
+        disk.push_key(*key);
+        return true;
+    });
+    add_host_dump_keys(dumps, screen, disk);
+
+    // 5. Interrupt 0xEF: CX = 0x473 the graphics services, CX = 200 the window services.
+    far_address entry = m.interrupts.install_native(
+        [&](registers& r) {
+            if (r.cx == 0x473)
+                graphics.handle_trap(r);
+            else if (r.cx == 200)
+                services.handle_trap(r);
+        },
+        services_entry_bytes);
+    m.interrupts.set_vector(0xEF, entry);
+
+    for (auto& [name, program] : options.programs) m.register_program(name, program);
+
+    // 6. The shell, what it hands over, the shell again.
+    run_loop loop{m, services.shell(), disk, settings.launch_or_default()};
+    return loop.run(shell);
+}
+
+}  // namespace host

@@ -1,0 +1,235 @@
+#include "host/boot/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <system_error>
+
+namespace host {
+
+namespace {
+
+settings_outcome bad(std::string why) { return {false, std::move(why)}; }
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+// "L=REST" with L a drive letter A to P.
+bool drive_and_rest(const std::string& value, char& letter, std::string& rest) {
+    if (value.size() < 2 || value[1] != '=') return false;
+    letter = char(std::toupper(static_cast<unsigned char>(value[0])));
+    if (letter < 'A' || letter > 'P') return false;
+    rest = value.substr(2);
+    return true;
+}
+
+bool label_character(char c) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+    return std::string_view("*?/\\|.,;:+=<>[]\"").find(c) == std::string_view::npos;
+}
+
+bool whole_number(const std::string& s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+settings_outcome set_drive(const std::string& value, host_settings& s) {
+    char letter;
+    std::string rest;
+    if (!drive_and_rest(value, letter, rest) || rest.empty())
+        return bad("--drive wants L=DIR or L=DIR,diskette with L from A to P, not '" + value + "'");
+    bool diskette = false;
+    const std::string suffix = ",diskette";
+    if (rest.size() > suffix.size() && rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        diskette = true;
+        rest.resize(rest.size() - suffix.size());
+    }
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(rest, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec))
+        return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is not a folder");
+    std::erase_if(s.drives, [&](const drive_setting& d) { return d.letter == letter; });
+    s.drives.push_back({letter, folder.lexically_normal(), diskette, {}});
+    return {};
+}
+
+settings_outcome set_label(const std::string& value, host_settings& s) {
+    char letter;
+    std::string text;
+    if (!drive_and_rest(value, letter, text)) return bad("--label wants L=TEXT with L from A to P, not '" + value + "'");
+    if (text.size() > 11) return bad("--label " + std::string(1, letter) + ": a volume label has at most 11 characters");
+    if (!std::all_of(text.begin(), text.end(), label_character))
+        return bad("--label " + std::string(1, letter) + ": '" + text + "' holds a character DOS does not allow in a label");
+    std::erase_if(s.labels, [&](const auto& l) { return l.first == letter; });
+    s.labels.emplace_back(letter, upper(text));
+    return {};
+}
+
+settings_outcome set_screen(const std::string& value, host_settings& s) {
+    const std::pair<const char*, screen_mode> modes[] = {
+        {"640x480x16", {640, 480, 16}}, {"640x400x2", {640, 400, 2}}, {"640x200x2", {640, 200, 2}}};
+    for (auto& [name, mode] : modes)
+        if (value == name) {
+            s.screen = mode;
+            return {};
+        }
+    return bad("--screen: '" + value + "' is not one of 640x480x16, 640x400x2, 640x200x2");
+}
+
+settings_outcome set_env(const std::string& value, host_settings& s) {
+    auto eq = value.find('=');
+    if (eq == std::string::npos || eq == 0) return bad("--env wants NAME=VALUE, not '" + value + "'");
+    std::string name = upper(value.substr(0, eq));
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+        return bad("--env: '" + name + "' is not a name for the DOS environment");
+    std::erase_if(s.environment, [&](const auto& e) { return e.first == name; });
+    s.environment.emplace_back(name, value.substr(eq + 1));
+    return {};
+}
+
+}  // namespace
+
+settings_outcome apply_setting(const std::string& name, const std::optional<std::string>& value, host_settings& s) {
+    auto needs_value = [&]() -> bool { return value.has_value(); };
+    bool flag = name == "headless" || name == "help";
+    if (flag && value) return bad("--" + name + " takes no value");
+    if (!flag && !needs_value()) {
+        static const char* known[] = {"drive", "label", "screen", "scale", "env", "launch", "script", "settings"};
+        if (std::find(std::begin(known), std::end(known), name) != std::end(known))
+            return bad("--" + name + " needs a value");
+        return bad("unknown option --" + name + " (try --help)");
+    }
+    if (name == "headless") {
+        s.headless = true;
+    } else if (name == "help") {
+        s.help = true;
+    } else if (name == "drive") {
+        return set_drive(*value, s);
+    } else if (name == "label") {
+        return set_label(*value, s);
+    } else if (name == "screen") {
+        return set_screen(*value, s);
+    } else if (name == "scale") {
+        int n = 0;
+        if (!whole_number(*value, n) || n < 1 || n > 8) return bad("--scale wants a whole number from 1 to 8, not '" + *value + "'");
+        s.scale = n;
+    } else if (name == "env") {
+        return set_env(*value, s);
+    } else if (name == "launch") {
+        if (*value == "run")
+            s.launch = launch_mode::run;
+        else if (*value == "record")
+            s.launch = launch_mode::record;
+        else
+            return bad("--launch wants run or record, not '" + *value + "'");
+    } else if (name == "script") {
+        if (value->empty()) return bad("--script needs a file, or - for standard input");
+        s.script = *value;
+    } else if (name == "settings") {
+        return bad("--settings cannot stand in a settings file");
+    } else {
+        return bad("unknown option --" + name + " (try --help)");
+    }
+    return {};
+}
+
+settings_outcome read_settings_file(const std::filesystem::path& file, host_settings& s) {
+    std::ifstream in(file);
+    if (!in) return bad("cannot read the settings file " + file.string());
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("--", 0) == 0) line.erase(0, 2);
+        auto space = line.find_first_of(" \t");
+        std::string name = line.substr(0, space);
+        std::optional<std::string> value;
+        if (space != std::string::npos) value = trim(line.substr(space));
+        settings_outcome r = apply_setting(name, value, s);
+        if (!r.ok) return bad(file.string() + " line " + std::to_string(n) + ": " + r.error);
+    }
+    return {};
+}
+
+settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
+    struct option {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<option> options;
+    static const char* with_value[] = {"drive", "label", "screen", "scale", "env", "launch", "script", "settings"};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) return bad("'" + arg + "' is not an option (try --help)");
+        std::string name = arg.substr(2);
+        std::optional<std::string> value;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        } else if (std::find(std::begin(with_value), std::end(with_value), name) != std::end(with_value)) {
+            if (i + 1 >= argc) return bad("--" + name + " needs a value");
+            value = argv[++i];
+        }
+        options.push_back({name, value});
+    }
+    // The settings file first, so the command line overrides it.
+    for (auto& o : options)
+        if (o.name == "settings") {
+            if (!o.value || o.value->empty()) return bad("--settings needs a file");
+            s.settings_file = *o.value;
+            if (settings_outcome r = read_settings_file(*s.settings_file, s); !r.ok) return r;
+        }
+    for (auto& o : options) {
+        if (o.name == "settings") continue;
+        if (settings_outcome r = apply_setting(o.name, o.value, s); !r.ok) return r;
+    }
+    return {};
+}
+
+settings_outcome check_settings(const host_settings& s) {
+    for (auto& [letter, text] : s.labels)
+        if (std::none_of(s.drives.begin(), s.drives.end(), [&](const drive_setting& d) { return d.letter == letter; }))
+            return bad("--label " + std::string(1, letter) + ": drive " + std::string(1, letter) + ": is not mapped");
+    if (!s.drives.empty() &&
+        std::none_of(s.drives.begin(), s.drives.end(), [](const drive_setting& d) { return d.letter == 'C'; }))
+        return bad("no drive C: is mapped; the system folder C:\\KORVANE lives there");
+    if (!s.script.empty() && !s.headless) return bad("--script drives the headless presenter: add --headless");
+    return {};
+}
+
+void add_default_environment(host_settings& s) {
+    auto missing = [&](const char* name) {
+        return std::none_of(s.environment.begin(), s.environment.end(), [&](const auto& e) { return e.first == name; });
+    };
+    if (missing("PATH")) s.environment.emplace_back("PATH", "C:\\KORVANE");
+    if (missing("COMSPEC")) s.environment.emplace_back("COMSPEC", "C:\\COMMAND.COM");
+}
+
+std::string usage_text() {
+    return "usage: korvane [options]\n"
+           "  --drive L=DIR[,diskette]  map drive L (A to P) to the host folder DIR\n"
+           "  --label L=TEXT            volume label of drive L (at most 11 characters)\n"
+           "  --screen WxHxC            640x480x16 (default), 640x400x2 or 640x200x2\n"
+           "  --scale N                 window pixels per screen pixel, 1 to 8 (default 2)\n"
+           "  --env NAME=VALUE          DOS environment (default PATH=C:\\KORVANE, COMSPEC=C:\\COMMAND.COM)\n"
+           "  --launch run|record       run programs handed over, or only record them\n"
+           "                            (default: run in a window, record headless)\n"
+           "  --headless                no window; a session script drives the program\n"
+           "  --script FILE             the session script, - for standard input\n"
+           "  --settings FILE           read these settings from FILE, one a line, without dashes\n"
+           "  --help                    show this\n"
+           "Without drives, a sample drive C: and a diskette A: are made in\n"
+           "$XDG_DATA_HOME/korvane (or ~/.local/share/korvane).\n";
+}
+
+}  // namespace host

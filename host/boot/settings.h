@@ -1,0 +1,66 @@
+#pragma once
+// Host settings: from a small settings file and from the command line, the
+// command line winning. Every option may stand in the file, one a line,
+// without its dashes ("drive C=/srv/dos", "headless"); '#' starts a comment.
+//
+//   --drive L=DIR[,diskette]   map drive L (A to P) to a host folder
+//   --label L=TEXT             volume label of drive L
+//   --screen WxHxC             640x480x16 (default), 640x400x2, 640x200x2
+//   --scale N                  window pixels a screen pixel (1 to 8, default 2)
+//   --env NAME=VALUE           DOS environment (PATH and COMSPEC have defaults)
+//   --launch run|record        what becomes of programs handed over
+//   --headless                 no window: a session script drives the program
+//   --script FILE              the script ('-': standard input)
+//   --settings FILE            read settings from FILE first
+//   --help                     say all this
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/disk_system/disk_system.h"
+#include "host/graphics_services/workstation.h"
+
+namespace host {
+
+enum class launch_mode { run, record };
+
+struct host_settings {
+    std::vector<drive_setting> drives;                           // by letter, as given
+    std::vector<std::pair<char, std::string>> labels;
+    screen_mode screen{640, 480, 16};
+    int scale = 2;
+    std::vector<std::pair<std::string, std::string>> environment;  // names upper case
+    std::optional<launch_mode> launch;                              // default: run in a window, record headless
+    bool headless = false;
+    std::string script;                                             // empty: none
+    std::optional<std::filesystem::path> settings_file;
+    bool help = false;
+
+    launch_mode launch_or_default() const { return launch.value_or(headless ? launch_mode::record : launch_mode::run); }
+};
+
+struct settings_outcome {
+    bool ok = true;
+    std::string error;   // one line, for standard error
+};
+
+// Reads the command line (argv[0] skipped) into `settings`; a `--settings`
+// file is read before the rest of the command line is applied.
+settings_outcome read_command_line(int argc, char** argv, host_settings& settings);
+
+// One setting as the file or the command line gives it: `name` without dashes.
+settings_outcome apply_setting(const std::string& name, const std::optional<std::string>& value, host_settings& settings);
+settings_outcome read_settings_file(const std::filesystem::path& file, host_settings& settings);
+
+// What is left to check once everything is read: labels of mapped drives,
+// a drive C: for the system folder, a script only with --headless.
+settings_outcome check_settings(const host_settings& settings);
+
+// PATH=C:\KORVANE and COMSPEC=C:\COMMAND.COM unless given.
+void add_default_environment(host_settings& settings);
+
+std::string usage_text();
+
+}  // namespace host

@@ -1,0 +1,148 @@
+#include "host/boot/system_folder.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+namespace host {
+
+namespace {
+
+bool fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// The host entry in `folder` that DOS would find under `dos_name`.
+std::optional<std::filesystem::path> entry_named(const std::filesystem::path& folder, const std::string& dos_name) {
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (same_name(entry.path().filename().string(), dos_name)) return entry.path();
+    return std::nullopt;
+}
+
+bool write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+// Sample contents: plain texts that say what they are, so a newcomer has
+// something to open, copy and delete.
+struct sample {
+    const char* path;   // below the drive folder; a trailing '/' is a folder
+    const char* text;
+};
+constexpr sample samples_c[] = {
+    {"LETTERS/", nullptr},
+    {"LETTERS/BANK.TXT", "Dear Sir,\r\nPlease find my new address below.\r\n"},
+    {"LETTERS/FRIEND.TXT", "Hello! The new desktop works. Drag me onto a folder to copy me.\r\n"},
+    {"REPORTS/", nullptr},
+    {"REPORTS/1986/", nullptr},
+    {"REPORTS/1986/SALES.TXT", "Quarter  Units\r\n1        120\r\n2        135\r\n"},
+    {"PROGRAMS/", nullptr},
+    {"README.TXT", "This is drive C: of Korvane, a sample made on the first run.\r\n"
+                   "Its files are ordinary files in a folder of your computer.\r\n"},
+};
+constexpr sample samples_a[] = {
+    {"NOTES.TXT", "A diskette of the sample setup.\r\n"},
+};
+
+template <std::size_t N>
+bool make_samples(const std::filesystem::path& root, const sample (&list)[N], std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    if (ec) return fail(error, "cannot make " + root.string() + ": " + ec.message());
+    for (const sample& s : list) {
+        std::filesystem::path p = root / s.path;
+        if (!s.text) {
+            std::filesystem::create_directories(p, ec);
+            if (ec) return fail(error, "cannot make " + p.string() + ": " + ec.message());
+        } else if (!write_file(p, s.text)) {
+            return fail(error, "cannot write " + p.string());
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& system_file_names() {
+    static const std::vector<std::string> names{"KORVANE.RSC", "KORVHI.ICN", "KORVLO.ICN", "KORVANE.INF", "FORMAT.COM"};
+    return names;
+}
+
+std::vector<system_file> system_files_in(const std::filesystem::path& folder) {
+    std::vector<system_file> files;
+    for (const std::string& name : system_file_names()) {
+        auto path = entry_named(folder, name);
+        if (!path) continue;
+        std::ifstream in(*path, std::ios::binary);
+        if (!in) continue;
+        system_file f{name, {}};
+        f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+std::filesystem::path system_folder_on(const std::filesystem::path& drive_c) {
+    if (auto existing = entry_named(drive_c, "KORVANE")) return *existing;
+    return drive_c / "KORVANE";
+}
+
+bool install_system_files(const std::filesystem::path& system_folder, const std::vector<system_file>& files,
+                          std::vector<std::string>* written, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(system_folder, ec);
+    if (ec || !std::filesystem::is_directory(system_folder, ec))
+        return fail(error, "cannot make the system folder " + system_folder.string());
+    for (const system_file& f : files) {
+        if (entry_named(system_folder, f.name)) continue;
+        std::filesystem::path target = system_folder / f.name;
+        std::filesystem::path temporary = system_folder / (f.name + ".partial");
+        {
+            std::ofstream out(temporary, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+            if (!out) {
+                std::filesystem::remove(temporary, ec);
+                return fail(error, "cannot write " + target.string());
+            }
+        }
+        std::filesystem::rename(temporary, target, ec);
+        if (ec) return fail(error, "cannot write " + target.string() + ": " + ec.message());
+        if (written) written->push_back(f.name);
+    }
+    return true;
+}
+
+bool make_default_drives(const std::filesystem::path& data_folder, std::vector<drive_setting>& drives,
+                         std::string* error) {
+    if (data_folder.empty()) return fail(error, "neither XDG_DATA_HOME nor HOME is set; give --drive C=DIR");
+    std::filesystem::path c = data_folder / "C", a = data_folder / "A";
+    std::error_code ec;
+    // Samples only on the first run: what the user changed later stays changed.
+    if (!std::filesystem::exists(c, ec) && !make_samples(c, samples_c, error)) return false;
+    if (!std::filesystem::exists(a, ec) && !make_samples(a, samples_a, error)) return false;
+    drives.push_back({'A', a, true, "DISKETTE"});
+    drives.push_back({'C', c, false, "KORVANE"});
+    return true;
+}
+
+std::filesystem::path default_data_folder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "korvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "korvane";
+    return {};
+}
+
+}  // namespace host

@@ -1,0 +1,203 @@
+#include "host/disk_system/disk_system.h"
+
+#include <exception>
+#include <new>
+
+#include "host/disk_system/dos_names.h"
+#include "host/disk_system/dos_state.h"
+#include "host/disk_system/host_folder_drive.h"
+
+namespace host {
+
+namespace {
+
+int drive_index(char letter) {
+    int n = dos_names::upper(std::string(1, letter))[0] - 'A';
+    return n >= 0 && n < drive_count ? n : -1;
+}
+
+std::string label_text(const std::string& label) { return dos_names::upper(label.substr(0, 11)); }
+
+const dos_table& functions() {
+    static const dos_table table = [] {
+        dos_table t{};
+        add_console_functions(t);
+        add_file_functions(t);
+        add_folder_functions(t);
+        add_find_functions(t);
+        add_process_functions(t);
+        return t;
+    }();
+    return table;
+}
+
+// One trap into DOS: the function of AH, or error 1 for one DOS does not
+// have here. No exception leaves the trap.
+void call_dos(dos_state& state, registers& r) {
+    dos_function f = functions()[r.ah()];
+    if (!f) {
+        r.fail(dos_error::invalid_function);
+        return;
+    }
+    try {
+        f(state, r);
+    } catch (const std::bad_alloc&) {
+        r.fail(dos_error::insufficient_memory);
+    } catch (const std::exception&) {
+        r.fail(dos_error::access_denied);
+    }
+}
+
+}  // namespace
+
+disk_system::disk_system(machine& m, std::vector<drive_setting> drives)
+    : machine_(m), state_(std::make_unique<dos_state>(m)) {
+    for (auto& d : drives) map_drive(d);
+    // Start on C: when it is there, else on the first mapped drive.
+    state_->current = 2;
+    if (!state_->disk(2))
+        for (int n = 0; n < drive_count; ++n)
+            if (state_->disk(n)) {
+                state_->current = n;
+                break;
+            }
+}
+
+disk_system::~disk_system() {
+    if (!installed_) return;
+    for (far_address entry : entries_) machine_.interrupts.unregister_native(entry);
+    if (end_listener_ < machine_.on_program_end.size()) machine_.on_program_end[end_listener_] = [](std::uint16_t) {};
+}
+
+void disk_system::install() {
+    dos_state* s = state_.get();
+    if (!installed_) {
+        entries_[0] = machine_.interrupts.install_native([s](registers& r) { call_dos(*s, r); });
+        entries_[1] = machine_.interrupts.install_native([s](registers& r) { s->console.video(r); });
+        entries_[2] = machine_.interrupts.install_native([s](registers& r) { s->console.keyboard(r); });
+        end_listener_ = machine_.on_program_end.size();
+        machine_.on_program_end.push_back([s](std::uint16_t psp) {
+            s->handles.erase(psp);   // closes the program's files
+            s->transfer_areas.erase(psp);
+        });
+        installed_ = true;
+    }
+    machine_.interrupts.set_vector(0x21, entries_[0]);
+    machine_.interrupts.set_vector(0x10, entries_[1]);
+    machine_.interrupts.set_vector(0x16, entries_[2]);
+}
+
+const std::string& disk_system::console_text() const { return state_->console.text(); }
+void disk_system::push_key(std::uint16_t pc_key_code) { state_->console.push_key(pc_key_code); }
+void disk_system::set_key_wait(std::function<bool()> wait) { state_->console.set_key_wait(std::move(wait)); }
+void disk_system::set_console_echo(bool to_standard_output) { state_->console.set_echo(to_standard_output); }
+
+bool disk_system::map_drive(const drive_setting& setting) {
+    int n = drive_index(setting.letter);
+    if (n < 0) return false;
+    auto d = host_folder_drive::open(setting.folder.string(), setting.diskette);
+    if (!d.ok()) return false;
+    drive_slot& slot = state_->drives[std::size_t(n)];
+    slot.disk = std::move(d.value);
+    slot.folder = setting.folder;
+    slot.diskette = setting.diskette;
+    slot.label = label_text(setting.label);
+    state_->folders[std::size_t(n)].clear();
+    return true;
+}
+
+void disk_system::unmap_drive(char letter) {
+    int n = drive_index(letter);
+    if (n < 0) return;
+    state_->drives[std::size_t(n)] = {};
+    state_->folders[std::size_t(n)].clear();
+}
+
+bool disk_system::mapped(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 && state_->disk(n);
+}
+
+bool disk_system::diskette(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 && state_->drives[std::size_t(n)].diskette;
+}
+
+void disk_system::set_label(char letter, const std::string& label) {
+    int n = drive_index(letter);
+    if (n >= 0) state_->drives[std::size_t(n)].label = label_text(label);
+}
+
+std::string disk_system::label(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 ? state_->drives[std::size_t(n)].label : std::string();
+}
+
+std::filesystem::path disk_system::folder(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 ? state_->drives[std::size_t(n)].folder : std::filesystem::path();
+}
+
+int disk_system::current_drive() const { return state_->current; }
+
+// dos_state helpers.
+
+handle_table::handle_table() {
+    slots[0].kind = handle_kind::console_in;
+    slots[1].kind = handle_kind::console_out;
+    slots[2].kind = handle_kind::console_out;
+    slots[3].kind = handle_kind::auxiliary;
+    slots[4].kind = handle_kind::printer;
+}
+
+far_address dos_state::transfer_area() const {
+    auto it = transfer_areas.find(psp());
+    if (it != transfer_areas.end()) return it->second;
+    return make_far(psp(), psp_layout::tail);   // DOS's default: the command tail area
+}
+
+open_handle* dos_state::handle(std::uint16_t number) {
+    if (number >= handles_per_program) return nullptr;
+    open_handle& h = program_handles().slots[number];
+    return h.kind == handle_kind::unused ? nullptr : &h;
+}
+
+drive* dos_state::disk(int number) const {
+    return number >= 0 && number < drive_count ? drives[std::size_t(number)].disk.get() : nullptr;
+}
+
+dos_result<dos_state::resolved> dos_state::resolve(far_address text, path_use use) {
+    using result = dos_result<resolved>;
+    constexpr std::size_t longest = 260;
+    std::string path = m.memory.read_string(text, longest + 1);
+    if (path.empty() || path.size() > longest) return result::failure(dos_error::path_not_found);
+    auto where = parse_dos_path(path, current, folders, use);
+    if (!where.ok()) return result::failure(where.error);
+    drive* d = disk(where.value.drive);
+    if (!d) return result::failure(dos_error::invalid_drive);
+    return result({d, std::move(where.value)});
+}
+
+std::uint16_t dos_state::read_key() {
+    registers r;
+    r.ax = 0x0000;
+    m.interrupts.int86(0x16, r);
+    return r.ax;
+}
+
+bool dos_state::key_waiting() {
+    registers r;
+    r.ax = 0x0100;
+    r.set_zero(true);
+    m.interrupts.int86(0x16, r);
+    return !r.zero();
+}
+
+void dos_state::put_char(char c) {
+    registers r;
+    r.ax = std::uint16_t(0x0E00 | std::uint8_t(c));
+    r.bx = 0x0007;
+    m.interrupts.int86(0x10, r);
+}
+
+}  // namespace host

@@ -1,0 +1,67 @@
+#pragma once
+// The DOS of the machine: interrupt 21h over host folders, with the BIOS
+// console (int 10h, int 16h) beside it.
+//
+// Drives A: to P: are host folders (drive_setting); each has a current folder,
+// a volume label and may be a diskette. Files are real host files opened on
+// the spot, twenty handles per program. See docs/disk-system.md.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/machine/machine.h"
+
+namespace host {
+
+struct drive_setting {
+    char letter;
+    std::filesystem::path folder;
+    bool diskette = false;
+    std::string label;
+};
+
+struct dos_state;
+
+class disk_system {
+public:
+    // Drives whose folder cannot be opened are left unmapped (`mapped` says
+    // which are there).
+    disk_system(machine& m, std::vector<drive_setting> drives);
+    ~disk_system();
+    disk_system(const disk_system&) = delete;
+    disk_system& operator=(const disk_system&) = delete;
+
+    // Sets vectors 21h, 10h and 16h and listens for programs ending.
+    void install();
+
+    // Console: text written through int 10h so far, and the key source.
+    const std::string& console_text() const;
+    void push_key(std::uint16_t pc_key_code);
+    void set_key_wait(std::function<bool()> wait);
+    void set_console_echo(bool to_standard_output);
+
+    // Drives at run time. `map_drive` replaces a mapping (false when the
+    // folder cannot be opened; the old mapping then stays); the current
+    // folder of a remapped drive goes back to its root.
+    bool map_drive(const drive_setting& setting);
+    void unmap_drive(char letter);
+    bool mapped(char letter) const;
+    bool diskette(char letter) const;
+    // Kept upper case, at most 11 characters; empty for no label.
+    void set_label(char letter, const std::string& label);
+    std::string label(char letter) const;
+    std::filesystem::path folder(char letter) const;
+    // 0 = A:
+    int current_drive() const;
+
+private:
+    machine& machine_;
+    std::unique_ptr<dos_state> state_;
+    far_address entries_[3] = {0, 0, 0};
+    std::size_t end_listener_ = 0;
+    bool installed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,170 @@
+#include "host/disk_system/dos_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+namespace host::dos_names {
+
+bool is_name_char(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return true;
+    if (c >= 'a' && c <= 'z') return true;
+    if (c >= '0' && c <= '9') return true;
+    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+std::string upper(std::string_view text) {
+    std::string s(text);
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+namespace {
+
+bool all_name_chars(std::string_view s, bool wildcards) {
+    return std::all_of(s.begin(), s.end(), [&](char c) {
+        return is_name_char(static_cast<unsigned char>(c)) || (wildcards && (c == '?' || c == '*'));
+    });
+}
+
+struct parts {
+    std::string_view base, ext;
+    bool has_dot = false;
+};
+
+parts split(std::string_view name) {
+    auto dot = name.find('.');
+    if (dot == std::string_view::npos) return {name, {}, false};
+    return {name.substr(0, dot), name.substr(dot + 1), true};
+}
+
+}  // namespace
+
+bool is_valid_83(std::string_view name) {
+    parts p = split(name);
+    if (p.base.empty() || p.base.size() > 8 || p.ext.size() > 3) return false;
+    if (p.has_dot && p.ext.empty()) return false;   // "NAME." is not how DOS lists a name
+    return all_name_chars(p.base, false) && all_name_chars(p.ext, false);
+}
+
+bool has_wildcards(std::string_view text) { return text.find_first_of("?*") != std::string_view::npos; }
+
+std::optional<std::string> canonical_component(std::string_view text, bool wildcards) {
+    parts p = split(text);
+    if (p.base.empty() || p.ext.find('.') != std::string_view::npos) return std::nullopt;
+    if (!all_name_chars(p.base, wildcards) || !all_name_chars(p.ext, wildcards)) return std::nullopt;
+    std::string name = upper(p.base.substr(0, 8));
+    if (!p.ext.empty()) name += "." + upper(p.ext.substr(0, 3));
+    return name;
+}
+
+std::string padded_form(std::string_view name) {
+    std::string out(11, ' ');
+    if (name == "." || name == "..") {
+        out.replace(0, name.size(), name);
+        return out;
+    }
+    parts p = split(name);
+    out.replace(0, std::min<std::size_t>(p.base.size(), 8), p.base.substr(0, 8));
+    out.replace(8, std::min<std::size_t>(p.ext.size(), 3), p.ext.substr(0, 3));
+    return out;
+}
+
+std::string name_of_padded(std::string_view padded) {
+    auto trim = [](std::string_view s) {
+        auto end = s.find_last_not_of(' ');
+        return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+    };
+    std::string base = trim(padded.substr(0, 8));
+    std::string ext = padded.size() > 8 ? trim(padded.substr(8, 3)) : std::string();
+    return ext.empty() ? base : base + "." + ext;
+}
+
+std::string padded_pattern(std::string_view pattern) {
+    if (pattern == "." || pattern == "..") return padded_form(pattern);
+    std::string out(11, ' ');
+    auto fill = [&](std::string_view part, std::size_t at, std::size_t width) {
+        for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+            if (part[i] == '*') {
+                std::fill(out.begin() + long(at + i), out.begin() + long(at + width), '?');
+                return;
+            }
+            out[at + i] = char(std::toupper(static_cast<unsigned char>(part[i])));
+        }
+    };
+    parts p = split(pattern);
+    fill(p.base, 0, 8);
+    fill(p.ext, 8, 3);
+    return out;
+}
+
+bool padded_match(std::string_view pattern, std::string_view name) {
+    if (pattern.size() != 11 || name.size() != 11) return false;
+    for (std::size_t i = 0; i < 11; ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+    return padded_match(padded_pattern(pattern), padded_form(upper(name)));
+}
+
+namespace {
+
+// Name characters kept upper-cased, others '_'; one '_' for each UTF-8
+// sequence; spaces (and dots in the base) dropped.
+std::string alias_part(std::string_view text, bool drop_dots) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == ' ' || (drop_dots && c == '.')) continue;
+        if (c >= 0x80 && c < 0xC0) continue;   // continuation of a UTF-8 sequence
+        out += is_name_char(c) ? char(std::toupper(c)) : '_';
+    }
+    return out;
+}
+
+std::string alias_for(int n, std::string_view base, std::string_view ext) {
+    std::string suffix = "~" + std::to_string(n);
+    std::string alias = std::string(base.substr(0, 8 - std::min<std::size_t>(suffix.size(), 7))) + suffix;
+    if (!ext.empty()) alias += "." + std::string(ext);
+    return alias;
+}
+
+}  // namespace
+
+std::vector<name_pair> map_host_names(std::vector<std::string> host_names) {
+    host_names.erase(std::remove_if(host_names.begin(), host_names.end(),
+                                    [](const std::string& n) { return n.empty() || n[0] == '.'; }),
+                     host_names.end());
+    std::sort(host_names.begin(), host_names.end());
+    host_names.erase(std::unique(host_names.begin(), host_names.end()), host_names.end());
+
+    std::vector<name_pair> out;
+    std::set<std::string> taken;
+    for (auto& host : host_names) {
+        std::string dos;
+        if (is_valid_83(host) && taken.insert(upper(host)).second) dos = upper(host);
+        out.push_back({host, dos});
+    }
+    for (auto& pair : out) {
+        if (!pair.dos.empty()) continue;
+        std::string_view host = pair.host;
+        auto dot = host.find_last_of('.');
+        std::string base = alias_part(dot == std::string_view::npos ? host : host.substr(0, dot), true);
+        std::string ext = dot == std::string_view::npos ? std::string() : alias_part(host.substr(dot + 1), false);
+        if (base.empty()) base = "_";
+        ext = ext.substr(0, 3);
+        for (int n = 1;; ++n) {
+            std::string alias = alias_for(n, base, ext);
+            if (taken.insert(alias).second) {
+                pair.dos = alias;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace host::dos_names

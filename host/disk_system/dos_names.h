@@ -1,0 +1,46 @@
+#pragma once
+// DOS 8.3 names: which characters DOS allows, the 11-character blank-padded
+// form that wildcard matching works on, and the mapping of a folder's host
+// names to DOS names with stable BASE~N.EXT aliases.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::dos_names {
+
+// Characters DOS allows in a name (besides the one dot between base and extension).
+bool is_name_char(unsigned char c);
+// A host name that DOS can show as it is, upper-cased: base of 1-8, extension
+// of 0-3 name characters.
+bool is_valid_83(std::string_view name);
+std::string upper(std::string_view text);
+
+// One path component as a DOS program typed it, the way DOS reads it: upper
+// case, base cut to 8 and extension to 3, a final dot dropped. Nothing when it
+// holds a character DOS does not allow (wildcards only when `wildcards`).
+std::optional<std::string> canonical_component(std::string_view text, bool wildcards);
+bool has_wildcards(std::string_view text);
+
+// "NAME.EXT" <-> "NAME    EXT". "." and ".." keep their dots in the base.
+std::string padded_form(std::string_view name);
+std::string name_of_padded(std::string_view padded);
+// The padded form of a search pattern: "*" fills the rest of its part with "?".
+std::string padded_pattern(std::string_view pattern);
+// "?" matches any character, the padding blanks included.
+bool padded_match(std::string_view padded_pattern, std::string_view padded_name);
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+struct name_pair {
+    std::string host;
+    std::string dos;
+};
+// The DOS names of a folder's host entries. Names beginning with '.' are left
+// out. A valid 8.3 name is shown upper-cased; when several host names differ
+// only in case, the first in byte order (the upper-case one if there is one)
+// keeps the name and the others get aliases like every other name, numbered
+// in byte order of the host names, so they stay the same while the folder's
+// contents do. The result is sorted by host name.
+std::vector<name_pair> map_host_names(std::vector<std::string> host_names);
+
+}  // namespace host::dos_names

@@ -1,0 +1,75 @@
+#pragma once
+// What the disk system needs from a drive. Paths are already DOS paths from
+// the drive's root: canonical upper-case 8.3 components, no "." or "..". One
+// implementation maps a host folder (host_folder_drive); a disk-image drive
+// would be another.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/disk_system/dos_result.h"
+#include "host/disk_system/dos_time.h"
+
+namespace host {
+
+using dos_path = std::vector<std::string>;
+
+namespace dos_attribute {
+constexpr std::uint8_t read_only = 0x01;
+constexpr std::uint8_t hidden = 0x02;
+constexpr std::uint8_t system = 0x04;
+constexpr std::uint8_t volume = 0x08;
+constexpr std::uint8_t folder = 0x10;
+constexpr std::uint8_t archive = 0x20;
+}  // namespace dos_attribute
+
+// One entry of a folder as DOS sees it.
+struct dos_entry {
+    std::string name;            // NAME.EXT, upper case; "." and ".." for the folder links
+    std::uint8_t attributes = 0;
+    dos_stamp stamp;
+    std::uint32_t size = 0;
+};
+
+enum class file_access { read, write, read_write };
+
+// An open file.
+class drive_file {
+public:
+    virtual ~drive_file() = default;
+    virtual dos_result<std::uint32_t> read(void* out, std::uint32_t count) = 0;
+    // A full disk is not an error: the result is the count really written.
+    virtual dos_result<std::uint32_t> write(const void* in, std::uint32_t count) = 0;
+    // whence: 0 from the start, 1 from the current position, 2 from the end.
+    virtual dos_result<std::uint32_t> seek(std::int64_t offset, int whence) = 0;
+    // Cuts or extends the file at the current position.
+    virtual std::uint16_t truncate_here() = 0;
+    virtual dos_result<dos_stamp> stamp() = 0;
+    virtual std::uint16_t set_stamp(dos_stamp s) = 0;
+    virtual bool writable() const = 0;
+};
+
+struct disk_geometry;
+
+class drive {
+public:
+    virtual ~drive() = default;
+
+    // The entries of a folder in a stable order, "." and ".." first in a
+    // subfolder. Error 3 when the folder does not exist.
+    virtual dos_result<std::vector<dos_entry>> list(const dos_path& folder) = 0;
+    // The entry a path names (the root reads as a folder).
+    virtual dos_result<dos_entry> entry(const dos_path& path) = 0;
+    virtual dos_result<std::unique_ptr<drive_file>> open(const dos_path& path, file_access access) = 0;
+    // Creates or truncates a file and opens it for reading and writing.
+    virtual dos_result<std::unique_ptr<drive_file>> create(const dos_path& path, std::uint8_t attributes) = 0;
+    virtual std::uint16_t make_folder(const dos_path& path) = 0;
+    virtual std::uint16_t remove_folder(const dos_path& path) = 0;
+    virtual std::uint16_t remove_file(const dos_path& path) = 0;
+    virtual std::uint16_t rename(const dos_path& from, const dos_path& to) = 0;
+    virtual std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) = 0;
+    virtual dos_result<disk_geometry> space() = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,161 @@
+#include "host/disk_system/host_access.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "host/disk_system/dos_errors.h"
+#include "host/machine/memory_arena.h"
+
+namespace host {
+
+namespace {
+constexpr const char* attribute_name = "user.DOSATTRIB";
+constexpr std::uint8_t stored_bits = 0x02 | 0x04 | 0x20;   // hidden, system, archive
+
+bool within(const std::string& path, const std::string& root) {
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                            (root == "/" || path[root.size()] == '/'));
+}
+}  // namespace
+
+unique_fd& unique_fd::operator=(unique_fd&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+}
+
+unique_fd::~unique_fd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string path_of_fd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string path_in_fd(int dir_fd, const std::string& name) { return path_of_fd(dir_fd) + "/" + name; }
+
+std::string join_relative(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : folder + "/" + name;
+}
+
+dos_result<contained_root> contained_root::open_folder(const std::string& folder) {
+    using result = dos_result<contained_root>;
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.c_str(), resolved)) return result::failure(dos_error_of(errno, error_subject::folder));
+    int fd = ::open(resolved, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return result::failure(dos_error_of(errno, error_subject::folder));
+    result r;
+    r.value.root_ = unique_fd(fd);
+    r.value.real_ = resolved;
+    return r;
+}
+
+dos_result<unique_fd> contained_root::open(const std::string& relative, int flags, mode_t mode) const {
+    using result = dos_result<unique_fd>;
+    open_how how{};
+    // openat2 refuses any flag but these beside O_PATH.
+    how.flags = std::uint64_t(flags | O_CLOEXEC | ((flags & O_PATH) ? 0 : O_NOCTTY));
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd = int(::syscall(SYS_openat2, root_.get(), relative.c_str(), &how, sizeof how));
+    if (fd >= 0) return result(unique_fd(fd));
+    int err = errno;
+    if (err != EXDEV && err != ENOSYS) return result::failure(dos_error_of(err));
+
+    // An absolute link, or one that leaves the folder: allowed only when its
+    // real target lies inside. Without openat2 (old kernels) every path takes
+    // this way, with the final component opened without following links.
+    auto real = inside_real_path(relative, (flags & O_CREAT) != 0);
+    if (!real.ok()) return result::failure(real.error);
+    if (err == EXDEV) {
+        fd = int(::syscall(SYS_openat2, root_.get(), real.value.c_str(), &how, sizeof how));
+    } else {
+        fd = ::openat(root_.get(), real.value.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, mode);
+    }
+    if (fd < 0) return result::failure(dos_error_of(errno == EXDEV ? EACCES : errno));
+    return result(unique_fd(fd));
+}
+
+dos_result<std::string> contained_root::inside_real_path(const std::string& relative, bool may_be_missing) const {
+    using result = dos_result<std::string>;
+    std::string full = real_ + "/" + relative;
+    std::string tail;
+    char resolved[PATH_MAX];
+    if (!::realpath(full.c_str(), resolved)) {
+        if (errno != ENOENT || !may_be_missing) return result::failure(dos_error_of(errno));
+        auto cut = full.find_last_of('/');
+        tail = full.substr(cut + 1);
+        if (!::realpath(full.substr(0, cut).c_str(), resolved)) return result::failure(dos_error_of(errno, error_subject::folder));
+    }
+    std::string real = resolved;
+    if (!tail.empty()) real += "/" + tail;
+    if (!within(real, real_)) return result::failure(dos_error::access_denied);
+    if (real.size() == real_.size()) return result(std::string("."));
+    return result(real.substr(real_ == "/" ? 1 : real_.size() + 1));
+}
+
+std::vector<std::string> host_names_in(int dir_fd) {
+    std::vector<std::string> names;
+    int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+namespace {
+bool parse_bits(const char* text, std::size_t n, std::uint8_t& bits) {
+    std::string s(text, n);
+    if (!s.empty() && s.back() == '\0') s.pop_back();
+    if (s.size() < 3 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(s.c_str() + 2, &end, 16);
+    if (*end != '\0') return false;
+    bits = std::uint8_t(v & stored_bits);
+    return true;
+}
+}  // namespace
+
+std::uint8_t read_dos_bits(const std::string& path, bool follow) {
+    char buffer[64];
+    ssize_t n = follow ? ::getxattr(path.c_str(), attribute_name, buffer, sizeof buffer)
+                       : ::lgetxattr(path.c_str(), attribute_name, buffer, sizeof buffer);
+    std::uint8_t bits = 0;
+    if (n <= 0 || !parse_bits(buffer, std::size_t(n), bits)) return 0;
+    return bits;
+}
+
+int write_dos_bits(const std::string& path, std::uint8_t bits) {
+    bits &= stored_bits;
+    char buffer[64];
+    ssize_t n = ::getxattr(path.c_str(), attribute_name, buffer, sizeof buffer);
+    std::uint8_t old = 0;
+    bool ours = n > 0 && parse_bits(buffer, std::size_t(n), old);
+    if (ours && old == bits) return 0;
+    if (bits == 0) {
+        // Leave a value another program keeps there alone; drop our own.
+        if (!ours) return 0;
+        return ::removexattr(path.c_str(), attribute_name) == 0 || errno == ENODATA ? 0 : errno;
+    }
+    char text[16];
+    int len = std::snprintf(text, sizeof text, "0x%x", unsigned(bits));
+    return ::setxattr(path.c_str(), attribute_name, text, std::size_t(len), 0) == 0 ? 0 : errno;
+}
+
+}  // namespace host

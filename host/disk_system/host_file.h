@@ -1,0 +1,32 @@
+#pragma once
+// An open host file behind a DOS handle.
+#include <optional>
+
+#include "host/disk_system/drive.h"
+#include "host/disk_system/host_access.h"
+
+namespace host {
+
+class host_file final : public drive_file {
+public:
+    host_file(unique_fd fd, bool can_read, bool can_write);
+    ~host_file() override;
+
+    dos_result<std::uint32_t> read(void* out, std::uint32_t count) override;
+    dos_result<std::uint32_t> write(const void* in, std::uint32_t count) override;
+    dos_result<std::uint32_t> seek(std::int64_t offset, int whence) override;
+    std::uint16_t truncate_here() override;
+    dos_result<dos_stamp> stamp() override;
+    std::uint16_t set_stamp(dos_stamp s) override;
+    bool writable() const override { return can_write_; }
+
+private:
+    unique_fd fd_;
+    bool can_read_, can_write_;
+    // DOS keeps a time set by 5701h even when the file is written afterwards;
+    // the host would move it at the next write, so it is set again at close.
+    std::optional<dos_stamp> kept_stamp_;
+    bool written_since_stamp_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,301 @@
+#include "host/disk_system/host_folder_drive.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "host/disk_system/disk_geometry.h"
+#include "host/disk_system/dos_errors.h"
+#include "host/disk_system/host_file.h"
+#include "host/machine/memory_arena.h"
+
+namespace host {
+
+namespace {
+
+constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+std::uint8_t attributes_of(const struct stat& st, std::uint8_t stored) {
+    std::uint8_t a = stored;
+    if (S_ISDIR(st.st_mode)) a |= dos_attribute::folder;
+    // Read-only is the owner's write bit. Checked here rather than left to the
+    // host, which lets its superuser write anything.
+    if (!(st.st_mode & S_IWUSR)) a |= dos_attribute::read_only;
+    return a;
+}
+
+dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t stored) {
+    dos_entry e;
+    e.name = name;
+    e.attributes = attributes_of(st, stored);
+    e.stamp = dos_stamp_of(st.st_mtime);
+    if (S_ISREG(st.st_mode)) e.size = std::uint32_t(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+    return e;
+}
+
+}  // namespace
+
+dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std::string& folder, bool diskette) {
+    using result = dos_result<std::unique_ptr<host_folder_drive>>;
+    auto root = contained_root::open_folder(folder);
+    if (!root.ok()) return result::failure(dos_error::path_not_found);
+    return result(std::unique_ptr<host_folder_drive>(new host_folder_drive(std::move(root.value), diskette)));
+}
+
+// The host name behind a DOS name in an open folder, or "". A host entry
+// spelled exactly as the DOS name always owns it, which spares reading the
+// folder for the names DOS programs create.
+std::string host_folder_drive::host_name_of(const folder& f, const std::string& dos_name) {
+    struct stat st{};
+    if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_name;
+    for (auto& pair : dos_names::map_host_names(host_names_in(f.fd.get())))
+        if (pair.dos == dos_name) return pair.host;
+    return {};
+}
+
+dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_path& path) {
+    using result = dos_result<folder>;
+    folder f;
+    f.relative = ".";
+    auto fd = root_.open(".", O_RDONLY | O_DIRECTORY);
+    if (!fd.ok()) return result::failure(fd.error);
+    f.fd = std::move(fd.value);
+    for (auto& part : path) {
+        std::string host = host_name_of(f, part);
+        if (host.empty()) return result::failure(dos_error::path_not_found);
+        std::string relative = join_relative(f.relative, host);
+        auto next = root_.open(relative, O_RDONLY | O_DIRECTORY);
+        if (!next.ok()) {
+            // A file where a folder should be is a missing path; an escape stays 5.
+            return result::failure(next.error == dos_error::access_denied ? next.error : dos_error::path_not_found);
+        }
+        f.fd = std::move(next.value);
+        f.relative = relative;
+    }
+    return f;
+}
+
+dos_result<host_folder_drive::located> host_folder_drive::locate(const dos_path& path) {
+    using result = dos_result<located>;
+    auto parent = open_folder(dos_path(path.begin(), path.end() - 1));
+    if (!parent.ok()) return result::failure(parent.error);
+    located l;
+    l.dos_name = path.back();
+    l.host_name = host_name_of(parent.value, l.dos_name);
+    l.parent = std::move(parent.value);
+    return l;
+}
+
+dos_result<dos_entry> host_folder_drive::entry_in(const folder& f, const std::string& host_name,
+                                                  const std::string& dos_name) {
+    using result = dos_result<dos_entry>;
+    struct stat st{};
+    if (::fstatat(f.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return result::failure(dos_error_of(errno));
+    if (!S_ISLNK(st.st_mode)) return entry_of(dos_name, st, read_dos_bits(path_in_fd(f.fd.get(), host_name), false));
+    // A link shows what it points to when that lies inside the drive; any other
+    // link is listed as a plain empty file that cannot be opened.
+    auto target = root_.open(join_relative(f.relative, host_name), O_PATH);
+    struct stat target_st{};
+    if (target.ok() && ::fstat(target.value.get(), &target_st) == 0)
+        return entry_of(dos_name, target_st, read_dos_bits(path_of_fd(target.value.get()), true));
+    st.st_mode = S_IFLNK | S_IWUSR;
+    return entry_of(dos_name, st, 0);
+}
+
+dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path) {
+    using result = dos_result<std::vector<dos_entry>>;
+    auto f = open_folder(path);
+    if (!f.ok()) return result::failure(f.error);
+    std::vector<dos_entry> entries;
+    for (auto& pair : dos_names::map_host_names(host_names_in(f.value.fd.get()))) {
+        auto e = entry_in(f.value, pair.host, pair.dos);
+        if (e.ok()) entries.push_back(std::move(e.value));   // gone since the folder was read
+    }
+    std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    if (!path.empty()) {
+        struct stat st{};
+        ::fstat(f.value.fd.get(), &st);
+        dos_entry self = entry_of(".", st, 0);
+        dos_entry parent = self;
+        parent.name = "..";
+        entries.insert(entries.begin(), {self, parent});
+    }
+    return entries;
+}
+
+dos_result<dos_entry> host_folder_drive::entry(const dos_path& path) {
+    using result = dos_result<dos_entry>;
+    if (path.empty()) {
+        struct stat st{};
+        if (::fstat(root_.fd(), &st) != 0) return result::failure(dos_error_of(errno));
+        return entry_of("", st, 0);
+    }
+    auto l = locate(path);
+    if (!l.ok()) return result::failure(l.error);
+    if (l.value.host_name.empty()) return result::failure(dos_error::file_not_found);
+    return entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
+}
+
+dos_result<std::unique_ptr<drive_file>> host_folder_drive::open(const dos_path& path, file_access access) {
+    using result = dos_result<std::unique_ptr<drive_file>>;
+    if (path.empty()) return result::failure(dos_error::access_denied);
+    auto l = locate(path);
+    if (!l.ok()) return result::failure(l.error);
+    if (l.value.host_name.empty()) return result::failure(dos_error::file_not_found);
+    int flags = access == file_access::read ? O_RDONLY : access == file_access::write ? O_WRONLY : O_RDWR;
+    // Non-blocking so that a host pipe or device cannot hang the open; only
+    // regular files are let through below.
+    auto fd = root_.open(l.value.relative(), flags | O_NONBLOCK);
+    if (!fd.ok()) return result::failure(fd.error);
+    struct stat st{};
+    if (::fstat(fd.value.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result::failure(dos_error::access_denied);
+    if (access != file_access::read && !(st.st_mode & S_IWUSR)) return result::failure(dos_error::access_denied);
+    ::fcntl(fd.value.get(), F_SETFL, ::fcntl(fd.value.get(), F_GETFL) & ~O_NONBLOCK);
+    return result(std::make_unique<host_file>(std::move(fd.value), access != file_access::write,
+                                              access != file_access::read));
+}
+
+dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path& path, std::uint8_t attributes) {
+    using result = dos_result<std::unique_ptr<drive_file>>;
+    if (path.empty() || (attributes & (dos_attribute::volume | dos_attribute::folder)))
+        return result::failure(dos_error::access_denied);
+    auto l = locate(path);
+    if (!l.ok()) return result::failure(l.error);
+    unique_fd fd;
+    if (l.value.host_name.empty()) {
+        // Created as DOS gave the name. O_EXCL: a file that appeared meanwhile
+        // is not truncated behind the checks below.
+        auto made = root_.open(join_relative(l.value.parent.relative, l.value.dos_name),
+                               O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (!made.ok()) return result::failure(made.error);
+        fd = std::move(made.value);
+    } else {
+        // An existing file is emptied only when it may be written: a failed
+        // create leaves it as it was.
+        auto existing = root_.open(l.value.relative(), O_RDWR | O_NONBLOCK);
+        if (!existing.ok()) return result::failure(existing.error);
+        struct stat st{};
+        if (::fstat(existing.value.get(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
+            return result::failure(dos_error::access_denied);
+        if (::ftruncate(existing.value.get(), 0) != 0) return result::failure(dos_error_of(errno));
+        ::fcntl(existing.value.get(), F_SETFL, ::fcntl(existing.value.get(), F_GETFL) & ~O_NONBLOCK);
+        fd = std::move(existing.value);
+    }
+    // The attributes are stored as well as the file system allows; a file
+    // system without extended attributes still gets the file.
+    write_dos_bits(path_of_fd(fd.get()), attributes);
+    struct stat st{};
+    if (::fstat(fd.get(), &st) == 0) {
+        mode_t mode = st.st_mode & 07777;
+        mode = (attributes & dos_attribute::read_only) ? mode & ~write_bits : mode | S_IWUSR;
+        ::fchmod(fd.get(), mode);
+    }
+    return result(std::make_unique<host_file>(std::move(fd), true, true));
+}
+
+std::uint16_t host_folder_drive::make_folder(const dos_path& path) {
+    if (path.empty()) return dos_error::access_denied;
+    auto l = locate(path);
+    if (!l.ok()) return l.error;
+    if (!l.value.host_name.empty()) return dos_error::access_denied;
+    if (::mkdirat(l.value.parent.fd.get(), l.value.dos_name.c_str(), 0777) != 0)
+        return dos_error_of(errno, error_subject::folder);
+    return 0;
+}
+
+std::uint16_t host_folder_drive::remove_folder(const dos_path& path) {
+    if (path.empty()) return dos_error::access_denied;
+    auto l = locate(path);
+    if (!l.ok()) return l.error;
+    if (l.value.host_name.empty()) return dos_error::path_not_found;
+    struct stat st{};
+    if (::fstatat(l.value.parent.fd.get(), l.value.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return dos_error_of(errno, error_subject::folder);
+    if (S_ISLNK(st.st_mode)) return dos_error::access_denied;   // the link's target is not ours to remove
+    if (!S_ISDIR(st.st_mode)) return dos_error::path_not_found;
+    // A folder that holds only host names DOS does not list is not empty to
+    // the host, and stays: nothing the user cannot see is removed.
+    if (::unlinkat(l.value.parent.fd.get(), l.value.host_name.c_str(), AT_REMOVEDIR) != 0)
+        return dos_error_of(errno, error_subject::folder);
+    return 0;
+}
+
+std::uint16_t host_folder_drive::remove_file(const dos_path& path) {
+    if (path.empty()) return dos_error::access_denied;
+    auto l = locate(path);
+    if (!l.ok()) return l.error;
+    if (l.value.host_name.empty()) return dos_error::file_not_found;
+    auto e = entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
+    if (!e.ok()) return e.error;
+    if (e.value.attributes & (dos_attribute::folder | dos_attribute::read_only)) return dos_error::access_denied;
+    if (::unlinkat(l.value.parent.fd.get(), l.value.host_name.c_str(), 0) != 0) return dos_error_of(errno);
+    return 0;
+}
+
+std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to) {
+    if (from.empty() || to.empty()) return dos_error::access_denied;
+    auto source = locate(from);
+    if (!source.ok()) return source.error;
+    if (source.value.host_name.empty()) return dos_error::file_not_found;
+    auto target = locate(to);
+    if (!target.ok()) return target.error;
+    if (!target.value.host_name.empty()) return dos_error::access_denied;   // never onto an existing name
+    auto e = entry_in(source.value.parent, source.value.host_name, source.value.dos_name);
+    if (!e.ok()) return e.error;
+    // DOS renames folders in place but does not move them to another folder.
+    bool same_folder = dos_path(from.begin(), from.end() - 1) == dos_path(to.begin(), to.end() - 1);
+    if ((e.value.attributes & dos_attribute::folder) && !same_folder) return dos_error::access_denied;
+    int from_fd = source.value.parent.fd.get(), to_fd = target.value.parent.fd.get();
+    const char* from_name = source.value.host_name.c_str();
+    const char* to_name = target.value.dos_name.c_str();
+    if (::renameat2(from_fd, from_name, to_fd, to_name, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return dos_error_of(errno);
+    // File systems without RENAME_NOREPLACE: a link refuses an existing name
+    // just as well, then the old name goes.
+    struct stat st{};
+    if (::fstatat(from_fd, from_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        if (::linkat(from_fd, from_name, to_fd, to_name, 0) != 0) return dos_error_of(errno);
+        ::unlinkat(from_fd, from_name, 0);
+        return 0;
+    }
+    if (::fstatat(to_fd, to_name, &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_error::access_denied;
+    return ::renameat(from_fd, from_name, to_fd, to_name) == 0 ? 0 : dos_error_of(errno);
+}
+
+std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8_t attributes) {
+    if (path.empty() || (attributes & dos_attribute::volume)) return dos_error::access_denied;
+    auto l = locate(path);
+    if (!l.ok()) return l.error;
+    if (l.value.host_name.empty()) return dos_error::file_not_found;
+    auto target = root_.open(l.value.relative(), O_PATH);
+    if (!target.ok()) return target.error;
+    struct stat st{};
+    if (::fstat(target.value.get(), &st) != 0) return dos_error_of(errno);
+    bool is_folder = S_ISDIR(st.st_mode);
+    if ((attributes & dos_attribute::folder) && !is_folder) return dos_error::access_denied;
+    std::string at = path_of_fd(target.value.get());
+    std::uint8_t stored = read_dos_bits(at, true);
+    std::uint8_t wanted = attributes & (dos_attribute::hidden | dos_attribute::system | dos_attribute::archive);
+    if (wanted != stored && write_dos_bits(at, wanted) != 0) return dos_error::access_denied;
+    // DOS ignores read-only on folders; so does this, rather than lock the host folder.
+    if (!is_folder) {
+        mode_t mode = st.st_mode & 07777;
+        mode = (attributes & dos_attribute::read_only) ? mode & ~write_bits : mode | S_IWUSR;
+        if (mode != (st.st_mode & 07777) && ::chmod(at.c_str(), mode) != 0) return dos_error_of(errno);
+    }
+    return 0;
+}
+
+dos_result<disk_geometry> host_folder_drive::space() {
+    struct statvfs vfs{};
+    if (::fstatvfs(root_.fd(), &vfs) != 0) return dos_result<disk_geometry>::failure(dos_error_of(errno));
+    std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    return geometry_of(std::uint64_t(vfs.f_blocks) * unit, std::uint64_t(vfs.f_bavail) * unit, diskette_);
+}
+
+}  // namespace host

@@ -1,0 +1,55 @@
+#pragma once
+// A drive whose contents are a host folder. DOS names are found by reading the
+// host folder at every lookup (dos_names::map_host_names), so a change made on
+// the host shows at once and there is no cache to go stale. Every host access
+// goes through contained_root, the boundary no DOS path can cross.
+#include <memory>
+#include <string>
+
+#include "host/disk_system/drive.h"
+#include "host/disk_system/dos_names.h"
+#include "host/disk_system/host_access.h"
+
+namespace host {
+
+class host_folder_drive final : public drive {
+public:
+    // Error 3 when the folder cannot be opened.
+    static dos_result<std::unique_ptr<host_folder_drive>> open(const std::string& folder, bool diskette);
+
+    dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
+    dos_result<dos_entry> entry(const dos_path& path) override;
+    dos_result<std::unique_ptr<drive_file>> open(const dos_path& path, file_access access) override;
+    dos_result<std::unique_ptr<drive_file>> create(const dos_path& path, std::uint8_t attributes) override;
+    std::uint16_t make_folder(const dos_path& path) override;
+    std::uint16_t remove_folder(const dos_path& path) override;
+    std::uint16_t remove_file(const dos_path& path) override;
+    std::uint16_t rename(const dos_path& from, const dos_path& to) override;
+    std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) override;
+    dos_result<disk_geometry> space() override;
+
+private:
+    host_folder_drive(contained_root root, bool diskette) : root_(std::move(root)), diskette_(diskette) {}
+
+    // An open host folder and where it lies under the root.
+    struct folder {
+        unique_fd fd;
+        std::string relative;
+    };
+    // A path's last component in its (existing) parent folder.
+    struct located {
+        folder parent;
+        std::string host_name;   // empty when nothing has that DOS name
+        std::string dos_name;
+        std::string relative() const { return join_relative(parent.relative, host_name); }
+    };
+    dos_result<folder> open_folder(const dos_path& path);
+    std::string host_name_of(const folder& f, const std::string& dos_name);
+    dos_result<located> locate(const dos_path& path);
+    dos_result<dos_entry> entry_in(const folder& f, const std::string& host_name, const std::string& dos_name);
+
+    contained_root root_;
+    bool diskette_;
+};
+
+}  // namespace host
