@@ -318,7 +318,7 @@ TEST(frame_presses, the_size_box_sends_the_new_size_within_the_limits) {
     int sx = f.size_box.x + 9, sy = f.size_box.y + 9;
     std::ostringstream script;
     script << "drag " << sx << " " << sy << " " << sx - 100 << " " << sy + 40 << "\n"
-           << "drag " << sx << " " << sy << " " << sx - 600 << " " << sy - 600 << "\n";
+           << "drag " << sx << " " << sy << " 0 0\n";   // far past the smallest size, up and left
     desk d(script.str());
     int h = d.open(outline);
     d.messages();
