@@ -15,11 +15,15 @@
 #include "dirs/dirs_storage.h"
 #include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
+#include "shell/shell_storage.h"
+#include "windows/windows_storage.h"
 
 #define KORVANE_DATA_SEGMENT_RECORDS(record) \
     record(platform_storage, platform)       \
     record(dirs_storage, dirs)               \
-    record(drawing_storage, drawing)
+    record(drawing_storage, drawing)         \
+    record(shell_storage, shell)             \
+    record(windows_storage, windows)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

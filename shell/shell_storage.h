@@ -1,0 +1,54 @@
+#pragma once
+// The program frame's static storage, one record in the data segment: the
+// message buffer the window services write, the resource trees, the current
+// window, the work areas, what is to run next, and the text buffers of
+// free_string and show_alert.
+#include <cstdint>
+
+#include "platform/far_memory.h"
+#include "platform/rect.h"
+
+constexpr int resource_tree_count = 14;
+constexpr int program_name_size = 128, command_tail_size = 128;
+constexpr int text_buffer_size = 256;
+
+// Words of message_buffer.
+namespace message_words {
+constexpr int code = 0, sender = 1, extra_length = 2, handle = 3, title = 3, item = 4, x = 4, action = 4,
+              position = 4, y = 5, w = 6, h = 7;
+}
+
+struct shell_storage {
+    std::uint16_t psp_segment;              // the program prefix, remembered at entry
+    std::int16_t message_buffer[8];
+    far_address message_address;
+    far_address resource_trees[resource_tree_count];
+    std::int16_t current_window;            // 0 the desktop
+    std::int16_t current_root;              // 1 for the desktop
+    std::int16_t active_handle;
+    rect desk_work_area;
+    rect max_work_area;
+    char program_name[program_name_size];
+    std::uint8_t command_tail[command_tail_size];   // length byte, text, carriage return
+    far_address program_name_address, command_tail_address;
+    std::int16_t view_item = 29;            // 29 icons, 30 text
+    std::int16_t sort_item = 32;            // 32 to 35
+    char string_buffer[text_buffer_size];   // free_string's result
+    char alert_format[text_buffer_size];
+    char alert_output[text_buffer_size];
+};
+static_assert(sizeof(shell_storage::message_buffer) == 16);
+
+shell_storage& shell_data();
+
+inline std::int16_t* message_buffer() { return shell_data().message_buffer; }
+inline far_address* resource_trees() { return shell_data().resource_trees; }
+inline std::int16_t& current_window() { return shell_data().current_window; }
+inline std::int16_t& current_root() { return shell_data().current_root; }
+inline std::int16_t& active_handle() { return shell_data().active_handle; }
+inline rect& desk_work_area() { return shell_data().desk_work_area; }
+inline rect& max_work_area() { return shell_data().max_work_area; }
+inline char* program_name() { return shell_data().program_name; }
+inline std::uint8_t* command_tail() { return shell_data().command_tail; }
+inline std::int16_t& view_item() { return shell_data().view_item; }
+inline std::int16_t& sort_item() { return shell_data().sort_item; }
