@@ -68,7 +68,8 @@ std::vector<std::string> wrap(const std::string& text, std::size_t width) {
 }  // namespace
 
 alert_text error_alert_text(std::uint16_t dos_error) {
-    static const std::array<std::pair<std::uint16_t, const char*>, 13> sentences{{
+    static const std::array<std::pair<std::uint16_t, const char*>, 33> sentences{{
+        {1, "The disk system does not know this request."},
         {2, "The file cannot be found."},
         {3, "The folder cannot be found."},
         {4, "Too many files are open at once. Close a window and try again."},
@@ -76,12 +77,31 @@ alert_text error_alert_text(std::uint16_t dos_error) {
         {6, "The file was not open any more."},
         {7, "The memory of the system is damaged. Restart the desktop."},
         {8, "There is not enough memory for this."},
+        {9, "A block of memory was handed back that was not taken."},
+        {10, "The settings of the system (its environment) are damaged."},
+        {11, "The program file is damaged and cannot be run."},
+        {12, "The file cannot be opened in the way that was asked."},
+        {13, "The data on the disk is not in the expected form."},
         {15, "This drive does not exist."},
         {16, "The current folder cannot be removed."},
         {17, "A file cannot be moved to another drive this way."},
         {18, "There are no more files."},
-        {19, "The disk is write-protected."},
+        {19, "The disk is write-protected. Remove the protection and try again."},
+        {20, "The drive is not known to the system."},
         {21, "The drive is not ready. Insert a disk and try again."},
+        {22, "The drive did not understand the request."},
+        {23, "The data on the disk cannot be read: it is damaged."},
+        {25, "The drive cannot find the place it was asked to read."},
+        {26, "The disk is not one this drive can read. It may need formatting."},
+        {27, "A part of the disk cannot be found. The disk may be damaged."},
+        {28, "The printer is out of paper."},
+        {29, "The disk cannot be written."},
+        {30, "The disk cannot be read."},
+        {31, "The drive reported a failure. Check the disk and try again."},
+        {32, "The file is in use by another program."},
+        {33, "A part of the file is locked by another program."},
+        {80, "A file of that name already exists."},
+        {82, "The folder or file cannot be made: the disk or its folder is full."},
     }};
     std::string sentence;
     for (auto& [code, text] : sentences)

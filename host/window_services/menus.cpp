@@ -1,6 +1,7 @@
 #include "host/window_services/menus.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "host/window_services/objects_pen.h"
 
@@ -115,8 +116,34 @@ int menu_bar::item_at(int x, int y) const {
     if (!is_open()) return -1;
     int box = titles_[std::size_t(open_title_)].box;
     for (int item : children(painter_.memory, tree_, box))
-        if (rect_of(item).contains(x, y)) return item;
+        if (!(object_word(painter_.memory, tree_, item, field::flags) & flag_hidden) && rect_of(item).contains(x, y))
+            return item;
     return -1;
+}
+
+std::optional<std::pair<int, int>> menu_bar::quit_item() const {
+    if (!tree_) return std::nullopt;
+    const real_memory& m = painter_.memory;
+    for (const title_entry& t : titles_)
+        for (int item : children(m, tree_, t.box)) {
+            std::string text = object_text(m, tree_, item);
+            std::size_t from = text.find_first_not_of(' ');
+            std::string word = from == std::string::npos ? std::string() : text.substr(from, 4);
+            for (auto& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::uint16_t s = state_of(item);
+            if (word == "quit" && !(s & state_disabled)) return std::pair{t.title, item};
+        }
+    return std::nullopt;
+}
+
+bool menu_bar::choose_quit() {
+    auto quit = quit_item();
+    if (!quit) return false;
+    if (is_open()) close();
+    std::uint16_t s = state_of(quit->first);
+    change(painter_, tree_, quit->first, rect_of(quit->first), std::uint16_t(s | state_selected), true);
+    send_({message_menu_chosen, 0, 0, std::uint16_t(quit->first), std::uint16_t(quit->second), 0, 0, 0});
+    return true;
 }
 
 void menu_bar::open(std::size_t index) {

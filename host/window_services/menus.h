@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +47,13 @@ public:
     bool pointer_moved(const input_event& e);
     bool pressed(const input_event& e);
     bool is_open() const { return open_title_ >= 0; }
+
+    // The enabled item whose text begins with "Quit": its title and item.
+    std::optional<std::pair<int, int>> quit_item() const;
+    // What closing the host's window does: the Quit item is chosen, as if
+    // by the user (message 10, its title left selected). False when the bar
+    // has none.
+    bool choose_quit();
 
     // Draws the bar again (after something drew over it).
     void redraw();

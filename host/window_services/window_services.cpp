@@ -108,6 +108,10 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
     router_.takers.menu_bar = [this](const input_event& e) { return menus_.pressed(e); };
     events_.route_press = [this](const input_event& e) { return router_.route_press(e); };
     events_.route_move = [this](const input_event& e) { return menus_.pointer_moved(e); };
+    // Closing the host's window quits as the program's own Quit item would.
+    events_.on_close_requested = [this] {
+        if (registered_) menus_.choose_quit();
+    };
 
     // A program that ends without unregistering leaves nothing behind either.
     std::weak_ptr<bool> alive = alive_;
