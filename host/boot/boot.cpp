@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -71,6 +72,9 @@ void add_host_dump_keys(dump_registry& dumps, workstation& screen, disk_system& 
     dumps.add("sound", [&screen] { return nlohmann::json(screen.sound_on()); });
     dumps.add("console", [&disk] { return nlohmann::json(disk.console_text()); });
 }
+
+// Real DOS programs run in DOSBox; this build has no runner yet.
+dos_program_runner dos_runner_for(const host_settings&) { return {}; }
 
 }  // namespace
 
@@ -144,6 +148,9 @@ int run_korvane(int argc, char** argv, program_entry shell, boot_options options
         return true;
     });
     add_host_dump_keys(dumps, screen, disk);
+    // Closing the window (or the end of a script) chooses Quit from the menu
+    // bar, as the user would, so the shell saves its state on the way out.
+    if (!events.on_close_requested) events.on_close_requested = [&services] { services.menus().choose_quit(); };
 
     // 5. Interrupt 0xEF: CX = 0x473 the graphics services, CX = 200 the window services.
     far_address entry = m.interrupts.install_native(
@@ -159,7 +166,7 @@ int run_korvane(int argc, char** argv, program_entry shell, boot_options options
     for (auto& [name, program] : options.programs) m.register_program(name, program);
 
     // 6. The shell, what it hands over, the shell again.
-    run_loop loop{m, services.shell(), disk, settings.launch_or_default()};
+    run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings));
     return loop.run(shell);
 }
 

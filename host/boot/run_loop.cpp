@@ -1,0 +1,86 @@
+#include "host/boot/run_loop.h"
+
+#include <cstdio>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+run_loop::run_loop(machine& m, window_services& services, launch_mode launch, dos_program_runner run_dos)
+    : machine_(m), services_(services), launch_(launch), run_dos_(std::move(run_dos)) {}
+
+int run_loop::run(const program_entry& shell) {
+    shell_calls& calls = services_.shell();
+    event_queue& events = services_.events();
+    for (;;) {
+        // Closing the window while no shell runs (a program in DOSBox had the
+        // screen) is the same Quit: nothing more runs.
+        if (events.close_was_requested()) return 0;
+        program_run ran = machine_.run_program(shell, "");
+        if (!ran.started) {
+            std::fprintf(stderr, "korvane: the shell cannot start: not enough memory (DOS error %u)\n", ran.error);
+            return 1;
+        }
+        events.release_locks();
+        std::optional<launch_request> next = calls.take_pending();
+        // A shell that quit because the window was closed runs nothing next,
+        // whatever it had asked for before.
+        if (!next || events.close_was_requested()) return 0;
+        run_handed_over(*next);
+    }
+}
+
+void run_loop::run_handed_over(const launch_request& request) {
+    if (const registered_program* own = machine_.find_program(request.program)) {
+        program_entry entry = own->entry;   // the table may grow while it runs
+        program_run ran = machine_.run_program(entry, request.tail);
+        if (!ran.started) tell_user(request.program, "There is not enough memory to start it.");
+        return;
+    }
+    if (launch_ == launch_mode::record) return;   // the request is in the launches already
+    std::string why;
+    if (!run_dos_) {
+        tell_user(request.program, "This Korvane cannot run DOS programs: it was built without DOSBox support.");
+        return;
+    }
+    if (!run_dos_(request, why)) tell_user(request.program, why.empty() ? "DOSBox could not run it." : why);
+}
+
+void run_loop::tell_user(const std::string& program, const std::string& why) {
+    std::fprintf(stderr, "korvane: %s: %s\n", program.c_str(), why.c_str());
+    services_.alerts().show(1, alert_for(3, "Cannot run " + program + ". " + why, "OK"));
+}
+
+std::string alert_for(int icon, const std::string& sentence, const std::string& button, std::size_t width) {
+    constexpr std::size_t most_lines = 5;
+    std::vector<std::string> lines{""};
+    auto add = [&](const std::string& word) {
+        if (lines.back().empty())
+            lines.back() = word;
+        else if (lines.back().size() + 1 + word.size() <= width)
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
+    };
+    std::istringstream words(sentence);
+    std::string word;
+    while (words >> word) {
+        // The alert form reserves these three characters.
+        for (char& c : word)
+            if (c == '[' || c == ']' || c == '|') c = '/';
+        for (; word.size() > width; word.erase(0, width)) add(word.substr(0, width));   // a long path
+        add(word);
+    }
+    if (lines.size() > most_lines) {
+        lines.resize(most_lines);
+        std::string& last = lines.back();
+        if (last.size() + 3 > width) last.resize(width - 3);
+        last += "...";
+    }
+    std::string text = "[" + std::to_string(icon) + "][";
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "|" : "") + lines[i];
+    return text + "][" + button + "]";
+}
+
+}  // namespace host
