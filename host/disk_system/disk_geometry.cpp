@@ -15,4 +15,21 @@ disk_geometry geometry_of(std::uint64_t total_bytes, std::uint64_t free_bytes, b
     return {std::uint16_t(per_cluster), std::uint16_t(free), std::uint16_t(sector), std::uint16_t(total)};
 }
 
+disk_geometry diskette_geometry(std::uint32_t capacity) {
+    // What is left for files once the boot sector, the two FATs and the root
+    // folder have taken their sectors.
+    struct format {
+        std::uint32_t capacity;
+        std::uint16_t sectors_per_cluster, clusters;
+    };
+    static constexpr format formats[] = {
+        {163840, 1, 313}, {184320, 1, 351}, {327680, 2, 315}, {368640, 2, 354},
+        {737280, 2, 713}, {1228800, 1, 2371}, {1474560, 1, 2847}, {2949120, 2, 2863},
+    };
+    for (auto& f : formats)
+        if (f.capacity == capacity) return {f.sectors_per_cluster, 0, 512, f.clusters};
+    disk_geometry g = geometry_of(capacity, 0, true);
+    return g;
+}
+
 }  // namespace host

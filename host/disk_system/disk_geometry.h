@@ -17,4 +17,10 @@ struct disk_geometry {
 // diskettes do; fixed disks clusters of at least four.
 disk_geometry geometry_of(std::uint64_t total_bytes, std::uint64_t free_bytes, bool diskette);
 
+// The figures of a formatted diskette of `capacity` bytes (368640 for 360 KB):
+// the data clusters DOS reports for the usual formats (354 clusters of two
+// sectors for 360 KB), none free yet. Other capacities are cut into clusters
+// as geometry_of does.
+disk_geometry diskette_geometry(std::uint32_t capacity);
+
 }  // namespace host

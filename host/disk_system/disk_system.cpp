@@ -95,7 +95,7 @@ void disk_system::set_console_echo(bool to_standard_output) { state_->console.se
 bool disk_system::map_drive(const drive_setting& setting) {
     int n = drive_index(setting.letter);
     if (n < 0) return false;
-    auto d = host_folder_drive::open(setting.folder.string(), setting.diskette);
+    auto d = host_folder_drive::open(setting.folder.string(), setting.diskette, setting.capacity);
     if (!d.ok()) return false;
     drive_slot& slot = state_->drives[std::size_t(n)];
     slot.disk = std::move(d.value);

@@ -20,6 +20,10 @@ struct drive_setting {
     std::filesystem::path folder;
     bool diskette = false;
     std::string label;
+    // Bytes of a diskette's format (368640 for 360 KB): function 36h then
+    // reports that diskette's space less what the folder holds. 0: the
+    // figures of the host file system.
+    std::uint32_t capacity = 0;
 };
 
 struct dos_state;

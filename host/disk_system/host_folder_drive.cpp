@@ -37,13 +37,32 @@ dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t 
     return e;
 }
 
+// Clusters the entries of an open folder take, subfolders (a cluster each)
+// and their contents included; links take none.
+std::uint64_t clusters_in_folder(int dir_fd, std::uint64_t cluster, int depth) {
+    constexpr int deepest = 32;
+    std::uint64_t used = 0;
+    for (auto& name : host_names_in(dir_fd)) {
+        struct stat st{};
+        if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode)) used += (std::uint64_t(st.st_size) + cluster - 1) / cluster;
+        if (!S_ISDIR(st.st_mode)) continue;
+        ++used;
+        if (depth >= deepest) continue;
+        unique_fd sub(::openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub) used += clusters_in_folder(sub.get(), cluster, depth + 1);
+    }
+    return used;
+}
+
 }  // namespace
 
-dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std::string& folder, bool diskette) {
+dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std::string& folder, bool diskette,
+                                                                       std::uint32_t capacity) {
     using result = dos_result<std::unique_ptr<host_folder_drive>>;
     auto root = contained_root::open_folder(folder);
     if (!root.ok()) return result::failure(dos_error::path_not_found);
-    return result(std::unique_ptr<host_folder_drive>(new host_folder_drive(std::move(root.value), diskette)));
+    return result(std::unique_ptr<host_folder_drive>(new host_folder_drive(std::move(root.value), diskette, capacity)));
 }
 
 // The host name behind a DOS name in an open folder, or "". A host entry
@@ -295,7 +314,16 @@ dos_result<disk_geometry> host_folder_drive::space() {
     struct statvfs vfs{};
     if (::fstatvfs(root_.fd(), &vfs) != 0) return dos_result<disk_geometry>::failure(dos_error_of(errno));
     std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-    return geometry_of(std::uint64_t(vfs.f_blocks) * unit, std::uint64_t(vfs.f_bavail) * unit, diskette_);
+    std::uint64_t host_free = std::uint64_t(vfs.f_bavail) * unit;
+    if (!capacity_) return geometry_of(std::uint64_t(vfs.f_blocks) * unit, host_free, diskette_);
+    // A diskette of a set size: what its files take is read from the folder
+    // at each call, and it never offers more than the host has.
+    disk_geometry g = diskette_geometry(capacity_);
+    std::uint64_t cluster = std::uint64_t(g.sectors_per_cluster) * g.bytes_per_sector;
+    std::uint64_t used = clusters_in_folder(root_.fd(), cluster, 0);
+    std::uint64_t left = used < g.total_clusters ? g.total_clusters - used : 0;
+    g.free_clusters = std::uint16_t(std::min(left, host_free / cluster));
+    return g;
 }
 
 }  // namespace host

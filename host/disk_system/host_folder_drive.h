@@ -3,6 +3,7 @@
 // host folder at every lookup (dos_names::map_host_names), so a change made on
 // the host shows at once and there is no cache to go stale. Every host access
 // goes through contained_root, the boundary no DOS path can cross.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,11 @@ namespace host {
 
 class host_folder_drive final : public drive {
 public:
-    // Error 3 when the folder cannot be opened.
-    static dos_result<std::unique_ptr<host_folder_drive>> open(const std::string& folder, bool diskette);
+    // Error 3 when the folder cannot be opened. A `capacity` (bytes) makes
+    // the drive report the space of a diskette of that size, less what its
+    // files take; 0 reports the host file system's figures.
+    static dos_result<std::unique_ptr<host_folder_drive>> open(const std::string& folder, bool diskette,
+                                                               std::uint32_t capacity = 0);
 
     dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
     dos_result<dos_entry> entry(const dos_path& path) override;
@@ -29,7 +33,8 @@ public:
     dos_result<disk_geometry> space() override;
 
 private:
-    host_folder_drive(contained_root root, bool diskette) : root_(std::move(root)), diskette_(diskette) {}
+    host_folder_drive(contained_root root, bool diskette, std::uint32_t capacity)
+        : root_(std::move(root)), diskette_(diskette), capacity_(capacity) {}
 
     // An open host folder and where it lies under the root.
     struct folder {
@@ -50,6 +55,7 @@ private:
 
     contained_root root_;
     bool diskette_;
+    std::uint32_t capacity_;
 };
 
 }  // namespace host

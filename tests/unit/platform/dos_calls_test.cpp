@@ -130,6 +130,25 @@ TEST_F(dos_calls, disk_space_of_a_host_drive) {
     });
 }
 
+TEST_F(dos_calls, disk_space_of_a_360_kb_diskette) {
+    std::filesystem::path floppy = root.string() + "-a";
+    std::filesystem::create_directories(floppy);
+    ASSERT_TRUE(dos->map_drive({'A', floppy, true, "", 368640}));
+    run_on_c([&] {
+        std::uint32_t total = 0, free = 0;
+        dos_disk_space(1, &total, &free);
+        EXPECT_EQ(total, 362496u);   // 354 clusters of 2 sectors of 512 bytes
+        EXPECT_EQ(free, 362496u);
+        // A file of 1500 bytes takes two whole clusters; a folder takes one.
+        std::ofstream(floppy / "NOTE.TXT") << std::string(1500, 'n');
+        std::filesystem::create_directory(floppy / "DOCS");
+        dos_disk_space(1, &total, &free);
+        EXPECT_EQ(total, 362496u);
+        EXPECT_EQ(free, 362496u - 3 * 1024);
+    });
+    std::filesystem::remove_all(floppy);
+}
+
 TEST_F(dos_calls, hooked_vector_is_reached_and_restored) {
     run_on_c([&] {
         far_address original = machine.interrupts.vector(0x16);

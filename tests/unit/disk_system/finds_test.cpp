@@ -1,0 +1,208 @@
+// Searches: 4Eh/4Fh codes, attribute masks, what the find area holds, several
+// find areas at once, and folders read live.
+#include <sys/xattr.h>
+#include <utime.h>
+
+#include "tests/unit/disk_system/dos_fixture.h"
+
+namespace host::testing {
+namespace {
+
+using finds = dos_fixture;
+
+void set_host_bits(const fs::path& p, const char* text) {
+    ::setxattr(p.c_str(), "user.DOSATTRIB", text, std::strlen(text), 0);
+}
+
+bool host_keeps_dos_bits(const fs::path& p) {
+    set_host_bits(p, "0x0");
+    char buffer[8];
+    return ::getxattr(p.c_str(), "user.DOSATTRIB", buffer, sizeof buffer) > 0;
+}
+
+TEST_F(finds, codes_of_find_first_and_find_next) {
+    write_host_file(host("ONE.TXT"), "1");
+    fs::create_directory(host("EMPTY"));
+    struct row {
+        const char* pattern;
+        std::uint16_t error;
+    } rows[] = {
+        {"C:\\*.TXT", 0},
+        {"C:\\*.EXE", dos_error::no_more_files},        // nothing matches
+        {"C:\\EMPTY\\*.TXT", dos_error::no_more_files},
+        {"C:\\NOWHERE\\*.*", dos_error::path_not_found},
+        {"C:\\ONE.TXT\\*.*", dos_error::path_not_found},   // a file is no folder
+        {"C:\\", dos_error::path_not_found},               // no pattern at all
+        {"Q:\\*.*", dos_error::invalid_drive},
+        {"G:\\*.*", dos_error::invalid_drive},             // a letter with no folder mapped
+    };
+    for (auto& r : rows) {
+        set_find_area();
+        EXPECT_EQ(error_of(call_path(0x4E00, r.pattern, 0x10)), r.error) << r.pattern;
+    }
+    // Find next past the end, and again: 18 each time.
+    set_find_area();
+    ASSERT_EQ(error_of(call_path(0x4E00, "C:\\*.TXT", 0)), 0);
+    EXPECT_EQ(error_of(call(0x4F00)), dos_error::no_more_files);
+    EXPECT_EQ(error_of(call(0x4F00)), dos_error::no_more_files);
+}
+
+TEST_F(finds, the_find_area_holds_what_folder_reading_copies) {
+    write_host_file(host("report.doc"), std::string(70000, 'r'));
+    // 14 March 1991, 10:31:46 local time.
+    std::tm when{};
+    when.tm_year = 91;
+    when.tm_mon = 2;
+    when.tm_mday = 14;
+    when.tm_hour = 10;
+    when.tm_min = 31;
+    when.tm_sec = 46;
+    when.tm_isdst = -1;
+    utimbuf times{std::mktime(&when), std::mktime(&when)};
+    ASSERT_EQ(::utime(host("report.doc").c_str(), &times), 0);
+
+    set_find_area();
+    ASSERT_EQ(error_of(call_path(0x4E00, "C:\\REPORT.*", 0)), 0);
+    far_address a = find_area();
+    EXPECT_EQ(m.memory.read8(a + 21), 0);   // no bits stored: a plain writable file
+    EXPECT_EQ(m.memory.read16(a + 22), (10 << 11) | (31 << 5) | (46 / 2));
+    EXPECT_EQ(m.memory.read16(a + 24), ((1991 - 1980) << 9) | (3 << 5) | 14);
+    EXPECT_EQ(m.memory.read32(a + 26), 70000u);
+    EXPECT_EQ(found_name(), "REPORT.DOC");
+    EXPECT_EQ(m.memory.read8(a + 30 + 10), 0);   // NUL-terminated
+}
+
+TEST_F(finds, masks_list_hidden_system_and_folders_only_when_asked) {
+    write_host_file(host("PLAIN.TXT"), "p");
+    write_host_file(host("SECRET.TXT"), "s");
+    write_host_file(host("KERNEL.SYS"), "k");
+    write_host_file(host("SAVED.TXT"), "a");
+    fs::create_directory(host("DOCS"));
+    if (!host_keeps_dos_bits(host("SECRET.TXT"))) GTEST_SKIP() << "no extended attributes here";
+    set_host_bits(host("SECRET.TXT"), "0x2");
+    set_host_bits(host("KERNEL.SYS"), "0x4");
+    set_host_bits(host("SAVED.TXT"), "0x20");   // archive is an ordinary file's bit: always listed
+
+    using v = std::vector<std::string>;
+    struct row {
+        std::uint16_t mask;
+        v names;
+    } rows[] = {
+        {0x00, {"PLAIN.TXT", "SAVED.TXT"}},
+        {0x10, {"DOCS", "PLAIN.TXT", "SAVED.TXT"}},
+        {0x02, {"PLAIN.TXT", "SAVED.TXT", "SECRET.TXT"}},
+        {0x04, {"KERNEL.SYS", "PLAIN.TXT", "SAVED.TXT"}},
+        {0x16, {"DOCS", "KERNEL.SYS", "PLAIN.TXT", "SAVED.TXT", "SECRET.TXT"}},
+    };
+    for (auto& r : rows) EXPECT_EQ(list("C:\\*.*", r.mask), r.names) << "mask " << r.mask;
+
+    // A hidden folder needs both bits.
+    set_host_bits(host("DOCS"), "0x2");
+    EXPECT_EQ(list("C:\\D*.*", 0x10), v{});
+    EXPECT_EQ(list("C:\\D*.*", 0x12), v{"DOCS"});
+}
+
+TEST_F(finds, subfolders_list_their_links_first) {
+    write_host_file(host("SUB/B.TXT"), "b");
+    write_host_file(host("SUB/A.TXT"), "a");
+    fs::create_directory(host("SUB/INNER"));
+    EXPECT_EQ(list("C:\\SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "A.TXT", "B.TXT", "INNER"}));
+    set_find_area();
+    call_path(0x4E00, "C:\\SUB\\*.*", 0x10);
+    EXPECT_EQ(found_attributes() & dos_attribute::folder, dos_attribute::folder);   // "." is a folder
+    // Without the folder bit the links stay out, and the root never has them.
+    EXPECT_EQ(list("C:\\SUB\\*.*", 0), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+    EXPECT_EQ(list("C:\\*.*", 0x10), std::vector<std::string>{"SUB"});
+}
+
+TEST_F(finds, eight_find_areas_search_at_once) {
+    // Eight folders of different lengths, walked one step each in turn, as a
+    // copy of a deep tree does.
+    std::vector<std::vector<std::string>> expected(8);
+    for (int f = 0; f < 8; ++f) {
+        for (int n = 0; n <= f; ++n) {
+            std::string name = "F" + std::to_string(n) + ".D" + std::to_string(f);
+            write_host_file(host("D" + std::to_string(f) + "/" + name), name);
+            expected[std::size_t(f)].push_back(name);
+        }
+    }
+    std::vector<std::vector<std::string>> seen(8);
+    std::vector<bool> running(8, true);
+    for (int f = 0; f < 8; ++f) {
+        set_find_area(f);
+        registers r = call_path(0x4E00, "C:\\D" + std::to_string(f) + "\\*.*", 0);
+        ASSERT_FALSE(r.carry());
+        seen[std::size_t(f)].push_back(found_name(f));
+    }
+    for (bool any = true; any;) {
+        any = false;
+        for (int f = 0; f < 8; ++f) {
+            if (!running[std::size_t(f)]) continue;
+            set_find_area(f);
+            registers r = call(0x4F00);
+            if (r.carry()) {
+                EXPECT_EQ(r.ax, dos_error::no_more_files);
+                running[std::size_t(f)] = false;
+                continue;
+            }
+            seen[std::size_t(f)].push_back(found_name(f));
+            any = true;
+        }
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(finds, a_search_goes_on_while_its_finds_are_deleted) {
+    for (const char* n : {"A.TMP", "B.TMP", "C.TMP", "D.TMP"}) write_host_file(host(n), n);
+    set_find_area();
+    std::vector<std::string> deleted;
+    registers r = call_path(0x4E00, "C:\\*.TMP", 0);
+    while (!r.carry()) {
+        std::string name = found_name();
+        EXPECT_EQ(error_of(call_path(0x4100, "C:\\" + name)), 0);
+        deleted.push_back(name);
+        set_find_area();
+        r = call(0x4F00);
+    }
+    EXPECT_EQ(deleted, (std::vector<std::string>{"A.TMP", "B.TMP", "C.TMP", "D.TMP"}));
+    EXPECT_TRUE(fs::is_empty(root.path()));
+}
+
+TEST_F(finds, a_restarted_find_area_forgets_its_old_search) {
+    write_host_file(host("A.TXT"), "a");
+    write_host_file(host("B.TXT"), "b");
+    write_host_file(host("X.DOC"), "x");
+    set_find_area();
+    ASSERT_EQ(error_of(call_path(0x4E00, "C:\\*.TXT", 0)), 0);
+    ASSERT_EQ(error_of(call_path(0x4E00, "C:\\*.DOC", 0)), 0);
+    EXPECT_EQ(found_name(), "X.DOC");
+    EXPECT_EQ(error_of(call(0x4F00)), dos_error::no_more_files);
+}
+
+TEST_F(finds, host_changes_show_at_the_next_find_first) {
+    write_host_file(host("OLD.TXT"), "o");
+    EXPECT_EQ(list("C:\\*.*", 0), std::vector<std::string>{"OLD.TXT"});
+    write_host_file(host("new.txt"), "n");
+    fs::remove(host("OLD.TXT"));
+    write_host_file(host(".profile"), "dot names are the host's own");
+    EXPECT_EQ(list("C:\\*.*", 0), std::vector<std::string>{"NEW.TXT"});
+}
+
+TEST_F(finds, long_and_forbidden_host_names_list_under_stable_aliases) {
+    write_host_file(host("a long name.text"), "1");
+    write_host_file(host("plus+sign.txt"), "2");
+    auto names = list("C:\\*.*", 0);
+    ASSERT_EQ(names.size(), 2u);
+    for (auto& n : names) {
+        EXPECT_NE(n.find('~'), std::string::npos) << n;
+        // Every alias opens the host file it stands for.
+        std::uint16_t h = open("C:\\" + n);
+        std::string content = read(h, 10);
+        EXPECT_TRUE(content == "1" || content == "2") << n;
+        close(h);
+    }
+    EXPECT_EQ(list("C:\\*.*", 0), names);   // the same names at the next read
+}
+
+}  // namespace
+}  // namespace host::testing
