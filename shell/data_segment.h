@@ -12,6 +12,7 @@
 // member initialisers form the initialised part, every other byte starts 0.
 #include <cstdint>
 
+#include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
 #include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
@@ -21,6 +22,7 @@
 #define KORVANE_DATA_SEGMENT_RECORDS(record) \
     record(platform_storage, platform)       \
     record(dirs_storage, dirs)               \
+    record(config_storage, config)           \
     record(drawing_storage, drawing)         \
     record(shell_storage, shell)             \
     record(windows_storage, windows)

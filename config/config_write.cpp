@@ -1,0 +1,134 @@
+#include "config/config_text.h"
+
+#include "config/registry.h"
+#include "platform/dos_calls.h"
+#include "platform/drawing.h"
+#include "platform/drawing_calls.h"
+#include "platform/text.h"
+#include "platform/window_calls.h"
+#include "shell/shell.h"
+#include "shell/shell_storage.h"
+
+namespace {
+
+constexpr std::int16_t sound_setting = 62;
+constexpr char end_of_file = 0x1A;
+// Room kept after the lines for the end-of-file byte and the NUL.
+constexpr int text_limit = config_buffer_size - 2;
+
+char* line_end(char* p) {
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+char type_letter(const app_entry& e) {
+    switch (e.kind) {
+    case item_kinds::folder: return 'D';
+    case item_kinds::disk: return 'M';
+    case item_kinds::trash: return 'T';
+    default: break;
+    }
+    if ((e.flags & app_flags::graphics) == app_flags::graphics) return 'G';
+    const char letter = (e.flags & app_flags::ask_parameters) ? 'P' : 'F';
+    return (e.flags & app_flags::lower_case) ? char(letter - 'A' + 'a') : letter;
+}
+
+int entry_line_length(const app_entry& e) {
+    const bool desktop = e.flags & app_flags::desktop;
+    return 2 + (desktop ? 4 : 0) + 4 + 1 + (desktop ? 2 : 0) + int(text_length(e.name)) + 2 +
+           int(text_length(e.doc_types)) + 2 + 1;
+}
+
+char* write_entry_line(char* p, const app_entry& e) {
+    const config_storage& c = config_data();
+    const bool desktop = e.flags & app_flags::desktop;
+    *p++ = '#';
+    *p++ = type_letter(e);
+    if (desktop) {
+        p = write_hex_byte(p, std::int16_t(e.x / c.grid_step_x));
+        p = write_hex_byte(p, std::int16_t((e.y - desk_work_area().y) / c.grid_step_y));
+    }
+    p = write_hex_byte(p, e.icon);
+    p = write_hex_byte(p, e.doc_icon);
+    *p++ = ' ';
+    if (desktop) {
+        *p++ = e.drive ? char(e.drive) : ' ';
+        *p++ = ' ';
+    }
+    p = write_text_field(p, e.name);
+    p = write_text_field(p, e.doc_types);
+    return line_end(p - 1);   // the line end takes the place of the last space
+}
+
+char* write_window_line(char* p, const window_slot& slot) {
+    const screen_metrics& m = metrics();
+    *p++ = '#';
+    *p++ = 'W';
+    p = write_hex_byte(p, slot.first_column);
+    p = write_hex_byte(p, slot.first_row);
+    p = write_hex_byte(p, std::int16_t(slot.x / m.cell_w));
+    p = write_hex_byte(p, std::int16_t(slot.y / m.cell_h));
+    p = write_hex_byte(p, std::int16_t(slot.w / m.cell_w));
+    p = write_hex_byte(p, std::int16_t(slot.h / m.cell_h));
+    p = write_hex_byte(p, slot.origin_object);
+    *p++ = ' ';
+    for (int i = 0; i < slot_path_size - 1 && slot.path[i]; ++i) *p++ = slot.path[i];
+    *p++ = '@';
+    return line_end(p);
+}
+
+// Builds the whole text; -> its length with the NUL. *complete is false
+// when a registry line had to be left out for want of room.
+int build_text(bool* complete) {
+    config_storage& c = config_data();
+    char* text = c.config_buffer;
+    fill_bytes(config_buffer_size, 0, text);
+    char* p = text;
+
+    *p++ = '#';
+    *p++ = 'E';
+    p = write_hex_byte(p, settings_byte(c.settings));
+    p = write_hex_byte(p, gs_escape(sound_setting, 1, -1) == 0 ? 1 : 0);
+    p = line_end(p);
+    for (const window_slot& slot : c.slots) p = write_window_line(p, slot);
+
+    *complete = true;
+    app_list_reverse();
+    for (const app_entry* e = c.registry; e; e = e->next) {
+        if (e->flags & app_flags::built_in) continue;
+        if (p - text + entry_line_length(*e) > text_limit) {
+            *complete = false;
+            continue;
+        }
+        p = write_entry_line(p, *e);
+    }
+    app_list_reverse();
+    *p++ = end_of_file;
+    *p++ = 0;
+    return int(p - text);
+}
+
+std::int16_t write_file(int length) {
+    const char* name = free_string(7);
+    std::uint16_t handle = 0;
+    while ((handle = open_on_search_path(0, name, 0)) == 0) {
+        if (show_alert(1, 30, nullptr) == 2) return 0;
+        name = free_string(7);   // the alert may have used the buffer
+    }
+    const std::uint16_t written = dos_write(handle, std::uint16_t(length), far_address_of(config_data().config_buffer));
+    const bool whole = !dos_error_flag() && written == length;
+    const std::int16_t closed = dos_close(handle);
+    return whole ? closed : 0;
+}
+
+}  // namespace
+
+std::int16_t config_write(std::int16_t to_file) {
+    bool complete = false;
+    const int length = build_text(&complete);
+    const std::int16_t buffer_result = ws_state_write(far_address_of(config_data().config_buffer), std::int16_t(length));
+    // The file ends with the end-of-file byte, without the NUL.
+    const std::int16_t result = to_file ? write_file(length - 1) : buffer_result;
+    return complete ? result : 0;
+}

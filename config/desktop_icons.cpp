@@ -1,0 +1,131 @@
+#include "config/desktop_icons.h"
+
+#include "config/config_storage.h"
+#include "config/icon_file.h"
+#include "platform/drawing.h"
+#include "platform/window_calls.h"
+#include "shell/shell_storage.h"
+#include "windows/screen_tree.h"
+
+namespace {
+
+// The leftover of a row or column is spread over its steps.
+std::int16_t spread_step(std::int16_t cell, std::int16_t length) {
+    if (cell <= 0) return 1;
+    const std::int16_t count = std::int16_t(length / cell);
+    if (count <= 0) return cell;
+    return std::int16_t(cell + (length % cell) / count);
+}
+
+// Rounds to the nearest multiple of step (halves down) within [0, length - step],
+// adding the leftover in the far half.
+std::int16_t snap_axis(std::int16_t p, std::int16_t step, std::int16_t length) {
+    const std::int16_t q = std::int16_t(p / step), r = std::int16_t(p % step);
+    std::int16_t v = std::int16_t(step * (r > step / 2 ? q + 1 : q));
+    if (v > length - step) v = std::int16_t(length - step);
+    // A place left of or above the first one would be off the desktop.
+    if (v < 0) v = 0;
+    if (v > length / 2) v = std::int16_t(v + length % step);
+    return v;
+}
+
+void build_outlines(config_storage& c) {
+    const icon_descriptor& first = c.icon_table[0];
+    const std::int16_t W = c.icon_cell_width, H = c.icon_cell_height, A = first.icon_h;
+    const std::int16_t m = std::int16_t((W - first.icon_w) / 2);
+    const std::int16_t icon[18] = {m, 0, m, A, 0, A, 0, H, W, H, W, A, std::int16_t(W - m), A,
+                                   std::int16_t(W - m), 0, m, 0};
+    for (int i = 0; i < 18; ++i) c.icon_outline[i] = icon[i];
+    const std::int16_t tw = std::int16_t(12 * metrics().cell_w), th = metrics().cell_h;
+    const std::int16_t text[10] = {0, 0, tw, 0, tw, th, 0, th, 0, 0};
+    for (int i = 0; i < 10; ++i) c.text_outline[i] = text[i];
+}
+
+}  // namespace
+
+void desktop_grid_setup() {
+    config_storage& c = config_data();
+    const screen_metrics& m = metrics();
+    const icon_descriptor& first = c.icon_table[0];
+    c.icon_cell_width = std::int16_t(12 * m.small_cell_w + 2 * first.label_x);
+    c.icon_cell_height = std::int16_t(first.icon_h + m.small_cell_h + 2);
+    const std::int16_t gx = std::int16_t(c.icon_cell_width + (m.height > 300 ? 8 : 0));
+    c.grid_step_x = spread_step(gx, m.width);
+    const std::int16_t gy = std::int16_t(c.icon_cell_height + 2);
+    c.grid_step_y = spread_step(gy, std::int16_t(m.height - m.box_h));
+
+    const std::int16_t y0 = desk_work_area().y;
+    for (app_entry* e = c.registry; e; e = e->next)
+        snap_to_grid(std::int16_t(e->x * c.grid_step_x), std::int16_t(e->y * c.grid_step_y + y0), &e->x, &e->y);
+    build_outlines(c);
+}
+
+void snap_to_grid(std::int16_t x, std::int16_t y, std::int16_t* x_out, std::int16_t* y_out) {
+    const config_storage& c = config_data();
+    const rect& desk = desk_work_area();
+    *x_out = snap_axis(x, c.grid_step_x, metrics().width);
+    *y_out = std::int16_t(snap_axis(std::int16_t(y - desk.y), c.grid_step_y, desk.h) + desk.y);
+}
+
+void step_toward_trash(std::int16_t x, std::int16_t y, std::int16_t* x_out, std::int16_t* y_out) {
+    const config_storage& c = config_data();
+    const app_entry* trash = c.registry;
+    while (trash && trash->kind != item_kinds::trash) trash = trash->next;
+    *x_out = x;
+    *y_out = y;
+    if (!trash) {
+        *x_out = std::int16_t(x + c.grid_step_x);
+        return;
+    }
+    const int dx = trash->x - x, dy = trash->y - y;
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    if ((dy < 0 ? -dy : dy) > (dx < 0 ? -dx : dx))
+        *y_out = std::int16_t(y + sy * c.grid_step_y);
+    else
+        *x_out = std::int16_t(x + sx * c.grid_step_x);
+}
+
+std::int16_t place_desktop_icons() {
+    config_storage& c = config_data();
+    const screen_metrics& m = metrics();
+    tree_object* tree = screen_tree();
+    root_reset(desktop_object, 0, 0, m.width, m.height);
+    const std::uint16_t* global = ws_lists().global;
+    tree[desktop_object].spec = std::uint32_t(global[3]) | (std::uint32_t(global[4]) << 16);
+
+    std::uint16_t drives = 0, icon_zero_drives = 0;
+    bool objects_left = true;
+    for (app_entry* e = c.registry; e; e = e->next) {
+        if (!(e->flags & app_flags::desktop)) continue;
+        const std::int16_t object =
+            objects_left ? item_alloc(desktop_object, e->x, e->y, c.icon_cell_width, c.icon_cell_height) : 0;
+        if (object == 0) {
+            // No item object is free: the icon is not shown and stands for no object.
+            objects_left = false;
+            e->object = -1;
+            continue;
+        }
+        if (e->kind == item_kinds::disk && e->drive >= 'A' && e->drive <= 'P') {
+            const std::uint16_t bit = std::uint16_t(0x8000u >> (e->drive - 'A'));
+            drives |= bit;
+            if (e->icon == 0) icon_zero_drives |= bit;
+        }
+        e->object = object;
+        tree_object& o = tree[object];
+        o.state = 0;
+        o.flags = 0;
+        o.type = object_types::icon;
+        icon_descriptor& d = icon_of_object()[object];
+        o.spec = far_address_of(&d);
+        const std::int16_t icon = icon_number_valid(e->icon) ? e->icon : 0;
+        object_icons()[object] = icon;
+        d = c.icon_templates[icon];
+        d.icon_x = std::int16_t((c.icon_cell_width - d.icon_w) / 2);
+        d.label = far_address_of(e->name);
+        d.letter |= std::uint16_t(e->drive & 0xFF);
+    }
+    return ws_set_drive_map(drives, icon_zero_drives);
+}
+
+const std::int16_t* icon_outline() { return config_data().icon_outline; }
+const std::int16_t* text_outline() { return config_data().text_outline; }
