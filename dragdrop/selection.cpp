@@ -1,0 +1,115 @@
+#include "dragdrop/selection.h"
+
+#include "dragdrop/hit_test.h"
+#include "platform/drawing.h"
+#include "platform/window_calls.h"
+#include "windows/screen_tree.h"
+#include "windows/window_life.h"
+
+namespace {
+
+constexpr std::uint16_t selected = object_states::selected;
+// The rubber band starts as a small box at the press point.
+constexpr std::int16_t band_start_size = 6;
+
+std::uint16_t changed_state(std::uint16_t state, std::uint16_t bits, std::int16_t set) {
+    return set ? std::uint16_t(state | bits) : std::uint16_t(state & ~bits);
+}
+
+}  // namespace
+
+std::int16_t set_object_state(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t object,
+                              const rect& clip, std::uint16_t bits, std::int16_t set, std::int16_t redraw) {
+    std::uint16_t old = tree[object].state;
+    if (old & object_states::disabled) return 0;
+    rect r = object_screen_rect(tree, parent, object);
+    std::uint16_t state = changed_state(old, bits, set);
+    if (state != old) {
+        // The services only store the state: the window may be partly
+        // covered, and redraw_area draws through its visible rectangles.
+        ws_object_change(far_address_of(tree), object, clip, state, 0);
+        if (redraw && rect_intersect(clip, r)) redraw_area(window, r);
+    }
+    return 1;
+}
+
+void set_children_state(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t except,
+                        const rect& area, const rect& clip, std::uint16_t bits, std::int16_t set,
+                        std::int16_t redraw) {
+    rect dirty{0, 0, 0, 0};
+    // The last child links back to the parent: every child has a higher number.
+    for (std::int16_t c = tree[parent].first_child; c > parent; c = tree[c].next) {
+        if (c == except) continue;
+        rect r = object_screen_rect(tree, parent, c);
+        rect touched = r;
+        if (!rect_intersect(area, touched)) continue;
+        if (object_hit_test(tree, parent, c, touched.x, touched.y, touched.w, touched.h) == parent) continue;
+        std::uint16_t state = changed_state(tree[c].state, bits, set);
+        if (state == tree[c].state) continue;
+        tree[c].state = state;
+        if (dirty.w == 0)
+            dirty = r;
+        else
+            rect_union(r, dirty);
+    }
+    if (redraw && dirty.w != 0 && rect_intersect(clip, dirty)) redraw_area(window, dirty);
+}
+
+void deselect_all(std::int16_t window) {
+    rect clip;
+    ws_window_get_rect(window, 4, clip);
+    std::int16_t parent = desktop_object;
+    if (window != 0) {
+        desk_window* w = window_of_handle(window);
+        if (!w) return;
+        parent = w->root;
+    }
+    // Children wholly outside the screen below the menu bar keep their state.
+    set_children_state(window, screen_tree(), parent, 0, metrics().desk_rect, clip, selected, 0, 1);
+}
+
+void click_select(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t x, std::int16_t y,
+                  std::int16_t keys, const rect& clip) {
+    bool toggle = (keys & (shift_keys::right_shift | shift_keys::left_shift)) != 0;
+    std::int16_t hit = find_object_at(tree, parent, x, y);
+    const rect& everything = metrics().desk_rect;
+    if (hit == parent || hit == -1) {
+        // The background: everything goes, shift or not.
+        set_children_state(window, tree, parent, -1, everything, clip, selected, 0, 1);
+        return;
+    }
+    std::uint16_t state = tree[hit].state;
+    if (toggle) {
+        state ^= selected;
+    } else if (!(state & selected)) {
+        set_children_state(window, tree, parent, hit, everything, clip, selected, 0, 1);
+        state |= selected;
+    }
+    // A selected object under a plain click keeps its group, so the group
+    // can be dragged. A disabled object refuses the change silently.
+    set_object_state(window, tree, parent, hit, clip, selected, std::int16_t(state & selected), 1);
+}
+
+std::int16_t press_and_drag(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t& x,
+                            std::int16_t& y, std::int16_t& keys, const rect& clip, std::int16_t& target) {
+    target = parent;
+    std::int16_t result = -1;
+    std::int16_t hit = find_object_at(tree, parent, x, y);
+    if (hit == parent || hit == -1) {
+        // The press has just cleared the selection (click_select), so a band
+        // always starts a new one: shift does not extend it.
+        std::int16_t w = 0, h = 0;
+        ws_stretch_box(x, y, band_start_size, band_start_size, w, h);
+        set_children_state(window, tree, parent, -1, rect{x, y, w, h}, clip, selected, 1, 1);
+    }
+    // A press on an object that is not selected (disabled, or just
+    // deselected with shift) does nothing more. A press on a selected object
+    // is where dragging the selection begins; until dragging exists it only
+    // waits, like every press, for the button to come up.
+    ws_mouse up;
+    ws_wait_button(1, 1, 0, up);
+    x = up.x;
+    y = up.y;
+    keys = up.shift;
+    return result;
+}
