@@ -33,6 +33,7 @@ struct shell_storage {
     far_address program_name_address, command_tail_address;
     std::int16_t view_item = 29;            // 29 icons, 30 text
     std::int16_t sort_item = 32;            // 32 to 35
+    char resource_file_name[12] = "KORVANE.RSC";
     char string_buffer[text_buffer_size];   // free_string's result
     char alert_format[text_buffer_size];
     char alert_output[text_buffer_size];
