@@ -16,6 +16,7 @@
 #include "dirs/dirs_storage.h"
 #include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
+#include "windows/views_storage.h"
 #include "shell/shell_storage.h"
 #include "windows/windows_storage.h"
 
@@ -24,6 +25,7 @@
     record(dirs_storage, dirs)               \
     record(config_storage, config)           \
     record(drawing_storage, drawing)         \
+    record(views_storage, views)             \
     record(shell_storage, shell)             \
     record(windows_storage, windows)
 

@@ -1,0 +1,147 @@
+#include "config/config_storage.h"
+#include "config/registry.h"
+#include "dirs/dirs.h"
+#include "platform/drawing.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+#include "platform/window_calls.h"
+#include "shell/shell_storage.h"
+#include "windows/screen_tree.h"
+#include "windows/text_line.h"
+#include "windows/views.h"
+#include "windows/views_storage.h"
+
+namespace {
+
+constexpr std::uint8_t folder_bit = 0x10;
+// An entry that no registry line matches is shown with icon 0, so it stays
+// visible and can still be selected, copied or deleted.
+constexpr std::int16_t unmatched_icon = 0;
+
+// The first shown column or row moves back until the shown part reaches
+// the end of the grid, never before 0.
+void fit_span(std::int16_t grid, std::int16_t fit, std::int16_t& visible, std::int16_t& first) {
+    visible = min_of(grid, fit > 0 ? fit : 1);
+    while (grid - first < visible && first > 0) --first;
+    if (first < 0) first = 0;
+}
+
+void make_icon_item(std::int16_t o, dir_entry* e) {
+    tree_object& object = screen_tree()[o];
+    object.type = object_types::icon;
+    entry_app(e);
+    std::int16_t icon = unmatched_icon;
+    if (e->app) icon = e->is_program == 1 ? e->app->icon : e->app->doc_icon;
+    if (icon < 0 || icon >= icon_record_count) icon = unmatched_icon;
+    object_icons()[o] = icon;
+    icon_descriptor& d = icon_of_object()[o];
+    d = icon_templates()[icon];
+    d.label = far_address_of(e->name);
+    object.spec = far_address_of(&d);
+}
+
+void make_text_item(std::int16_t o, dir_entry* e) {
+    tree_object& object = screen_tree()[o];
+    object.type = object_types::text_line;
+    line_block& block = object_line_blocks()[o];
+    block.draw = text_line_entry_address();
+    block.parameter = far_address_of(&e->attributes);
+    object.spec = far_address_of(&block);
+    entry_app(e);
+}
+
+void set_sliders(const desk_window* w) {
+    std::int16_t h = w->handle;
+    ws_window_set(h, 15, mul_div_round(w->visible_cols, 1000, w->grid_cols), 0, 0, 0);
+    std::int16_t column = w->visible_cols < w->grid_cols
+                              ? mul_div_round(w->first_column, 1000, std::int16_t(w->grid_cols - w->visible_cols))
+                              : 0;
+    ws_window_set(h, 8, column, 0, 0, 0);
+    ws_window_set(h, 16, mul_div_round(w->visible_rows, 1000, w->grid_rows), 0, 0, 0);
+    std::int16_t row = w->visible_rows < w->grid_rows
+                           ? mul_div_round(w->first_row, 1000, std::int16_t(w->grid_rows - w->visible_rows))
+                           : 0;
+    ws_window_set(h, 9, row, 0, 0, 0);
+}
+
+}  // namespace
+
+void set_view(std::uint16_t view, std::uint16_t sort_key) {
+    dirs_storage& d = dirs_data();
+    views_storage& v = views_data();
+    const screen_metrics& m = metrics();
+    d.view_mode = view;
+    d.sort_key = sort_key;
+    if (view == view_modes::icons) {
+        v.item_width = icon_cell_width();
+        v.item_height = icon_cell_height();
+        v.gap_x = m.height > 300 ? 8 : 0;
+    } else {
+        v.item_width = std::int16_t(45 * m.cell_w);
+        v.item_height = m.cell_h;
+        v.gap_x = std::int16_t(2 * m.cell_w - 1);
+    }
+    v.gap_y = 2;
+    v.pitch_x = std::int16_t(v.item_width + v.gap_x);
+    v.pitch_y = std::int16_t(v.item_height + v.gap_y);
+    // Before the icons are known a cell may have no size; a row still holds
+    // one item rather than dividing by zero.
+    v.items_per_row = v.pitch_x > 0 ? std::int16_t(max_work_area().w / v.pitch_x) : 1;
+    if (v.items_per_row < 1) v.items_per_row = 1;
+}
+
+dir_entry* layout_items(desk_window* window, std::int16_t columns_fit, std::int16_t rows_fit) {
+    const views_storage& v = views_data();
+    dir_entry* first = window->folder ? window->folder->entries : nullptr;
+    std::int16_t count = 0;
+    for (dir_entry* e = first; e; e = e->next) {
+        e->object = -1;
+        ++count;
+    }
+    std::int16_t per_row = v.items_per_row > 0 ? v.items_per_row : 1;
+    window->grid_cols = max_of(min_of(count, per_row), 1);
+    window->grid_rows = max_of(std::int16_t(count / per_row + (count % per_row ? 1 : 0)), 1);
+    fit_span(window->grid_cols, columns_fit, window->visible_cols, window->first_column);
+    fit_span(window->grid_rows, rows_fit, window->visible_rows, window->first_row);
+
+    long skip = long(window->first_row) * per_row + window->first_column;
+    dir_entry* e = first;
+    while (e && skip-- > 0) e = e->next;
+    return e;
+}
+
+void entry_app(dir_entry* entry) {
+    std::int16_t is_program = 0;
+    std::uint16_t kind = (entry->attributes & folder_bit) ? 1 : 0;
+    entry->app = find_app_for(0, kind, 0, entry->name, &is_program);
+    entry->is_program = entry->app ? std::uint16_t(is_program) : 0;
+}
+
+void build_window_objects(desk_window* window, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
+    const views_storage& v = views_data();
+    root_reset(window->root, x, y, w, h);
+    std::int16_t pitch_x = v.pitch_x > 0 ? v.pitch_x : 1, pitch_y = v.pitch_y > 0 ? v.pitch_y : 1;
+    dir_entry* e = layout_items(window, std::int16_t(w / pitch_x), std::int16_t(h / pitch_y));
+
+    std::int16_t columns = min_of(std::int16_t(window->visible_cols + 1), std::int16_t(window->grid_cols - window->first_column));
+    std::int16_t rows = min_of(std::int16_t(window->visible_rows + 1), std::int16_t(window->grid_rows - window->first_row));
+    bool icons = dirs_data().view_mode == view_modes::icons;
+    for (std::int16_t c = 0, r = 0; c < columns && r < rows && e;) {
+        std::int16_t o = item_alloc(window->root, std::int16_t(c * pitch_x + v.gap_x), std::int16_t(r * pitch_y + v.gap_y),
+                                    v.item_width, v.item_height);
+        if (o == 0) break;
+        e->object = o;
+        screen_tree()[o].state = object_states::window_item;
+        screen_tree()[o].flags = 0;
+        if (icons) make_icon_item(o, e);
+        else make_text_item(o, e);
+        e = e->next;
+        if (++c == columns) {
+            c = 0;
+            ++r;
+            // The rest of this grid row and the hidden start of the next.
+            for (std::int16_t skip = std::int16_t(window->grid_cols - columns); skip > 0 && e; --skip) e = e->next;
+        }
+    }
+    set_sliders(window);
+}

@@ -1,0 +1,101 @@
+#include "config/config_storage.h"
+#include "dirs/dirs.h"
+#include "dragdrop/selection.h"
+#include "platform/dos_calls.h"
+#include "platform/rect.h"
+#include "platform/window_calls.h"
+#include "shell/shell.h"
+#include "windows/screen_tree.h"
+#include "windows/views.h"
+#include "windows/window_life.h"
+
+namespace {
+
+constexpr std::uint16_t list_folders = 0x10;
+
+bool is_object(std::int16_t object) { return object >= desktop_object && object <= last_item_object; }
+
+}  // namespace
+
+void zoom_open(std::int16_t opening, std::int16_t handle, std::int16_t icon_object, std::int16_t x, std::int16_t y,
+               std::int16_t w, std::int16_t h) {
+    snap_window_position(x, y);
+    rect outline{x, y, w, h};
+    // An origin restored from the configuration may name no object; the
+    // window still opens, only without the effect.
+    if (is_object(icon_object)) {
+        rect root = object_rect(screen_tree(), current_root());
+        rect small = object_rect(screen_tree(), icon_object);
+        small.x = std::int16_t(small.x + root.x);
+        small.y = std::int16_t(small.y + root.y);
+        ws_expand_effect(small, outline);
+        set_object_state(current_window(), screen_tree(), current_root(), icon_object, root, object_states::selected, 0,
+                         1);
+    }
+    if (opening == 1) ws_window_open(handle, outline);
+    active_handle() = handle;
+}
+
+void zoom_close(std::int16_t closing, std::int16_t handle, std::int16_t x, std::int16_t y) {
+    rect work;
+    ws_window_get_rect(handle, 4, work);
+    if (closing == 1) ws_window_close(handle);
+    ws_contract_effect(rect{x, y, icon_cell_width(), icon_cell_height()}, work);
+}
+
+void toggle_full(std::int16_t handle) {
+    rect current, previous, full;
+    ws_window_get_rect(handle, 5, current);
+    ws_window_get_rect(handle, 6, previous);
+    ws_window_get_rect(handle, 7, full);
+    if (rect_equal(current, full)) {
+        ws_window_set_rect(handle, 5, previous);
+        ws_contract_effect(previous, full);
+    } else {
+        ws_expand_effect(current, full);
+        ws_window_set_rect(handle, 5, full);
+    }
+}
+
+std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t icon_object, char drive,
+                         const char* folder, const char* name, const char* extension, const rect& outline) {
+    show_busy(1);
+    window->folder = folder_list_get(drive, folder, name, extension, list_folders);
+    // All five lists taken cannot happen with four windows and one temporary
+    // listing; should it, the window shows nothing rather than failing.
+    if (window->folder) read_folder(window->folder);
+    format_title(window);
+    format_info_line(window);
+    ws_window_set_address(window->handle, 2, far_address_of(window->title));
+    ws_window_set_address(window->handle, 3, far_address_of(window->info));
+    if (icon_object > 0) {
+        zoom_open(opening, window->handle, icon_object, outline.x, outline.y, outline.w, outline.h);
+        if (opening == 1) window_to_top(window);
+    }
+    set_current_window(window->handle, 1);
+    if (opening != 1) post_redraw(window->handle, outline);
+    show_busy(0);
+    return 1;
+}
+
+std::int16_t show_path_in_window(desk_window* window, std::int16_t icon_object, char drive, const char* folder,
+                                 const char* name, const char* extension) {
+    rect work;
+    ws_window_get_rect(window->handle, 4, work);
+    enter_path(drive, "");
+    if (dos_error_flag()) {
+        close_window(window);
+        return 0;
+    }
+    enter_path(drive, folder);
+    if (window->folder) folder_list_release(window->folder);
+    window->folder = nullptr;
+    if (dos_error_flag()) {
+        // The folder has gone: show the drive's root.
+        folder = "";
+        name = "*";
+        extension = "*";
+    }
+    show_folder(window, 0, icon_object, drive, folder, name, extension, work);
+    return 0;
+}

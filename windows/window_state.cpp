@@ -1,0 +1,69 @@
+#include "config/config_storage.h"
+#include "dirs/dirs.h"
+#include "platform/dos_calls.h"
+#include "platform/text.h"
+#include "platform/window_calls.h"
+#include "shell/menu_commands.h"
+#include "shell/shell_storage.h"
+#include "windows/live_settings.h"
+#include "windows/screen_tree.h"
+#include "windows/views_storage.h"
+#include "windows/window_life.h"
+
+void save_window_state() {
+    saved_settings& s = saved_settings_record();
+    s.view_mode = std::int16_t(view_item() - 29);
+    s.sort_key = std::int16_t(sort_item() - 32);
+    s.confirm_copies = confirm_copies();
+    s.confirm_deletes = confirm_deletes();
+    s.double_click_speed = double_click_speed();
+
+    int j = 0;
+    for (std::int16_t depth = 1; depth <= 4; ++depth) {
+        desk_window* w = window_at_depth(depth);
+        if (!w || w->handle == 0) continue;
+        window_slot& slot = window_slots()[j++];
+        rect outline;
+        ws_window_get_rect(w->handle, 5, outline);
+        slot.x = outline.x, slot.y = outline.y, slot.w = outline.w, slot.h = outline.h;
+        snap_window_position(slot.x, slot.y);
+        slot.first_column = w->first_column;
+        slot.first_row = w->first_row;
+        slot.origin_object = w->origin_object;
+        if (w->folder) copy_text(w->folder->path, slot.path);
+        else slot.path[0] = 0;
+    }
+    for (; j < window_slot_count; ++j) {
+        window_slots()[j].path[0] = 0;
+        window_slots()[j].origin_object = 0;
+    }
+}
+
+void restore_windows() {
+    const saved_settings& s = saved_settings_record();
+    view_command(std::int16_t(29 + s.view_mode));
+    view_command(std::int16_t(32 + s.sort_key));
+    confirm_copies() = s.confirm_copies;
+    confirm_deletes() = s.confirm_deletes;
+    double_click_speed() = ws_double_click(s.double_click_speed, 1);
+
+    views_storage& v = views_data();
+    for (int i = 0; i < window_slot_count; ++i) {
+        window_slot& slot = window_slots()[i];
+        if (slot.path[0] == 0) continue;
+        desk_window* w = window_alloc(slot.origin_object);
+        if (!w) continue;
+        w->first_column = slot.first_column;
+        w->first_row = slot.first_row;
+        split_path(slot.path, &v.drive, v.folder, v.name, v.extension);
+        snap_window_position(slot.x, slot.y);
+        enter_path(v.drive, v.folder);
+        if (dos_error_flag()) {
+            window_free(w);
+            continue;
+        }
+        show_folder(w, 1, slot.origin_object, v.drive, v.folder, v.name, v.extension,
+                    rect{slot.x, slot.y, slot.w, slot.h});
+    }
+    save_window_state();
+}

@@ -1,0 +1,73 @@
+#include "dirs/dirs.h"
+#include "platform/text.h"
+#include "platform/window_calls.h"
+#include "shell/shell.h"
+#include "windows/screen_tree.h"
+#include "windows/views.h"
+#include "windows/views_storage.h"
+#include "windows/window_life.h"
+
+namespace {
+
+// Copies at most size - 1 characters and terminates.
+void copy_cut(const char* text, char* out, int size) {
+    int n = 0;
+    for (; n < size - 1 && text[n]; ++n) out[n] = text[n];
+    out[n] = 0;
+}
+
+}  // namespace
+
+void format_info_line(desk_window* window) {
+    if (!window->folder) {
+        window->info[0] = 0;
+        return;
+    }
+    const folder_list& f = *window->folder;
+    std::uint16_t arguments[3] = {std::uint16_t(f.total & 0xFFFF), std::uint16_t(f.total >> 16),
+                                  std::uint16_t(f.count)};
+    // The free string is formatted where any text of the resource file fits,
+    // then cut to the window's info buffer.
+    char* scratch = views_data().info_scratch;
+    format_text(scratch, free_string(0), arguments);
+    copy_cut(scratch, window->info, window_info_size);
+}
+
+void format_title(desk_window* window) {
+    char* out = window->title;
+    *out++ = ' ';
+    const char* path = window->folder ? window->folder->path : "";
+    // Room for the path, the closing space and the terminator.
+    const char* end = path;
+    while (*end && *end != '*' && end - path < window_title_size - 3) ++end;
+    for (const char* p = path; p < end; ++p) *out++ = *p;
+    *out++ = ' ';
+    *out = 0;
+}
+
+void resort_windows() {
+    for (int i = 0; i < desk_window_count; ++i) {
+        desk_window& w = desk_windows()[i];
+        if (w.handle != 0 && w.folder) w.folder->entries = sort_entries(-1, w.folder->entries);
+    }
+}
+
+void rebuild_windows() {
+    for (int i = 0; i < desk_window_count; ++i) {
+        desk_window& w = desk_windows()[i];
+        if (w.handle == 0) continue;
+        rect work;
+        ws_window_get_rect(w.handle, 4, work);
+        build_window_objects(&w, work.x, work.y, work.w, work.h);
+    }
+}
+
+void redraw_windows() {
+    for (std::int16_t depth = 4; depth >= 1; --depth) {
+        desk_window* w = window_at_depth(depth);
+        if (!w || w->handle == 0) continue;
+        rect work;
+        ws_window_get_rect(w->handle, 4, work);
+        post_redraw(w->handle, work);
+    }
+}
