@@ -9,6 +9,7 @@ namespace host {
 
 struct rgb {
     std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const rgb&) const = default;
 };
 
 struct framebuffer {

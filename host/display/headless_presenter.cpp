@@ -75,10 +75,38 @@ void headless_presenter::collect_input_until(std::vector<input_event>& out, std:
 
 void headless_presenter::wait_ms(std::uint32_t ms) {
     now_ += ms;
+    slept_since_poll_ = true;
     if (ended_) check_give_up();
 }
 
+// The program polls and nothing has changed since its last poll: it is
+// waiting for the pointer, as a wait for input would.
+bool headless_presenter::poll_is_idle() {
+    pointer_reading now{x_, y_, buttons_, held_shift_};
+    bool same = now.x == last_poll_.x && now.y == last_poll_.y && now.buttons == last_poll_.buttons &&
+                now.shift == last_poll_.shift;
+    same_polls_ = same ? same_polls_ + 1 : 0;
+    bool idle = same && (slept_since_poll_ || same_polls_ >= idle_polls);
+    slept_since_poll_ = false;
+    if (idle) same_polls_ = 0;
+    return idle;
+}
+
 pointer_reading headless_presenter::poll_pointer() {
+    if (ended_) {
+        now_ += ended_poll_ms;
+        check_give_up();
+    }
+    if (!dragging_ && poll_is_idle()) {
+        // The line's events also reach the queue, after the poll has shown
+        // their effect (a move, a release).
+        std::size_t before = pending_.size();
+        while (pending_.size() == before)
+            if (!take_line(pending_)) {
+                script_ended(pending_);
+                break;
+            }
+    }
     if (dragging_) {
         if (!step_unpolled_) {
             if (!drag_.empty()) {
@@ -95,7 +123,8 @@ pointer_reading headless_presenter::poll_pointer() {
         }
         step_unpolled_ = false;
     }
-    return {x_, y_, buttons_, held_shift_};
+    last_poll_ = {x_, y_, buttons_, held_shift_};
+    return last_poll_;
 }
 
 void headless_presenter::drag_step_to_program(std::vector<input_event>& out) {

@@ -7,9 +7,13 @@
 // action line first advances virtual time by 1000 ms, more than the slowest
 // double-click time. A drag moves one step each time the program looks at
 // the pointer (a poll, or a wait with nothing else to report), so its drag
-// loop sees every step. At the end of the script the presenter closes once; if the
-// program still waits 10 s of virtual time later it gives up, naming the
-// modal dialog that waits, if any.
+// loop sees every step. A program that polls the pointer in a loop (a
+// rubber band after `press`) waits for input too: when a poll finds nothing
+// changed since the last one and the program slept in between (or polled
+// many times over), the next line is taken, so `press`, `move`, `release`
+// drive such a loop. At the end of the script the presenter closes once; if
+// the program still waits 10 s of virtual time later it gives up, naming
+// the modal dialog that waits, if any.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,6 +57,11 @@ public:
     static constexpr std::uint32_t click_spacing_ms = 50;
     static constexpr std::uint32_t give_up_ms = 10000;
     static constexpr int drag_step = 4;
+    // Polls without a sleep between them that count as waiting.
+    static constexpr int idle_polls = 1000;
+    // Virtual time a poll takes once the script has ended, so a loop that
+    // only polls still reaches the give-up time.
+    static constexpr std::uint32_t ended_poll_ms = 10;
 
 private:
     struct point {
@@ -65,6 +74,7 @@ private:
     void check_give_up();
     void fail(const std::string& message);
     void drag_step_to_program(std::vector<input_event>& out);
+    bool poll_is_idle();
     input_event event(input_event::kind what) const;
     std::uint16_t shift() const { return held_shift_; }
 
@@ -82,6 +92,10 @@ private:
     bool dragging_ = false;
     bool step_unpolled_ = false;      // a wait took the last step; the next poll shows it
     std::vector<input_event> pending_;
+
+    pointer_reading last_poll_{-1, -1, 0, 0};
+    bool slept_since_poll_ = false;
+    int same_polls_ = 0;
 
     bool ended_ = false;
     std::uint32_t ended_at_ = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <sstream>
 #include <stdexcept>
 
@@ -116,6 +117,51 @@ TEST(headless_events, a_wait_for_leaving_a_rectangle_takes_drag_steps_not_lines)
     EXPECT_EQ(s.events.pointer_state().y, 23);   // the step the wait saw is the one the poll shows
     for (int guard = 0; s.events.pointer_state().buttons != 0; ++guard) ASSERT_LT(guard, 10);
     EXPECT_TRUE(s.events.wait_multi(leave).events & event_bits::button);
+}
+
+// A loop of the services that follows the pointer while the button is held
+// (rubber band, slider): poll, and sleep a little when nothing moved.
+std::vector<pointer_reading> follow_until_released(session& s) {
+    std::vector<pointer_reading> seen;
+    for (int guard = 0; guard < 100000; ++guard) {
+        pointer_reading p = s.events.pointer_state();
+        if (seen.empty() || p.x != seen.back().x || p.y != seen.back().y || p.buttons != seen.back().buttons)
+            seen.push_back(p);
+        if ((p.buttons & 1) == 0) break;
+        s.display.wait_ms(10);
+    }
+    return seen;
+}
+
+TEST(headless_events, a_polling_loop_after_press_takes_the_next_lines) {
+    session s("move 40 40\npress\nmove 60 45\nwait 200\nmove 80 90\nrelease\nkey Enter\n");
+    s.wait_for_button(1);
+    std::uint32_t pressed_at = s.display.now_ms();
+    std::vector<pointer_reading> seen = follow_until_released(s);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].x, 40);
+    EXPECT_EQ(seen[1].x, 60);
+    EXPECT_EQ(seen[2].x, 80);
+    EXPECT_EQ(seen[2].buttons, 1);
+    EXPECT_EQ(seen[3].buttons, 0);
+    // Each line its second; the wait line its own time on top.
+    EXPECT_GE(s.display.now_ms() - pressed_at, 4 * headless_presenter::line_ms + 200);
+    // The release reached the queue too, and the key line is still to come.
+    EXPECT_EQ(s.events.wait_button(1, 1, 0).buttons, 0);
+    wait_request keys;
+    keys.events = event_bits::key;
+    EXPECT_EQ(s.events.wait_multi(keys).key, 0x1C0D);
+}
+
+TEST(headless_events, a_loop_that_only_polls_gives_up_once_the_script_has_ended) {
+    session s("press\n");
+    s.wait_for_button(1);
+    try {
+        for (int guard = 0; guard < 10000000; ++guard) s.events.pointer_state();
+        FAIL() << "polling went on past the give-up time";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("did not quit"), std::string::npos) << e.what();
+    }
 }
 
 TEST(headless_events, a_key_and_a_message_come_in_one_wait) {
