@@ -141,6 +141,38 @@ std::uint8_t read_dos_bits(const std::string& path, bool follow) {
     return bits;
 }
 
+// Headers older than the call lack its number, the same on these machines.
+#if !defined(__NR_getxattrat) && (defined(__x86_64__) || defined(__aarch64__))
+#define __NR_getxattrat 464
+#endif
+
+// getxattrat(2) reads an entry of an open folder directly; the path through
+// /proc that kernels before 6.13 need costs most of a folder listing.
+std::uint8_t read_dos_bits_at(int dir_fd, const std::string& name) {
+#ifdef __NR_getxattrat
+    static bool have_call = true;
+    if (have_call) {
+        struct {
+            std::uint64_t value;
+            std::uint32_t size;
+            std::uint32_t flags;
+        } args{};
+        char buffer[64];
+        args.value = reinterpret_cast<std::uintptr_t>(buffer);
+        args.size = sizeof buffer;
+        long n = ::syscall(__NR_getxattrat, dir_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute_name, &args,
+                           sizeof args);
+        if (n >= 0 || errno != ENOSYS) {
+            std::uint8_t bits = 0;
+            if (n <= 0 || !parse_bits(buffer, std::size_t(n), bits)) return 0;
+            return bits;
+        }
+        have_call = false;
+    }
+#endif
+    return read_dos_bits(path_in_fd(dir_fd, name), false);
+}
+
 int write_dos_bits(const std::string& path, std::uint8_t bits) {
     bits &= stored_bits;
     char buffer[64];

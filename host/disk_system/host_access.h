@@ -62,6 +62,8 @@ std::vector<std::string> host_names_in(int dir_fd);
 // gives 0 where the file system has no such attribute or another program
 // stored something else there.
 std::uint8_t read_dos_bits(const std::string& path, bool follow);
+// The bits of entry `name` of an open folder, not following a link.
+std::uint8_t read_dos_bits_at(int dir_fd, const std::string& name);
 // 0, or the host errno when the bits could not be stored.
 int write_dos_bits(const std::string& path, std::uint8_t bits);
 

@@ -115,7 +115,7 @@ dos_result<dos_entry> host_folder_drive::entry_in(const folder& f, const std::st
     struct stat st{};
     if (::fstatat(f.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return result::failure(dos_error_of(errno));
-    if (!S_ISLNK(st.st_mode)) return entry_of(dos_name, st, read_dos_bits(path_in_fd(f.fd.get(), host_name), false));
+    if (!S_ISLNK(st.st_mode)) return entry_of(dos_name, st, read_dos_bits_at(f.fd.get(), host_name));
     // A link shows what it points to when that lies inside the drive; any other
     // link is listed as a plain empty file that cannot be opened.
     auto target = root_.open(join_relative(f.relative, host_name), O_PATH);
