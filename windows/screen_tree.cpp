@@ -1,7 +1,13 @@
 #include "windows/screen_tree.h"
 
+#include "config/config_storage.h"
+#include "config/registry.h"
+#include "dirs/dirs.h"
 #include "platform/drawing.h"
 #include "platform/window_calls.h"
+#include "shell/shell_storage.h"
+#include "windows/views.h"
+#include "windows/views_storage.h"
 
 namespace {
 
@@ -17,7 +23,30 @@ void set_rect(std::int16_t n, std::int16_t x, std::int16_t y, std::int16_t w, st
 
 bool root_in_use(std::int16_t root) { return object(root).w != 0 && object(root).h != 0; }
 
+// A slot without an outline (no W line for it) would give a root of zero
+// size, which counts as free: the next window would take the same root and
+// record. Such a slot gets half the desktop, stepped down and right by its
+// index.
+void give_empty_slot_an_outline(window_slot& slot, std::int16_t index) {
+    if (slot.w > 0 && slot.h > 0) return;
+    const rect& desk = desk_work_area();
+    slot.w = std::int16_t(desk.w / 2);
+    slot.h = std::int16_t(desk.h / 2);
+    slot.x = std::int16_t(desk.x + 16 * (index + 1));
+    slot.y = std::int16_t(desk.y + metrics().box_h * index);
+}
+
 }  // namespace
+
+void windows_init() {
+    tree_init();
+    set_view(view_modes::icons, sort_keys::name);
+    for (desk_window& w : windows_data().windows) {
+        w.handle = 0;
+        w.origin_object = 0;
+    }
+    open_window_count() = 0;
+}
 
 void tree_init() {
     windows_storage& w = windows_data();
@@ -66,6 +95,32 @@ std::int16_t item_alloc(std::int16_t parent, std::int16_t x, std::int16_t y, std
         return n;
     }
     return 0;
+}
+
+desk_window* window_alloc(std::int16_t icon_object) {
+    if (open_window_count() >= desk_window_count) return nullptr;
+    window_slot& slot = window_slots()[open_window_count()];
+    give_empty_slot_an_outline(slot, open_window_count());
+    std::int16_t root = root_alloc(slot.x, slot.y, slot.w, slot.h);
+    if (root == 0) return nullptr;
+
+    ++open_window_count();
+    desk_window* window = window_of_root(root);
+    const views_storage& view = views_data();
+    window->origin_object = icon_object;
+    window->root = root;
+    window->first_column = window->first_row = 0;
+    window->visible_cols = view.pitch_x ? std::int16_t(slot.w / view.pitch_x) : 0;
+    window->visible_rows = view.pitch_y ? std::int16_t(slot.h / view.pitch_y) : 0;
+    window->grid_cols = window->grid_rows = 0;
+
+    constexpr std::uint16_t all_parts = 0xFFFF;
+    window->handle = ws_window_create(all_parts, desk_work_area());
+    if (window->handle == -1) {
+        window_free(window);
+        return nullptr;
+    }
+    return window;
 }
 
 void window_free(desk_window* window) {
@@ -127,4 +182,16 @@ std::uint32_t object_spec(const tree_object* tree, std::int16_t n) { return tree
 
 far_address object_field_address(far_address tree, std::int16_t n, std::uint16_t field_offset) {
     return host::far_of_linear(host::linear_of(tree) + std::uint32_t(n) * sizeof(tree_object) + field_offset);
+}
+
+app_entry* item_of_object(std::int16_t handle, std::int16_t n, dir_entry** entry_out, std::int16_t* is_program_out) {
+    *entry_out = nullptr;
+    if (handle == 0) return find_app_for(1, 0, n, nullptr, is_program_out);
+    desk_window* window = window_of_handle(handle);
+    if (!window || !window->folder) return nullptr;
+    dir_entry* entry = dir_entry_of_object(window->folder->entries, n);
+    if (!entry) return nullptr;
+    *entry_out = entry;
+    std::uint16_t kind = (entry->attributes & 0x10) ? item_kinds::folder : item_kinds::file;
+    return find_app_for(0, kind, n, entry->name, is_program_out);
 }
