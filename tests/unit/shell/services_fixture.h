@@ -50,11 +50,12 @@ protected:
         std::filesystem::remove_all(root);
     }
 
-    // Installs the services under interrupt 0xEF with the given entry bytes.
+    // Installs the services under interrupt 0xEF with the given entry bytes;
+    // the presenter plays `script`.
     void install_services(const std::string& entry_bytes = host::services_entry_bytes,
-                          host::screen_mode mode = {640, 480, 16}) {
+                          host::screen_mode mode = {640, 480, 16}, const std::string& script = "") {
         graphics = std::make_unique<host::graphics_services>(machine.memory, mode);
-        display = std::make_unique<host::headless_presenter>(std::make_unique<std::istringstream>(""),
+        display = std::make_unique<host::headless_presenter>(std::make_unique<std::istringstream>(script),
                                                              graphics->screen().frame(), dumps);
         display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
         services = std::make_unique<host::window_services>(machine, graphics->screen(), *display, dumps);
