@@ -1,0 +1,193 @@
+// Windows over a real drive: showing a folder with its title and info line,
+// going up one level with the close box until the window closes, falling
+// back to the root when a folder has gone, re-reading every window that
+// shows a changed folder, and the window slots saved and restored.
+#include <filesystem>
+
+#include "config/config_storage.h"
+#include "shell/menu_commands.h"
+#include "tests/unit/windows/views_fixture.h"
+
+namespace {
+
+class life_fixture : public views_fixture {
+protected:
+    std::int16_t disk_icon = 0;
+
+    void SetUp() override {
+        views_fixture::SetUp();
+        write_file("README", 10);
+        write_file("A/ONE.TXT", 100);
+        write_file("A/TWO.TXT", 23);
+        write_file("A/B/DEEP.TXT", 5);
+    }
+
+    // A desktop icon to open windows from, as the desktop would have one.
+    void make_disk_icon() {
+        disk_icon = item_alloc(desktop_object, 16, 400, 64, 40);
+        ASSERT_GT(disk_icon, 0);
+        tree_object& o = screen_tree()[disk_icon];
+        o.type = object_types::icon;
+        o.flags = o.state = 0;
+        o.spec = far_address_of(&icon_of_object()[disk_icon]);
+    }
+
+    desk_window* open_on(const char* folder, const rect& outline = {32, 60, 400, 250}) {
+        desk_window* w = window_alloc(disk_icon);
+        EXPECT_NE(w, nullptr);
+        if (!w) return nullptr;
+        EXPECT_EQ(show_folder(w, 1, disk_icon, 'C', folder, "*", "*", outline), 1);
+        return w;
+    }
+    static std::string path_of(const desk_window* w) { return w->folder ? w->folder->path : "(none)"; }
+};
+
+TEST_F(life_fixture, a_folder_shows_its_title_info_line_and_items) {
+    run([&] {
+        make_disk_icon();
+        desk_window* w = open_on("");
+        ASSERT_NE(w, nullptr);
+        EXPECT_STREQ(w->title, " C:\\ ");
+        EXPECT_STREQ(w->info, "10 bytes in 2 items");
+        EXPECT_EQ(current_window(), w->handle);
+        EXPECT_EQ(current_root(), w->root);
+        EXPECT_EQ(active_handle(), w->handle);
+        EXPECT_EQ(top_window(), w);
+        EXPECT_EQ(children_of(w->root).size(), 2u);
+
+        desk_window* a = open_on("A");
+        ASSERT_NE(a, nullptr);
+        EXPECT_STREQ(a->title, " C:\\A\\ ");
+        EXPECT_STREQ(a->info, "123 bytes in 3 items");
+        EXPECT_EQ(top_window(), a);
+    });
+}
+
+TEST_F(life_fixture, the_close_box_goes_up_one_level_and_finally_closes) {
+    run([&] {
+        make_disk_icon();
+        desk_window* w = open_on("A\\B");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(path_of(w), "C:\\A\\B\\*.*");
+        close_level(w, 0);
+        EXPECT_EQ(path_of(w), "C:\\A\\*.*");
+        EXPECT_STREQ(w->title, " C:\\A\\ ");
+        close_level(w, 0);
+        EXPECT_EQ(path_of(w), "C:\\*.*");
+        EXPECT_EQ(open_window_count(), 1);
+        close_level(w, 0);
+        EXPECT_EQ(open_window_count(), 0);
+        EXPECT_EQ(top_window(), nullptr);
+        EXPECT_EQ(current_window(), 0);
+        EXPECT_EQ(current_root(), desktop_object);
+        EXPECT_EQ(active_handle(), 0);
+
+        // Close window closes a window showing a subfolder at once.
+        desk_window* deep = open_on("A\\B");
+        ASSERT_NE(deep, nullptr);
+        close_level(deep, 1);
+        EXPECT_EQ(open_window_count(), 0);
+    });
+}
+
+TEST_F(life_fixture, a_folder_that_has_gone_falls_back_to_the_root_and_the_window_below_becomes_active) {
+    run([&] {
+        make_disk_icon();
+        desk_window* low = open_on("");
+        desk_window* w = open_on("A\\B", {64, 100, 300, 200});
+        ASSERT_NE(w, nullptr);
+        std::filesystem::remove_all(root / "A");
+        refresh_top_window();
+        EXPECT_EQ(path_of(w), "C:\\*.*");
+        EXPECT_STREQ(w->title, " C:\\ ");
+        EXPECT_STREQ(w->info, "10 bytes in 1 items");
+
+        close_window(w);
+        EXPECT_EQ(top_window(), low);
+        EXPECT_EQ(active_handle(), low->handle);
+        EXPECT_EQ(current_window(), low->handle);
+    });
+}
+
+TEST_F(life_fixture, windows_of_a_changed_folder_are_all_read_again) {
+    run([&] {
+        make_disk_icon();
+        desk_window* low = open_on("A", {32, 60, 300, 200});
+        desk_window* other = open_on("", {48, 80, 300, 200});
+        desk_window* top = open_on("A", {64, 100, 300, 200});
+        ASSERT_TRUE(low && other && top);
+        write_file("A/NEW.TXT", 7);
+        refresh_path_windows(top);
+        EXPECT_STREQ(low->info, "130 bytes in 4 items");
+        EXPECT_STREQ(top->info, "130 bytes in 4 items");
+        EXPECT_STREQ(other->info, "10 bytes in 2 items");
+        // The lowest window that shows the folder ends as the current one.
+        EXPECT_EQ(current_window(), low->handle);
+        EXPECT_EQ(children_of(top->root).size(), 4u);
+    });
+}
+
+TEST_F(life_fixture, saved_windows_come_back_in_their_order_and_scroll_positions) {
+    run([&] {
+        make_disk_icon();
+        for (int i = 0; i < 40; ++i) write_file("A/B/F" + std::to_string(i) + ".TXT", std::size_t(i));
+        view_command(30);   // text lines
+        desk_window* first = open_on("", {32, 60, 300, 200});
+        desk_window* second = open_on("A\\B", {100, 90, 400, 150});
+        desk_window* third = open_on("A", {200, 120, 300, 200});
+        ASSERT_TRUE(first && second && third);
+        scroll_to(second, 1, 5);
+        const std::int16_t second_row = second->first_row;
+        ASSERT_EQ(second_row, 5);
+        window_to_top(first);   // stacking now: second, third, first
+
+        save_window_state();
+        const window_slot* slots = window_slots();
+        EXPECT_STREQ(slots[0].path, "C:\\A\\B\\*.*");
+        EXPECT_STREQ(slots[1].path, "C:\\A\\*.*");
+        EXPECT_STREQ(slots[2].path, "C:\\*.*");
+        EXPECT_STREQ(slots[3].path, "");
+        EXPECT_EQ(slots[3].origin_object, 0);
+        EXPECT_EQ(slots[0].first_row, second_row);
+        EXPECT_EQ(slots[0].origin_object, disk_icon);
+        EXPECT_EQ(slots[0].x % 16, 0);
+        rect outline;
+        ws_window_get_rect(second->handle, 5, outline);
+        EXPECT_EQ(slots[0].w, outline.w);
+
+        // A start with the same slots: close everything, then restore.
+        while (desk_window* w = top_window()) {
+            if (w->folder) folder_list_release(w->folder);
+            w->folder = nullptr;
+            window_free(w);
+        }
+        restore_windows();
+        EXPECT_EQ(open_window_count(), 3);
+        EXPECT_EQ(path_of(window_at_depth(2)), "C:\\A\\B\\*.*");
+        EXPECT_EQ(path_of(window_at_depth(3)), "C:\\A\\*.*");
+        EXPECT_EQ(path_of(window_at_depth(4)), "C:\\*.*");
+        EXPECT_EQ(window_at_depth(2)->first_row, second_row);
+        EXPECT_STREQ(window_slots()[0].path, "C:\\A\\B\\*.*");
+    });
+}
+
+TEST_F(life_fixture, a_saved_folder_that_cannot_be_entered_is_dropped_at_start) {
+    run([&] {
+        make_disk_icon();
+        window_slot* slots = window_slots();
+        const char* paths[] = {"C:\\GONE\\*.*", "C:\\A\\*.*"};
+        for (int i = 0; i < 2; ++i) {
+            slots[i] = {};
+            std::snprintf(slots[i].path, sizeof slots[i].path, "%s", paths[i]);
+            slots[i].x = 40, slots[i].y = 60, slots[i].w = 300, slots[i].h = 200;
+            slots[i].origin_object = disk_icon;
+        }
+        restore_windows();
+        EXPECT_EQ(open_window_count(), 1);
+        EXPECT_STREQ(slots[0].path, "C:\\A\\*.*");
+        EXPECT_STREQ(slots[1].path, "");
+        EXPECT_EQ(slots[1].origin_object, 0);
+    });
+}
+
+}  // namespace
