@@ -17,12 +17,15 @@ std::int16_t spread_step(std::int16_t cell, std::int16_t length) {
     return std::int16_t(cell + (length % cell) / count);
 }
 
-// Rounds to the nearest multiple of step (halves down) within [0, length - step],
+// Rounds to the nearest multiple of step (halves down) within the length,
 // adding the leftover in the far half.
 std::int16_t snap_axis(std::int16_t p, std::int16_t step, std::int16_t length) {
     const std::int16_t q = std::int16_t(p / step), r = std::int16_t(p % step);
     std::int16_t v = std::int16_t(step * (r > step / 2 ? q + 1 : q));
-    if (v > length - step) v = std::int16_t(length - step);
+    // The last place is the last multiple of the step whose cell fits, so
+    // that a place read back from its grid index snaps to itself.
+    const std::int16_t last = std::int16_t(((length - step) / step) * step);
+    if (v > last) v = last;
     // A place left of or above the first one would be off the desktop.
     if (v < 0) v = 0;
     if (v > length / 2) v = std::int16_t(v + length % step);

@@ -1,0 +1,152 @@
+#pragma once
+// The shell on a machine with every real service behind the trap: the disk
+// system on a fresh drive C: whose C:\KORVANE is on the PATH, the graphics
+// services, and the window services with KORVANE.RSC loaded and a session
+// script as the user's input. Icon files are made with the icon compiler.
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/display/dump_registry.h"
+#include "host/display/headless_presenter.h"
+#include "host/graphics_services/wire_decoder.h"
+#include "host/window_services/resource_files.h"
+#include "host/window_services/window_services.h"
+#include "platform/drawing.h"
+#include "platform/drawing_calls.h"
+#include "platform/window_calls.h"
+#include "shell/shell_storage.h"
+#include "tests/unit/platform/disk_fixture.h"
+#include "tools/icon_compiler/compiler.h"
+
+// An icon source of `records` records of 32 x `height` pixels: one mask
+// shared by all (the whole box), and an image per record with a mark at a
+// place of its own, so no two images are alike. Pairs 0 to names.size() - 1
+// get the names given (an empty one stays unnamed).
+inline std::string icon_source(int records, int height, const std::vector<std::string>& names = {},
+                               int label_x = 0) {
+    std::ostringstream s;
+    s << "size 32 " << height << "\nlabel_x " << label_x << "\n";
+    for (int k = 0; k < records; ++k) {
+        s << "icon " << k << "\n";
+        for (int y = 0; y < height; ++y) {
+            std::string row(32, '-');
+            if (y == 0 || y == height - 1) row.assign(32, '#');
+            row[0] = row[31] = '#';
+            if (y == 1 + k / 30 % (height - 2)) row[std::size_t(1 + k % 30)] = '#';
+            s << row << "\n";
+        }
+    }
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (!names[n].empty()) s << "name " << n << " " << names[n] << "\n";
+    return s.str();
+}
+
+inline std::vector<std::uint8_t> compiled_icons(const std::string& source) {
+    icn::compile_result r = icn::compile(source, "test.icons");
+    if (!r.ok()) throw std::runtime_error(r.errors.front().text());
+    return r.bytes;
+}
+
+// A script whose lines run a hook just before the presenter takes them, so
+// a test can change the disk while the program waits for the user.
+class hooked_script : public std::streambuf {
+public:
+    struct line {
+        std::string text;
+        std::function<void(std::string& text)> before;   // may change the line
+    };
+    explicit hooked_script(std::vector<line> lines) : lines_(std::move(lines)) {}
+    int taken() const { return taken_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (std::size_t(taken_) >= lines_.size()) return traits_type::eof();
+        line& l = lines_[std::size_t(taken_++)];
+        if (l.before) l.before(l.text);
+        current_ = l.text + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::vector<line> lines_;
+    std::string current_;
+    int taken_ = 0;
+};
+
+class config_fixture : public disk_fixture {
+protected:
+    host::screen_mode mode{640, 480, 16};
+    std::unique_ptr<host::graphics_services> graphics;
+    host::dump_registry dumps;
+    std::unique_ptr<host::headless_presenter> display;
+    std::unique_ptr<host::window_services> services;
+
+    std::filesystem::path system_folder() { return root / "KORVANE"; }
+
+    void put_system_file(const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories(system_folder());
+        std::ofstream(system_folder() / name, std::ios::binary) << bytes;
+    }
+    void put_system_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        put_system_file(name, std::string(bytes.begin(), bytes.end()));
+    }
+    std::string system_file(const std::string& name) {
+        std::ifstream in(system_folder() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The icon files of both screen heights, 8 records of 32 x 24.
+    void put_standard_icons() {
+        put_system_file("KORVHI.ICN", compiled_icons(icon_source(8, 24, {"First"})));
+        put_system_file("KORVLO.ICN", compiled_icons(icon_source(8, 24, {"First"})));
+    }
+
+    // Starts the services with `script` as input and runs body as the shell
+    // on drive C:, registered, with the workstation open and the desktop's
+    // work area read.
+    void run(const std::string& script, const std::function<void()>& body) {
+        run(std::make_unique<std::istringstream>(script), body);
+    }
+    void run(std::unique_ptr<std::istream> script, const std::function<void()>& body) {
+        machine.environment = {{"PATH", "C:\\KORVANE"}};
+        graphics = std::make_unique<host::graphics_services>(machine.memory, mode);
+        host::workstation& screen = graphics->screen();
+        display = std::make_unique<host::headless_presenter>(std::move(script), screen.frame(), dumps);
+        display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
+        services = std::make_unique<host::window_services>(machine, screen, *display, dumps);
+        const int cell_h = mode.height >= 400 ? 16 : 8;
+        ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, cell_h}), std::nullopt);
+        const host::far_address entry = machine.interrupts.install_native([this](host::registers& r) {
+            if (r.cx == 0x473) graphics->handle_trap(r);
+            else if (r.cx == 200) services->handle_trap(r);
+        });
+        machine.interrupts.set_vector(0xEF, entry);
+        run_on_c([&] {
+            ws_register();
+            ws_screen info;
+            ws_screen_info(info);
+            gs_open_workstation(info.handle);
+            gs_setup_screen();
+            ws_window_get_rect(0, 4, desk_work_area());
+            body();
+        });
+    }
+
+    // The screen rectangle of button `n` (1 to 3) of an alert of the
+    // resource file, laid out as the services lay it out when showing it.
+    std::pair<int, int> alert_button_centre(int alert_index, int n) {
+        const host::far_address text = services->resources().item(5, alert_index);
+        auto parsed = host::parse_alert_text(machine.memory.read_string(text, 256));
+        if (!parsed) throw std::runtime_error("alert text does not parse");
+        const int first = services->alerts().build(*parsed, 1);
+        const host::far_address tree = services->alerts().tree();
+        auto object = [&](int o) { return host::objects::read_object(machine.memory, tree, o); };
+        const auto root = object(0), button = object(first + n - 1);
+        return {root.x + button.x + button.w / 2, root.y + button.y + button.h / 2};
+    }
+};

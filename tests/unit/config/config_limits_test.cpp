@@ -1,0 +1,197 @@
+// The limits the configuration text runs into: texts longer than the
+// buffer, more entries than the pool, more than four W lines, long paths,
+// fields without their '@', lines cut by the end of the text and a registry
+// whose text no longer fits. Each ends in a defined result, nothing is
+// written outside a buffer and the rest of the text is still read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_text.h"
+#include "config/registry.h"
+#include "platform/dos_calls.h"
+#include "platform/text.h"
+#include "tests/unit/config/config_fixture.h"
+
+namespace {
+
+void put_shell_buffer(const std::string& text) {
+    // Through a block of the machine's memory, since the text may be longer than the shell's buffer.
+    const far_address block = dos_alloc(std::uint32_t(text.size() + 1));
+    ASSERT_NE(block, 0u);
+    std::uint8_t* p = far_pointer(block, std::uint32_t(text.size() + 1));
+    for (std::size_t i = 0; i < text.size(); ++i) p[i] = std::uint8_t(text[i]);
+    p[text.size()] = 0;
+    ws_state_write(block, std::int16_t(text.size() + 1));
+    dos_free(block);
+}
+
+std::vector<std::string> names_in_registry() {
+    std::vector<std::string> out;
+    for (const app_entry* e = registry(); e; e = e->next) out.push_back(e->name);
+    return out;
+}
+
+std::string numbered_line(int i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "#F0405 N%02d@ @\r\n", i);
+    return line;
+}
+
+class config_limits : public config_fixture {
+protected:
+    void SetUp() override {
+        config_fixture::SetUp();
+        put_standard_icons();
+    }
+};
+
+TEST_F(config_limits, a_file_longer_than_the_buffer_is_read_as_far_as_it_fits) {
+    // 13-byte lines: line 157 (0-based) starts at byte 2041 and is cut at 2048.
+    std::string text;
+    for (int i = 0; i < 160; ++i) text += numbered_line(i % 100);
+    text.replace(157 * 13, 13, "#M000000FF C CUT@\r\n");   // 19 bytes over 2041..2059
+    text += "#E8001\r\n";
+    put_system_file("KORVANE.INF", text);
+    run("", [&] {
+        ASSERT_EQ(config_read(), 1);
+        EXPECT_EQ(config_data().config_buffer[config_buffer_size], 0);
+        EXPECT_EQ(saved_settings_record().view_mode, 0) << "the E line lies past the buffer";
+        const std::vector<std::string> names = names_in_registry();
+        ASSERT_EQ(names.size(), 64u);   // the pool runs out first: 64 of the 157 whole lines
+        EXPECT_EQ(names.front(), "N63");
+        EXPECT_EQ(names.back(), "N00");
+    });
+}
+
+TEST_F(config_limits, a_line_cut_by_the_end_of_the_text_reads_its_missing_fields_as_empty) {
+    struct row {
+        const char* text;
+        const char* name;
+        std::int16_t icon;
+    } rows[] = {
+        {"#M0000", "", 0},           // the grid place only
+        {"#F04", "", 4},
+        {"#F0405 ABC", "ABC", 4},
+        {"#F0405 ABC@*.X", "ABC", 4},
+        {"#F", "", 0},
+    };
+    run("", [&] {
+        for (const row& r : rows) {
+            SCOPED_TRACE(r.text);
+            // The text is cut where it ends: whatever lies in the buffer behind its NUL is never read.
+            fill_bytes(config_buffer_size, 'F', config_data().config_buffer);
+            put_shell_buffer(r.text);
+            ASSERT_EQ(config_read(), 1);
+            ASSERT_NE(registry(), nullptr);
+            EXPECT_EQ(registry()->next, nullptr);
+            EXPECT_STREQ(registry()->name, r.name);
+            EXPECT_EQ(registry()->icon, r.icon);
+        }
+    });
+}
+
+TEST_F(config_limits, more_lines_than_entries_skip_the_rest_and_read_the_other_lines) {
+    std::string text = "#T7F7F02FF   Trash@ @\r\n";   // 7 entries with the built-in ones
+    for (int i = 0; i < 60; ++i) text += numbered_line(i);
+    text += "#T7F7F02FF   Trash@ @\r\n";           // no entry left for it or its built-ins
+    text += "#E8001\r\n#W00000000000000 C:\\*.*@\r\n";
+    run("", [&] {
+        put_shell_buffer(text);
+        ASSERT_EQ(config_read(), 1);
+        const std::vector<std::string> names = names_in_registry();
+        ASSERT_EQ(names.size(), 64u);
+        EXPECT_EQ(names.front(), "N56");
+        EXPECT_EQ(names.back(), "Trash");
+        EXPECT_EQ(saved_settings_record().view_mode, 1);
+        EXPECT_STREQ(window_slots()[0].path, "C:\\*.*");
+        EXPECT_EQ(app_entry_new(1), nullptr);
+    });
+}
+
+TEST_F(config_limits, window_lines_beyond_four_and_paths_beyond_67_characters) {
+    const std::string path67 = "C:\\" + std::string(60, 'A') + "\\*.*";   // 67 characters
+    ASSERT_EQ(path67.size(), 67u);
+    const std::string path68 = "C:\\" + std::string(61, 'B') + "\\*.*";
+    run("", [&] {
+        put_shell_buffer("#W00000000000000 " + path68 + "@\r\n" +         // too long: an empty slot
+                         "#W00000000000000 " + path67 + "@\r\n" +
+                         "#W01000000000000 C:\\NO_END\r\n" +               // no '@': ends at the line end
+                         "#W02000000000000 C:\\FOUR@\r\n" +
+                         "#W03000000000000 C:\\FIVE@\r\n" +                // a fifth: skipped
+                         "#M000000FF C After@ @\r\n");
+        ASSERT_EQ(config_read(), 1);
+        const window_slot* s = window_slots();
+        EXPECT_STREQ(s[0].path, "");
+        EXPECT_EQ(std::string(s[1].path), path67);
+        EXPECT_STREQ(s[2].path, "C:\\NO_END");
+        EXPECT_EQ(s[2].first_column, 1);
+        EXPECT_STREQ(s[3].path, "C:\\FOUR");
+        ASSERT_NE(registry(), nullptr);
+        EXPECT_STREQ(registry()->name, "After");
+    });
+}
+
+TEST_F(config_limits, a_field_without_its_at_sign_ends_at_the_line_end) {
+    run("", [&] {
+        put_shell_buffer("#M000000FF C No end\r\n#F0405 PROG.EXE@*.DAT\r\n#E8001\r\n#D0303 *.*@ @\r\n");
+        ASSERT_EQ(config_read(), 1);
+        const app_entry* e = registry();
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->name, "*.*");
+        e = e->next;
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->name, "PROG.EXE");
+        EXPECT_STREQ(e->doc_types, "*.DAT");
+        e = e->next;
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->name, "No end");
+        EXPECT_STREQ(e->doc_types, "");
+        EXPECT_EQ(e->next, nullptr);
+        EXPECT_EQ(saved_settings_record().view_mode, 1);
+    });
+}
+
+TEST_F(config_limits, a_registry_too_large_for_the_text_writes_whole_lines_that_fit_and_reports_it) {
+    run("", [&] {
+        put_shell_buffer("#E0001\r\n#D0303 *.*@ @\r\n");
+        ASSERT_EQ(config_read(), 1);
+        const std::string types = std::string(90, 'T') + "@";
+        for (int i = 0; i < 30; ++i) {
+            app_entry* e = app_entry_new(0);
+            ASSERT_NE(e, nullptr);
+            *e = {e->next, 0, 0, -1, nullptr, nullptr, 4, 5, 0, 0, 0};
+            char name[16];
+            std::snprintf(name, sizeof name, "P%02d.EXE@", i);
+            read_text_field(name, &e->name);
+            read_text_field(types.c_str(), &e->doc_types);
+        }
+        const std::string pool_start(config_data().text_pool, 3);
+        EXPECT_EQ(config_write(0), 0);
+        EXPECT_EQ(std::string(config_data().text_pool, 3), pool_start) << "nothing past the buffer";
+
+        const std::string text = services->shell().shell_buffer_text();
+        EXPECT_LE(text.size(), std::size_t(config_buffer_size - 1));
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\x1A');
+        // Whole lines only.
+        for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1))
+            EXPECT_NE(text.find("\r\n", at), std::string::npos);
+        // Read back: the lines written first (the last entries of the list) and the short
+        // folder line that still fitted, in their order, each with its whole texts.
+        ASSERT_EQ(config_read(), 1);
+        const std::vector<std::string> names = names_in_registry();
+        ASSERT_GT(names.size(), 10u);
+        ASSERT_LT(names.size(), 31u);
+        EXPECT_EQ(names.front(), "*.*");
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "P%02d.EXE", int(30 - names.size() + i));
+            EXPECT_EQ(names[i], expected);
+        }
+        EXPECT_EQ(std::string(registry()->next->doc_types), std::string(90, 'T'));
+    });
+}
+
+}  // namespace
