@@ -1,0 +1,213 @@
+// Selection and the menus in the real program: clicks, shift-clicks and the
+// rubber band on the desktop and in a window, the menu items they enable,
+// the Output command's list, and the About box's tune.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "session_runner.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Menu objects.
+constexpr int desk_title = 3, file_title = 4, view_title = 5;
+constexpr int about = 9, open = 18, show_info = 19, new_folder = 21, close = 22, close_window = 23, format = 25,
+              output = 26, show_as_icons = 29, show_as_text = 30, install_icon = 37, install_app = 38;
+
+class selection_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
+        sessions::outcome first = s.run("dump desk.json\n");
+        ASSERT_EQ(first.exit_code, 0) << first.summary();
+        desk = first.dump("desk.json");
+    }
+
+    sessions::session s;
+    json desk;   // the desktop as it comes up
+
+    static const json* find_object(const json& list, int object) {
+        for (const json& o : list)
+            if (o["object"] == object) return &o;
+        return nullptr;
+    }
+    const json& icon(const std::string& label) const {
+        for (const json& o : desk["tree"])
+            if (o.contains("label") && o["label"] == label) return o;
+        ADD_FAILURE() << "no desktop icon " << label;
+        static const json none = json::object({{"object", -1}, {"rect", {0, 0, 0, 0}}});
+        return none;
+    }
+    static std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+    static std::string centre(const json& r) {
+        return point(r[0].get<int>() + r[2].get<int>() / 2, r[1].get<int>() + r[3].get<int>() / 2);
+    }
+    std::string click_on(const std::string& label) const { return "click " + centre(icon(label)["rect"]) + "\n"; }
+    std::string choose(int title, int item) const {
+        const json* t = find_object(desk["menu"]["titles"], title);
+        const json* i = find_object(desk["menu"]["items"], item);
+        if (!t || !i) return "# no such menu object\n";
+        return "move " + centre((*t)["rect"]) + "\nclick " + centre((*i)["rect"]) + "\n";
+    }
+
+    static std::set<int> selected(const json& dump) {
+        std::set<int> out;
+        for (const json& o : dump["tree"])
+            if (o["state"].get<int>() & 1) out.insert(o["object"].get<int>());
+        return out;
+    }
+    static bool enabled(const json& dump, int item) {
+        const json* i = find_object(dump["menu"]["items"], item);
+        return i && (*i)["enabled"].get<bool>();
+    }
+    static bool checked(const json& dump, int item) {
+        const json* i = find_object(dump["menu"]["items"], item);
+        return i && (*i)["checked"].get<bool>();
+    }
+    // Items of the list that are enabled, for a readable failure.
+    static std::set<int> enabled_of(const json& dump, std::initializer_list<int> items) {
+        std::set<int> out;
+        for (int i : items)
+            if (enabled(dump, i)) out.insert(i);
+        return out;
+    }
+};
+
+TEST_F(selection_test, clicks_shift_clicks_and_the_band_select_desktop_icons_and_the_menu_follows) {
+    const int hard = icon("Hard disk")["object"], diskette = icon("Diskette")["object"], trash = icon("Trash")["object"];
+    const json& hard_rect = icon("Hard disk")["rect"];
+    const json& diskette_rect = icon("Diskette")["rect"];
+    // The band starts on the hard disk's cell beside its image, a transparent
+    // pixel: the background, as far as a press is concerned.
+    const int band_x = hard_rect[0].get<int>() + 1, band_y = hard_rect[1].get<int>() + 1;
+    const int band_right = std::max(hard_rect[0].get<int>() + hard_rect[2].get<int>(),
+                                    diskette_rect[0].get<int>() + diskette_rect[2].get<int>()) + 4;
+    const int band_bottom = diskette_rect[1].get<int>() + diskette_rect[3].get<int>() + 4;
+    const std::string band = "drag " + point(band_x, band_y) + " " + point(band_right, band_bottom) + "\n";
+
+    sessions::outcome out = s.run(click_on("Hard disk") + "dump hard.json\n" +
+                                  "shift down\n" + click_on("Diskette") + "shift up\ndump both.json\n" +
+                                  "shift down\n" + click_on("Hard disk") + "shift up\ndump diskette.json\n" +
+                                  "click 320 300\ndump none.json\n" +
+                                  click_on("Trash") + "dump trash.json\n" +
+                                  "shift down\n" + band + "shift up\ndump band.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const std::initializer_list<int> ruled = {open, show_info, format, output, install_icon, install_app,
+                                              new_folder, close, close_window};
+
+    const json& one_hard = out.dump("hard.json");
+    EXPECT_EQ(selected(one_hard), std::set<int>{hard});
+    // A disk without the formattable icon; no window open.
+    EXPECT_EQ(enabled_of(one_hard, ruled), (std::set<int>{open, show_info, install_icon}));
+
+    const json& both = out.dump("both.json");
+    EXPECT_EQ(selected(both), (std::set<int>{hard, diskette}));
+    EXPECT_EQ(enabled_of(both, ruled), std::set<int>{});
+
+    // Shift-click on a selected icon takes away only that one.
+    const json& one_diskette = out.dump("diskette.json");
+    EXPECT_EQ(selected(one_diskette), std::set<int>{diskette});
+    EXPECT_EQ(enabled_of(one_diskette, ruled), (std::set<int>{open, show_info, format, install_icon}));
+
+    const json& none = out.dump("none.json");
+    EXPECT_EQ(selected(none), std::set<int>{});
+    EXPECT_EQ(enabled_of(none, ruled), std::set<int>{output});
+
+    const json& the_trash = out.dump("trash.json");
+    EXPECT_EQ(selected(the_trash), std::set<int>{trash});
+    EXPECT_EQ(enabled_of(the_trash, ruled), std::set<int>{show_info});
+
+    // The band clears the trash (shift does not extend it) and takes both disks.
+    const json& banded = out.dump("band.json");
+    EXPECT_EQ(selected(banded), (std::set<int>{hard, diskette}));
+    // Save desktop and Command line are never touched.
+    for (const char* name : {"hard.json", "both.json", "none.json", "trash.json"}) {
+        EXPECT_TRUE(enabled(out.dump(name), 41)) << name;
+        EXPECT_TRUE(enabled(out.dump(name), 42)) << name;
+    }
+}
+
+TEST_F(selection_test, two_documents_selected_in_a_window_enable_the_window_items_and_go_to_output_as_one_list) {
+    s.put_file('C', "A.TXT", "first");
+    s.put_file('C', "B.TXT", "second");
+    // Open C: and show it as text lines, one item a line.
+    sessions::outcome shown = s.run("click " + centre(icon("Hard disk")["rect"]) + " 2\n" +
+                                    choose(view_title, show_as_text) + "dump text.json\n");
+    ASSERT_EQ(shown.exit_code, 0) << shown.summary();
+    const json& text = shown.dump("text.json");
+    ASSERT_EQ(text["windows"].size(), 1u);
+    EXPECT_TRUE(checked(text, show_as_text));
+    EXPECT_FALSE(checked(text, show_as_icons));
+    // The window's lines in list order; by name the two files come last,
+    // after the folders.
+    std::vector<json> lines;
+    for (const json& o : text["tree"])
+        if (o["type"] == 24) lines.push_back(o);
+    ASSERT_GE(lines.size(), 2u);
+    const json& a_line = lines[lines.size() - 2]["rect"];
+    const json& b_line = lines[lines.size() - 1]["rect"];
+    auto on_line = [&](const json& r) { return point(r[0].get<int>() + 20, r[1].get<int>() + r[3].get<int>() / 2); };
+
+    const std::string open_as_text = "click " + centre(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
+    sessions::outcome out = s.run(open_as_text + "click " + on_line(a_line) + "\ndump one.json\n" + "shift down\nclick " +
+                                  on_line(b_line) + "\nshift up\ndump two.json\n" + choose(file_title, output) +
+                                  "dump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+
+    const json& one = out.dump("one.json");
+    ASSERT_EQ(selected(one).size(), 1u);
+    EXPECT_EQ(enabled_of(one, {open, show_info, new_folder, close, close_window, output, show_as_icons, show_as_text,
+                               format, install_icon, install_app}),
+              (std::set<int>{open, show_info, new_folder, close, close_window, output, show_as_icons, show_as_text}));
+
+    const json& two = out.dump("two.json");
+    EXPECT_EQ(selected(two).size(), 2u);
+    EXPECT_EQ(enabled_of(two, {open, show_info, output, format}), std::set<int>{output});
+
+    const json& launches = out.dump("after.json")["launches"];
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0]["tail"], "C:\\A.TXT,B.TXT");
+    EXPECT_EQ(launches[0]["tail_length"], 14);
+    EXPECT_EQ(launches[0]["graphics"], 1);
+    EXPECT_EQ(launches[0]["mode"], 1);
+}
+
+TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture_and_closes_on_ok) {
+    sessions::outcome look = s.run(choose(desk_title, about) + "dump about.json\nkey Enter\n");
+    ASSERT_EQ(look.exit_code, 0) << look.summary();
+    const json& dialog = look.dump("about.json")["dialog"];
+    ASSERT_TRUE(dialog.is_object());
+    EXPECT_EQ(dialog["kind"], "dialog");
+    EXPECT_EQ(dialog["tree"], 4);
+    const json* picture = find_object(dialog["objects"], 1);
+    ASSERT_NE(picture, nullptr);
+    const std::string press_picture = "click " + centre((*picture)["rect"]) + "\n";
+
+    sessions::outcome out = s.run(choose(desk_title, about) + press_picture + "dump once.json\n" + press_picture +
+                                  "dump twice.json\nkey Enter\ndump closed.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const std::vector<std::vector<int>> tune = {
+        {262, 4}, {349, 12}, {329, 4}, {293, 12}, {349, 4}, {392, 6}, {440, 2}, {392, 4},
+        {349, 4}, {329, 12}, {262, 4}, {293, 4},  {349, 4}, {262, 4}, {262, 4}, {293, 4},
+        {330, 4}, {349, 4},  {465, 4}, {440, 12}, {392, 4}, {349, 8}, {698, 4}};
+    std::vector<std::vector<int>> twice = tune;
+    twice.insert(twice.end(), tune.begin(), tune.end());
+
+    const json& once = out.dump("once.json");
+    EXPECT_EQ(once["tones"].get<std::vector<std::vector<int>>>(), tune);
+    EXPECT_TRUE(once["dialog"].is_object()) << "the box stays open after the tune";
+    EXPECT_EQ(out.dump("twice.json")["tones"].get<std::vector<std::vector<int>>>(), twice);
+    const json& closed = out.dump("closed.json");
+    EXPECT_TRUE(closed["dialog"].is_null());
+    EXPECT_EQ(closed["tones"].size(), 2 * tune.size());
+    // The title is shown normal again and nothing was selected on the way.
+    EXPECT_TRUE(closed["menu"]["open"].is_null());
+    EXPECT_EQ(selected(closed), std::set<int>{});
+}
+
+}  // namespace
