@@ -64,6 +64,7 @@ struct source_tree {
     bool dialog = true;
     std::vector<source_object> objects;
     std::vector<std::pair<int, int>> indent_stack;   // (indent, object)
+    bool faulty = false;   // an object line was refused: later checks would only echo it
 };
 
 struct source_image {
@@ -286,7 +287,9 @@ compile_result compiler::run() {
         if (keyword || (t->indent == 0 && block_ == block::none)) {
             statement(*t, line);
         } else if (block_ == block::tree) {
+            const std::size_t errors_before = result_.errors.size();
             object_line(*t, line);
+            if (result_.errors.size() != errors_before) trees_[current_].faulty = true;
         } else if (block_ == block::image) {
             image_row(*t, line);
         } else {
@@ -485,14 +488,18 @@ void compiler::object_line(const line_tokens& t, int line) {
         const int blanks = o.template_text ? int(std::count(o.template_text->begin(), o.template_text->end(), '_')) : 0;
         if (o.template_text && blanks == 0) error(line, "a template needs '_' where the text goes");
         if (o.validation) {
+            // Each unknown class once, before one class is spread over every place.
+            std::string reported;
+            for (char v : *o.validation)
+                if (std::strchr("X9AFPQ", v) == nullptr && reported.find(v) == std::string::npos) {
+                    reported += v;
+                    error(line, std::string("validation class '") + v + "' is not one of X 9 A F P Q");
+                }
             if (!o.template_text) error(line, "valid needs a template");
             else if (o.validation->size() == 1) o.validation = std::string(std::size_t(blanks), (*o.validation)[0]);
             else if (int(o.validation->size()) != blanks)
                 error(line, "valid has " + std::to_string(o.validation->size()) + " characters for " +
                                 std::to_string(blanks) + " places of the template");
-            for (char v : *o.validation)
-                if (std::strchr("X9AFPQ", v) == nullptr)
-                    error(line, std::string("validation class '") + v + "' is not one of X 9 A F P Q");
         } else if (o.type == ob::type_edit_text) {
             o.validation = std::string(std::size_t(blanks), ob::validation_any);
         }
@@ -582,6 +589,7 @@ void compiler::object_attribute(source_object& o, const token& k, int line) {
 }
 
 void compiler::finish_tree(source_tree& t) {
+    if (t.faulty) return;
     if (t.objects.empty()) {
         error(t.line, "tree " + t.name + " has no objects");
         return;

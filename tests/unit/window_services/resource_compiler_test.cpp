@@ -22,7 +22,7 @@ struct bad_source {
 
 // Each source has exactly one fault, on the line given.
 const bad_source bad_sources[] = {
-    {"unknown statement", "trees 0 x\n", 1, "unknown statement"},
+    {"unknown statement", "trees 0 x\ntree 0 t\n0 root 0 0 10 10\n", 1, "unknown statement"},
     {"object out of order", "tree 0 t\n0 root 0 0 10 10\n  2 box 0 0 1 1\n", 3, "object 1 expected"},
     {"second root", "tree 0 t\n0 root 0 0 10 10\n1 box 0 0 1 1\n", 3, "indented under a parent"},
     {"unknown type", "tree 0 t\n0 root 0 0 10 10\n  1 slider 0 0 1 1\n", 3, "unknown object type"},
