@@ -155,16 +155,26 @@ std::uint16_t call_program(draw_job& job, int n, const tree_object& o, const ws_
     for (int i = 0; i < 8; ++i) m.write16(b + 10 + 2 * std::uint32_t(i), std::uint16_t(words[i]));
     m.write32(b + 26, block.parameter);
 
-    // The program touches only the graphics state; our clip is set again after it.
-    drawing_attributes before = job.p.screen().attributes();
+    // The program draws with its own graphics settings, the ones it had
+    // when it called us: it remembers them and skips settings it believes
+    // current. What it leaves is its state after the whole call; our own
+    // settings and clip come back for the objects still to draw.
+    workstation& ws = job.p.screen();
+    auto put = [&ws](const drawing_attributes& a) {
+        ws.attributes() = a;
+        ws.set_clip(a.clip_on, a.clip);
+        ws.set_text_height(a.text_cell_height);
+    };
+    drawing_attributes ours = ws.attributes();
+    put(job.p.saved());
     registers regs;
     regs.es = far_segment(b);
     regs.bx = far_offset(b);
     regs.ax = o.state;
-    if (!pt.interrupts.call(block.draw, regs)) return 0;
-    job.p.screen().attributes() = before;
-    job.p.screen().set_clip(before.clip_on, before.clip);
-    return regs.ax;
+    bool called = pt.interrupts.call(block.draw, regs);
+    job.p.restore_to(ws.attributes());
+    put(ours);
+    return called ? regs.ax : 0;
 }
 
 void draw_one(draw_job& job, int n, const tree_object& o, const ws_rect& r) {

@@ -71,10 +71,37 @@ void pen::frame(const ws_rect& r, int colour, int thickness) {
     fill({o.x + o.w - t, o.y + t, t, o.h - 2 * t}, colour);
 }
 
+std::uint8_t inverted_index(std::uint8_t p) {
+    // Black and white trade places, as do the two greys; every other colour
+    // goes to its complement. Applied twice it gives the colour back.
+    switch (p) {
+    case 0: return 1;
+    case 1: return 0;
+    case 14: return 15;
+    case 15: return 14;
+    default: return std::uint8_t(p ^ 15);
+    }
+}
+
 void pen::invert(const ws_rect& r) {
     if (r.empty()) return;
-    set_fill(colours::black, interior_solid, 1, write_modes::exclusive_or);
-    ws_.fill_rectangle({r.x, r.y, r.x + r.w - 1, r.y + r.h - 1});
+    if (ws_.mode().colours <= 2) {
+        set_fill(colours::black, interior_solid, 1, write_modes::exclusive_or);
+        ws_.fill_rectangle({r.x, r.y, r.x + r.w - 1, r.y + r.h - 1});
+        return;
+    }
+    // On the colour screen an exclusive-or of every plane would turn white
+    // into the last palette colour; a selection shows black on white.
+    const drawing_attributes& a = ws_.attributes();
+    ws_rect c = windows::intersect(r, whole_screen());
+    if (a.clip_on)
+        c = windows::intersect(c, {a.clip.x1, a.clip.y1, a.clip.x2 - a.clip.x1 + 1, a.clip.y2 - a.clip.y1 + 1});
+    if (c.empty()) return;
+    framebuffer& f = ws_.frame();
+    for (int y = c.y; y < c.bottom(); ++y)
+        for (int x = c.x; x < c.right(); ++x) f.at(x, y) = inverted_index(f.at(x, y));
+    ++f.generation;
+    if (ws_.on_frame_changed) ws_.on_frame_changed();
 }
 
 void pen::grey(const ws_rect& r) {

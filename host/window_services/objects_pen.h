@@ -22,6 +22,9 @@ struct cell_size {
 cell_size normal_cell(const workstation& ws);
 cell_size small_cell(const workstation& ws);
 
+// The palette index that shows a pixel of index `p` inverted.
+std::uint8_t inverted_index(std::uint8_t p);
+
 class pen {
 public:
     explicit pen(workstation& ws);
@@ -30,6 +33,10 @@ public:
     pen& operator=(const pen&) = delete;
 
     workstation& screen() { return ws_; }
+    // What the workstation goes back to when the pen goes: the settings a
+    // program's own drawing entry left, which it remembers as current.
+    void restore_to(const drawing_attributes& a) { saved_ = a; }
+    const drawing_attributes& saved() const { return saved_; }
     ws_rect whole_screen() const;
 
     // Limits the strokes that follow to `r` (and the screen); false when

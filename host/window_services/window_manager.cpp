@@ -96,6 +96,13 @@ bool window_manager::remove(int handle) {
 }
 
 void window_manager::remove_owner(std::uint16_t owner) {
+    // The desktop tree first: it lives in the program's memory and may call
+    // the program's code, neither of which may be used once it has gone.
+    bool desktop_was_owned = desktop_tree_ != 0 && desktop_owner_ == owner;
+    if (desktop_was_owned) {
+        desktop_tree_ = 0;
+        desktop_first_ = 0;
+    }
     // Top first, so each close uncovers only what is really left below.
     for (auto it = stack_.rbegin(); it != stack_.rend();) {
         const window_record* w = record(*it);
@@ -108,11 +115,7 @@ void window_manager::remove_owner(std::uint16_t owner) {
     }
     for (window_record& w : records_)
         if (w.handle != 0 && w.owner == owner) w = window_record{};
-    if (desktop_tree_ != 0 && desktop_owner_ == owner) {
-        desktop_tree_ = 0;
-        desktop_first_ = 0;
-        draw_desktop(visible_outline(0));
-    }
+    if (desktop_was_owned) draw_desktop(visible_outline(0));
 }
 
 int window_manager::find(int x, int y) const {

@@ -218,5 +218,33 @@ TEST_F(tree_fixture, program_drawn_objects_get_the_parameter_block) {
     EXPECT_EQ(pixel(20, 20), before);
 }
 
+// The program draws with the settings it had when it called the services
+// (it skips settings it believes current), keeps what it sets, and cannot
+// spoil the drawing of the objects after it.
+TEST_F(tree_fixture, a_program_drawn_object_uses_and_keeps_the_programs_own_settings) {
+    far_address entry = make_far(0x4000, 0x10);
+    far_address block = make_far(0x3100, 0);
+    m.memory.write32(block, entry);
+    put(2, 5, 5, 20, 20, type_program, block);
+    put(3, 40, 20, 60, 40, type_box, box::make(colours::black, 7, 1, 1, 0));
+    int seen_colour = -1, seen_mode = -1;
+    m.interrupts.register_native(entry, [&](registers& r) {
+        seen_colour = ws.attributes().text_colour;
+        seen_mode = ws.attributes().write_mode;
+        ws.attributes().text_colour = 9;
+        ws.attributes().fill_colour = colours::white;
+        ws.attributes().write_mode = write_modes::exclusive_or;
+        r.ax = 0;
+    });
+    ws.attributes().text_colour = 6;
+    ws.attributes().write_mode = write_modes::transparent;
+    draw_objects(painter, tree, 0, 8, {0, 0, 300, 200});
+    EXPECT_EQ(seen_colour, 6);
+    EXPECT_EQ(seen_mode, write_modes::transparent);
+    EXPECT_EQ(ws.attributes().text_colour, 9);
+    EXPECT_EQ(ws.attributes().write_mode, write_modes::exclusive_or);
+    EXPECT_EQ(pixel(90, 50), colours::black) << "the box after it was drawn with the program's settings";
+}
+
 }  // namespace
 }  // namespace host
