@@ -1,18 +1,16 @@
 #pragma once
 // The shell on a machine with the real window and graphics services behind
-// interrupt 0xEF (headless presenter, no input) and the real disk system on
-// a temporary drive C:. Test bodies run as the shell program with its data
-// segment, after registering and opening the workstation as start-up does.
+// interrupt 0xEF (headless presenter playing a script) and the real disk
+// system on a temporary drive C:. Test bodies run as the shell program with
+// its data segment, after registering and opening the workstation as
+// start-up does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "host/boot/boot.h"
-#include "host/disk_system/disk_system.h"
 #include "host/display/headless_presenter.h"
 #include "host/graphics_services/wire_decoder.h"
 #include "host/window_services/window_services.h"
@@ -20,34 +18,21 @@
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
 #include "shell/shell_storage.h"
-#include "tests/unit/platform/shell_fixture.h"
+#include "tests/unit/platform/disk_fixture.h"
 
-class services_fixture : public shell_fixture {
+class services_fixture : public disk_fixture {
 protected:
-    std::filesystem::path root;
-    std::unique_ptr<host::disk_system> dos;
     std::unique_ptr<host::graphics_services> graphics;
     host::dump_registry dumps;
     std::unique_ptr<host::headless_presenter> display;
     std::unique_ptr<host::window_services> services;
     int window_service_calls = 0;
 
-    void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("korvane-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        dos = std::make_unique<host::disk_system>(machine, std::vector<host::drive_setting>{{'C', root, false, ""}});
-        dos->set_console_echo(false);
-        dos->install();
-    }
     void TearDown() override {
         services.reset();
         display.reset();
         graphics.reset();
-        dos.reset();
-        std::filesystem::remove_all(root);
+        disk_fixture::TearDown();
     }
 
     // Installs the services under interrupt 0xEF with the given entry bytes;
@@ -75,8 +60,7 @@ protected:
     // desktop's work areas read, as start-up has them before the resources.
     void run_started(const std::function<void()>& body) {
         if (!services) install_services();
-        run_shell([&] {
-            machine.arena.resize(machine.current_psp(), data_segment_block_paragraphs());
+        run_on_c([&] {
             ws_register();
             ws_screen screen;
             gs_open_workstation(ws_screen_info(screen));
