@@ -14,6 +14,7 @@
 
 #include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
+#include "launch/launch_storage.h"
 #include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
 #include "windows/views_storage.h"
@@ -27,7 +28,8 @@
     record(drawing_storage, drawing)         \
     record(views_storage, views)             \
     record(shell_storage, shell)             \
-    record(windows_storage, windows)
+    record(windows_storage, windows)         \
+    record(launch_storage, launch)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;
