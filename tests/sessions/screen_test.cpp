@@ -1,0 +1,155 @@
+// The screen of the real program, headless: frames and dumps of a script,
+// in every screen mode, and the host's answers to bad options and scripts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/sessions/session_runner.h"
+
+namespace {
+
+using sessions::black;
+using sessions::box;
+using sessions::outcome;
+using sessions::session;
+using sessions::white;
+
+bool korvane_built() { return !sessions::korvane_path().empty(); }
+
+#define NEEDS_KORVANE() \
+    if (!korvane_built()) GTEST_SKIP() << "korvane is not built in this tree yet (the shell has no entry)"
+
+box rect_of(const nlohmann::json& object) {
+    const nlohmann::json& r = object.at("rect");
+    return {r.at(0).get<int>(), r.at(1).get<int>(), r.at(2).get<int>(), r.at(3).get<int>()};
+}
+
+std::string centre(const box& b) { return std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2); }
+
+struct screen_case {
+    const char* option;
+    int w, h, colours;
+};
+
+TEST(screen, the_first_frame_and_dump_in_every_screen_mode) {
+    NEEDS_KORVANE();
+    const screen_case cases[] = {{"640x480x16", 640, 480, 16}, {"640x400x2", 640, 400, 2}, {"640x200x2", 640, 200, 2}};
+    for (const screen_case& c : cases) {
+        SCOPED_TRACE(c.option);
+        session s;
+        s.options = {"--screen", c.option};
+        outcome out = s.run("snap start.png\nmove 300 150\ndump start.json\n");
+        ASSERT_EQ(out.exit_code, 0) << out.summary();
+
+        const nlohmann::json& dump = out.dump("start.json");
+        ASSERT_TRUE(dump.is_object()) << out.summary();
+        EXPECT_EQ(dump["screen"], (nlohmann::json{{"w", c.w}, {"h", c.h}, {"colours", c.colours}}));
+        EXPECT_EQ(dump["pointer"]["x"], 300);
+        EXPECT_EQ(dump["pointer"]["y"], 150);
+        EXPECT_TRUE(dump["tones"].is_array());
+        EXPECT_TRUE(dump["sound"].is_boolean());
+        EXPECT_TRUE(dump["console"].is_string());
+        ASSERT_FALSE(dump["menu"]["titles"].empty());
+
+        const sessions::frame_probe& frame = out.frame("start.png");
+        ASSERT_TRUE(frame.valid());
+        ASSERT_EQ(frame.image.width, c.w);
+        ASSERT_EQ(frame.image.height, c.h);
+        // The menu bar: white, with the first title's letters in black.
+        box title = rect_of(dump["menu"]["titles"][0]);
+        EXPECT_GT(frame.count(title, black), 0);
+        EXPECT_GT(frame.count(title, white), 0);
+        box bar{0, 0, c.w, title.h};
+        EXPECT_GT(frame.count(bar, white), bar.w * bar.h / 2);
+        // The desktop below the bar is not blank.
+        box desk{0, title.y + title.h + 1, c.w, c.h - title.h - 1};
+        EXPECT_GT(frame.count_other(desk, white), desk.w * desk.h / 8);
+        if (c.colours == 2) {
+            EXPECT_EQ(frame.count(box{0, 0, c.w, c.h}, black) + frame.count(box{0, 0, c.w, c.h}, white), c.w * c.h)
+                << "a two-colour screen shows only black and white";
+        }
+    }
+}
+
+TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
+    NEEDS_KORVANE();
+    session s;
+    outcome first = s.run("dump menu.json\n");
+    ASSERT_EQ(first.exit_code, 0) << first.summary();
+    const nlohmann::json& menu = first.dump("menu.json")["menu"];
+    ASSERT_FALSE(menu["titles"].empty());
+    box title = rect_of(menu["titles"][0]);
+
+    outcome out = s.run("move 320 300\nsnap before.png\nmove " + centre(title) +
+                        "\nsnap open.png\ndump open.json\nmove 320 300\nsnap after.png\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("open.json")["menu"]["open"], menu["titles"][0]["object"]);
+    EXPECT_TRUE(out.dump("after.json")["menu"]["open"].is_null());
+    const auto& before = out.frame("before.png").image;
+    const auto& open = out.frame("open.png").image;
+    const auto& after = out.frame("after.png").image;
+    ASSERT_EQ(before.bytes.size(), open.bytes.size());
+    EXPECT_NE(before.bytes, open.bytes) << "the open menu shows on the frame";
+    EXPECT_EQ(before.bytes, after.bytes) << "the screen under the box comes back pixel for pixel";
+}
+
+TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
+    NEEDS_KORVANE();
+    session s;
+    outcome first = s.run("dump menu.json\n");
+    ASSERT_EQ(first.exit_code, 0) << first.summary();
+    const nlohmann::json& menu = first.dump("menu.json")["menu"];
+    // The About item, under the title whose box it lies in.
+    const nlohmann::json* about = nullptr;
+    for (const nlohmann::json& item : menu["items"])
+        if (item["text"].get<std::string>().find("About") != std::string::npos) about = &item;
+    ASSERT_NE(about, nullptr) << menu.dump();
+    box item = rect_of(*about);
+    const nlohmann::json* owner = nullptr;
+    for (const nlohmann::json& t : menu["titles"])
+        if (rect_of(t).x <= item.x + item.w / 2) owner = &t;
+    ASSERT_NE(owner, nullptr);
+
+    outcome out = s.run("move " + centre(rect_of(*owner)) + "\nclick " + centre(item) + "\ndump about.json\n");
+    EXPECT_NE(out.exit_code, 0);
+    EXPECT_FALSE(out.timed_out);
+    const nlohmann::json& dialog = out.dump("about.json")["dialog"];
+    ASSERT_TRUE(dialog.is_object()) << out.summary();
+    EXPECT_NE(out.error_text.find("dialog"), std::string::npos) << out.error_text;
+    EXPECT_NE(out.error_text.find("waits"), std::string::npos) << out.error_text;
+}
+
+struct refused_case {
+    std::vector<std::string> arguments;
+    const char* says;   // part of the one line on standard error
+};
+
+TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
+    NEEDS_KORVANE();
+    session s;
+    std::string c = "C=" + s.drive_folder('C').string();
+    std::string bad_script = s.put_scratch_file("bad-script.txt", "# fine\nmove 10 10\njump 3 4\n").string();
+    const refused_case cases[] = {
+        {{"--drive", c, "--screen", "800x600x16"}, "--screen"},
+        {{"--drive", c, "--scale", "0"}, "--scale"},
+        {{"--drive", c, "--launch", "later"}, "--launch"},
+        {{"--drive", c, "--frobnicate"}, "unknown option"},
+        {{"--drive", "C=/no/such/folder/anywhere"}, "not a folder"},
+        {{"--drive", c, "--script", bad_script}, "--headless"},
+        {{"--drive", c, "--headless", "--script", bad_script}, "line 3"},
+        {{"--drive", c, "--headless", "--script", "/no/such/script"}, "cannot read"},
+    };
+    for (const refused_case& r : cases) {
+        SCOPED_TRACE(r.arguments.back());
+        outcome out = s.run_with_arguments(r.arguments);
+        EXPECT_EQ(out.exit_code, 2) << out.summary();
+        EXPECT_NE(out.error_text.find(r.says), std::string::npos) << out.error_text;
+        EXPECT_EQ(std::count(out.error_text.begin(), out.error_text.end(), '\n'), 1) << out.error_text;
+        EXPECT_FALSE(std::filesystem::exists(s.drive_folder('C') / "KORVANE")) << "nothing is started";
+    }
+}
+
+}  // namespace

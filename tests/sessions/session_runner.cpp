@@ -1,0 +1,236 @@
+#include "tests/sessions/session_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "host/display/session_script.h"
+
+namespace sessions {
+
+namespace fs = std::filesystem;
+
+std::filesystem::path korvane_path() { return KORVANE_PATH; }
+std::filesystem::path testapp_path() { return KORVANE_TESTAPP_PATH; }
+
+// ------------------------------------------------------------ probes
+
+int frame_probe::area_size(const box& a) const {
+    int x1 = std::max(a.x, 0), y1 = std::max(a.y, 0);
+    int x2 = std::min(a.x + a.w, image.width), y2 = std::min(a.y + a.h, image.height);
+    return x2 > x1 && y2 > y1 ? (x2 - x1) * (y2 - y1) : 0;
+}
+
+int frame_probe::count(const box& a, const rgb& c) const {
+    int n = 0;
+    for (int y = std::max(a.y, 0); y < std::min(a.y + a.h, image.height); ++y)
+        for (int x = std::max(a.x, 0); x < std::min(a.x + a.w, image.width); ++x) n += image.pixel(x, y) == c;
+    return n;
+}
+
+int frame_probe::first_row_with(const box& a, const rgb& c) const {
+    for (int y = std::max(a.y, 0); y < std::min(a.y + a.h, image.height); ++y)
+        for (int x = std::max(a.x, 0); x < std::min(a.x + a.w, image.width); ++x)
+            if (image.pixel(x, y) == c) return y;
+    return -1;
+}
+
+const nlohmann::json& outcome::dump(const std::string& name) const {
+    static const nlohmann::json none;
+    auto it = dumps.find(name);
+    return it == dumps.end() ? none : it->second;
+}
+
+const frame_probe& outcome::frame(const std::string& name) const {
+    static const frame_probe none;
+    auto it = frames.find(name);
+    return it == frames.end() ? none : it->second;
+}
+
+std::string outcome::summary() const {
+    std::string s = timed_out ? "ran past its time limit" : "exit code " + std::to_string(exit_code);
+    if (!error_text.empty()) s += "; standard error:\n" + error_text;
+    return s;
+}
+
+// ------------------------------------------------------------ the session
+
+namespace {
+
+fs::path fresh_folder() {
+    std::random_device random;
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path p = base / ("korvane-session-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+        std::error_code ec;
+        if (fs::create_directory(p, ec)) return p;
+    }
+    throw std::runtime_error("cannot make a temporary folder for a session");
+}
+
+std::string read_whole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_whole(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+}  // namespace
+
+session::session(fs::path program) : program_(std::move(program)), root_(fresh_folder()) {
+    fs::create_directories(root_ / "C");
+    fs::create_directories(root_ / "home");
+}
+
+session::~session() {
+    std::error_code ec;
+    if (!std::getenv("KORVANE_KEEP_SESSIONS")) fs::remove_all(root_, ec);
+}
+
+void session::add_diskette(const std::string& label) {
+    diskette_ = true;
+    diskette_label_ = label;
+    fs::create_directories(root_ / "A");
+}
+
+fs::path session::drive_folder(char letter) const { return root_ / std::string(1, letter); }
+
+fs::path session::output_folder() const { return root_ / ("out-" + std::to_string(runs_)); }
+
+void session::put_file(char letter, const std::string& path, const std::string& bytes) {
+    if (!path.empty() && path.back() == '/') return make_folder(letter, path);
+    write_whole(drive_folder(letter) / path, bytes);
+}
+
+fs::path session::put_scratch_file(const std::string& name, const std::string& bytes) {
+    fs::path p = root_ / "scratch" / name;
+    write_whole(p, bytes);
+    return p;
+}
+
+void session::make_folder(char letter, const std::string& path) { fs::create_directories(drive_folder(letter) / path); }
+
+std::optional<std::string> session::read_file(char letter, const std::string& path) const {
+    fs::path p = drive_folder(letter) / path;
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    return read_whole(p);
+}
+
+outcome session::run(const std::string& script) {
+    std::vector<std::string> arguments{"--drive", "C=" + drive_folder('C').string()};
+    if (diskette_) {
+        arguments.push_back("--drive");
+        arguments.push_back("A=" + drive_folder('A').string() + ",diskette");
+        if (!diskette_label_.empty()) {
+            arguments.push_back("--label");
+            arguments.push_back("A=" + diskette_label_);
+        }
+    }
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    fs::path script_file = root_ / ("script-" + std::to_string(runs_ + 1) + ".txt");
+    write_whole(script_file, script);
+    arguments.insert(arguments.end(), {"--headless", "--script", script_file.string()});
+
+    // The files the script writes, in its order.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line)) {
+        host::script_line parsed = host::parse_script_line(line);
+        if (!parsed.action) continue;
+        if (parsed.action->what == host::script_action::kind::snap) files.emplace_back("snap", parsed.action->text);
+        if (parsed.action->what == host::script_action::kind::dump) files.emplace_back("dump", parsed.action->text);
+    }
+    return launch(arguments, files);
+}
+
+outcome session::run_with_arguments(const std::vector<std::string>& arguments) { return launch(arguments, {}); }
+
+outcome session::launch(const std::vector<std::string>& arguments,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+    outcome result;
+    if (program_.empty()) throw std::runtime_error("the program to run is not built");
+    ++runs_;
+    fs::path out = output_folder();
+    fs::create_directories(out);
+    fs::path error_file = out / "stderr.txt", output_file = out / "stdout.txt";
+
+    std::vector<std::string> argv_text{program_.string()};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string home = (root_ / "home").string();
+
+    pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot start " + program_.string());
+    if (child == 0) {
+        // The child: its own folder, no window, no sound, and a data folder
+        // of its own so the user's sample drives are never touched.
+        if (::chdir(out.c_str()) != 0) ::_exit(127);
+        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int in = ::open("/dev/null", O_RDONLY);
+        int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int std_out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || err < 0 || std_out < 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(std_out, 1);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    auto deadline = std::chrono::steady_clock::now() + time_limit;
+    int status = 0;
+    for (;;) {
+        pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            result.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    result.error_text = read_whole(error_file);
+    result.output_text = read_whole(output_file);
+
+    for (auto& [kind, name] : files) {
+        fs::path p = fs::path(name).is_absolute() ? fs::path(name) : out / name;
+        std::error_code ec;
+        if (!fs::is_regular_file(p, ec)) continue;
+        if (kind == "dump") {
+            result.dumps[name] = nlohmann::json::parse(read_whole(p), nullptr, false);
+            result.dump_order.push_back(name);
+        } else {
+            frame_probe probe;
+            if (host::read_png(p, probe.image)) {
+                result.frames[name] = std::move(probe);
+                result.frame_order.push_back(name);
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace sessions

@@ -1,0 +1,131 @@
+#pragma once
+// Runs a real program (korvane, or another host program such as the window
+// services' test program) headless on drives in a temporary folder, with a
+// session script given as text, and hands back what came of it: the exit
+// code, standard error and output, every dump as JSON and every snap as an
+// image, read after the program ended.
+//
+//     sessions::session s;
+//     s.put_file('C', "LETTERS/BANK.TXT", "Dear Sir");
+//     sessions::outcome out = s.run("click 20 30 2\nsnap open.png\ndump open.json\n");
+//     EXPECT_EQ(out.exit_code, 0);
+//     EXPECT_EQ(out.dump("open.json")["windows"].size(), 1);
+//     EXPECT_EQ(out.frame("open.png").pixel(20, 30), sessions::black);
+//
+// `snap` and `dump` lines with a plain file name write into the session's
+// own output folder (the program runs there), so tests stay apart.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+#include "host/display/png_file.h"
+
+namespace host {
+// Test messages show colours as (r, g, b).
+inline void PrintTo(const rgb& c, std::ostream* out) { *out << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')'; }
+}  // namespace host
+
+namespace sessions {
+
+using host::rgb;
+using host::rgb_image;
+
+// Colours of the screen as frames show them.
+inline constexpr rgb white{255, 255, 255}, black{0, 0, 0};
+
+// The programs the build made; empty when one is not built.
+std::filesystem::path korvane_path();
+std::filesystem::path testapp_path();
+
+struct box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Pixel probes of a frame.
+struct frame_probe {
+    rgb_image image;
+
+    bool valid() const { return image.width > 0; }
+    rgb pixel(int x, int y) const { return image.pixel(x, y); }
+    // Pixels inside `area` (cut to the frame) that have, or lack, colour `c`.
+    int count(const box& area, const rgb& c) const;
+    int count_other(const box& area, const rgb& c) const { return area_size(area) - count(area, c); }
+    int area_size(const box& area) const;
+    // The first row (from the top) of `area` holding a pixel of colour `c`, or -1.
+    int first_row_with(const box& area, const rgb& c) const;
+};
+
+struct outcome {
+    int exit_code = -1;          // -1: killed (it ran past the time limit or died of a signal)
+    bool timed_out = false;
+    std::string error_text;      // standard error
+    std::string output_text;     // standard output
+    std::map<std::string, nlohmann::json> dumps;   // by the name the script gave
+    std::map<std::string, frame_probe> frames;
+    std::vector<std::string> dump_order, frame_order;
+
+    // The dump or frame named so; an empty JSON / invalid probe if the
+    // program did not write it (the test then fails on what it reads).
+    const nlohmann::json& dump(const std::string& name) const;
+    const frame_probe& frame(const std::string& name) const;
+    // A short account for assertion messages: exit code and standard error.
+    std::string summary() const;
+};
+
+class session {
+public:
+    // A temporary folder with drive C: (empty); removed with the session.
+    // `program` defaults to korvane.
+    explicit session(std::filesystem::path program = korvane_path());
+    ~session();
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+
+    // Adds a diskette drive A: (empty), with an optional volume label.
+    void add_diskette(const std::string& label = {});
+    // A file or folder (a path ending in '/') on drive `letter`, below its
+    // root, with '/' between folders.
+    void put_file(char letter, const std::string& path, const std::string& bytes = {});
+    void make_folder(char letter, const std::string& path);
+
+    // A file in the session's folder outside every drive (a settings file,
+    // a script given by path); its path.
+    std::filesystem::path put_scratch_file(const std::string& name, const std::string& bytes);
+
+    // The host folder of a drive, to look at files after a run.
+    std::filesystem::path drive_folder(char letter) const;
+    // Where the last run wrote its snaps and dumps (each run has its own).
+    std::filesystem::path output_folder() const;
+    std::optional<std::string> read_file(char letter, const std::string& path) const;
+
+    // Options given to every run besides the drives, --headless and --script.
+    std::vector<std::string> options;
+    std::chrono::seconds time_limit{60};
+
+    // Runs the program once with `script` and collects what it wrote.
+    outcome run(const std::string& script);
+
+    // Runs the program with exactly these arguments (no drives, no script
+    // added), for checks of the command line.
+    outcome run_with_arguments(const std::vector<std::string>& arguments);
+
+private:
+    outcome launch(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& files);
+
+    std::filesystem::path program_;
+    std::filesystem::path root_;
+    bool diskette_ = false;
+    std::string diskette_label_;
+    int runs_ = 0;
+};
+
+}  // namespace sessions
