@@ -54,17 +54,11 @@ void text_80_by_30(benchmark::State& state) {
     }
 }
 
-void copy_screen_to_screen(benchmark::State& state) {
-    host::workstation& ws = screen();
-    ws.attributes() = {};
-    for (auto _ : state) {
-        ws.copy_raster(3, host::raster_view{}, {0, 0, 639, 479}, host::raster_view{}, {0, 0, 639, 479});
-        benchmark::DoNotOptimize(ws.frame().pixels.data());
-    }
-}
-
-// The scrolling case: everything moves up one line.
-void scroll_screen_one_line(benchmark::State& state) {
+// Raster copies on the screen, each against a plain move of the same bytes
+// of the same framebuffer: the whole screen one line up (scrolling, rows
+// overlap), the top half onto the bottom half, and the same half with the
+// exclusive-or logic operation.
+void copy_screen_one_line_up(benchmark::State& state) {
     host::workstation& ws = screen();
     ws.attributes() = {};
     for (auto _ : state) {
@@ -73,11 +67,36 @@ void scroll_screen_one_line(benchmark::State& state) {
     }
 }
 
-void memcpy_of_the_frame(benchmark::State& state) {
+void memmove_one_line_up(benchmark::State& state) {
     std::vector<std::uint8_t>& pixels = screen().frame().pixels;
-    std::vector<std::uint8_t> other(pixels.size(), 5);
     for (auto _ : state) {
-        std::memcpy(pixels.data(), other.data(), pixels.size());
+        std::memmove(pixels.data(), pixels.data() + 640, pixels.size() - 640);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+void copy_top_half_down(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    for (auto _ : state) {
+        ws.copy_raster(3, host::raster_view{}, {0, 0, 639, 239}, host::raster_view{}, {0, 240, 639, 479});
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+void exclusive_or_top_half_down(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    for (auto _ : state) {
+        ws.copy_raster(6, host::raster_view{}, {0, 0, 639, 239}, host::raster_view{}, {0, 240, 639, 479});
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+void memcpy_top_half_down(benchmark::State& state) {
+    std::vector<std::uint8_t>& pixels = screen().frame().pixels;
+    for (auto _ : state) {
+        std::memcpy(pixels.data() + pixels.size() / 2, pixels.data(), pixels.size() / 2);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
@@ -85,10 +104,11 @@ void memcpy_of_the_frame(benchmark::State& state) {
 BENCHMARK(full_screen_fill);
 BENCHMARK(memset_of_the_frame);
 BENCHMARK(text_80_by_30);
-BENCHMARK(copy_screen_to_screen);
-BENCHMARK(scroll_screen_one_line);
-BENCHMARK(memcpy_of_the_frame);
-
+BENCHMARK(copy_screen_one_line_up);
+BENCHMARK(memmove_one_line_up);
+BENCHMARK(copy_top_half_down);
+BENCHMARK(exclusive_or_top_half_down);
+BENCHMARK(memcpy_top_half_down);
 // Keeps each benchmark's time per iteration for the ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
@@ -109,11 +129,12 @@ int main(int argc, char** argv) {
     auto ratio = [&](const char* what, const char* peer) {
         auto a = reporter.nanoseconds.find(what), b = reporter.nanoseconds.find(peer);
         if (a != reporter.nanoseconds.end() && b != reporter.nanoseconds.end() && b->second > 0)
-            std::printf("%-24s %6.2f x %s\n", what, a->second / b->second, peer);
+            std::printf("%-28s %6.2f x %s\n", what, a->second / b->second, peer);
     };
     ratio("full_screen_fill", "memset_of_the_frame");
     ratio("text_80_by_30", "memset_of_the_frame");
-    ratio("copy_screen_to_screen", "memcpy_of_the_frame");
-    ratio("scroll_screen_one_line", "memcpy_of_the_frame");
+    ratio("copy_screen_one_line_up", "memmove_one_line_up");
+    ratio("copy_top_half_down", "memcpy_top_half_down");
+    ratio("exclusive_or_top_half_down", "memcpy_top_half_down");
     benchmark::Shutdown();
 }

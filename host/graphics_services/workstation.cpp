@@ -1,6 +1,9 @@
 #include "host/graphics_services/workstation.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 #include <cstring>
 #include <optional>
 
@@ -49,6 +52,33 @@ inline void put(std::uint8_t& pixel, bool on, int mode, std::uint8_t ink, std::u
         pixel = on ? ink : 0;
         break;
     }
+}
+
+// Eight pixels of a glyph row at once: `bits` (bit 7 leftmost) widened to
+// one byte a pixel, then the writing mode as whole-word operations.
+constexpr std::array<std::uint64_t, 256> make_byte_masks() {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (int x = 0; x < 8; ++x)
+            if (bits & (0x80u >> x)) masks[bits] |= std::uint64_t(0xFF) << (8 * x);   // pixel x at byte x in memory order
+    return masks;
+}
+constexpr std::array<std::uint64_t, 256> byte_masks = make_byte_masks();
+
+template <int mode>
+inline void put_eight(std::uint8_t* pixels, unsigned bits, std::uint8_t ink, std::uint8_t mask) {
+    static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out for a little-endian word");
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    std::uint64_t on = byte_masks[bits & 0xFF], word;
+    std::memcpy(&word, pixels, 8);
+    const std::uint64_t colour = ink * ones;
+    switch (mode) {
+    case write_modes::transparent: word = (word & ~on) | (colour & on); break;
+    case write_modes::exclusive_or: word ^= on & (mask * ones); break;
+    case write_modes::reverse_transparent: word = (word & on) | (colour & ~on); break;
+    default: word = colour & on; break;
+    }
+    std::memcpy(pixels, &word, 8);
 }
 
 // Calls `plot(x, y, i)` for every point of the line, i counting from the
@@ -150,17 +180,30 @@ void workstation::text(gs_point at, std::span<const std::uint16_t> codes) {
     area rows = intersect(vis, {vis.x1, top, vis.x2, at.y - 1});
     if (rows.empty() || codes.empty()) return;
     std::uint8_t ink = s.ink(s.attr.text_colour);
-    int mode = s.attr.write_mode;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        int x0 = at.x + int(i) * f.width;
-        int xa = std::max(x0, vis.x1), xb = std::min(x0 + f.width - 1, vis.x2);
-        if (xa > xb) continue;
-        const std::uint8_t* glyph = f.glyph(std::uint8_t(codes[i]));
-        for (int y = rows.y1; y <= rows.y2; ++y) {
-            std::uint8_t bits = glyph[y - top];
-            std::uint8_t* row = &s.fb.at(0, y);
-            for (int x = xa; x <= xb; ++x) put(row[x], bits & (0x80 >> (x - x0)), mode, ink, s.mask);
+    // The writing mode is chosen once for the whole text, not once a pixel.
+    auto draw = [&]<int mode>() {
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            int x0 = at.x + int(i) * f.width;
+            int xa = std::max(x0, vis.x1), xb = std::min(x0 + f.width - 1, vis.x2);
+            if (xa > xb) continue;
+            const std::uint8_t* glyph = f.glyph(std::uint8_t(codes[i]));
+            bool whole = f.width == 8 && xa == x0 && xb == x0 + 7;
+            for (int y = rows.y1; y <= rows.y2; ++y) {
+                unsigned bits = glyph[y - top];
+                std::uint8_t* row = &s.fb.at(0, y);
+                if (whole) {
+                    put_eight<mode>(row + x0, bits, ink, s.mask);
+                    continue;
+                }
+                for (int x = xa; x <= xb; ++x) put(row[x], bits & (0x80u >> (x - x0)), mode, ink, s.mask);
+            }
         }
+    };
+    switch (s.attr.write_mode) {
+        case write_modes::transparent: draw.template operator()<write_modes::transparent>(); break;
+        case write_modes::exclusive_or: draw.template operator()<write_modes::exclusive_or>(); break;
+        case write_modes::reverse_transparent: draw.template operator()<write_modes::reverse_transparent>(); break;
+        default: draw.template operator()<write_modes::replace>(); break;
     }
     ++s.fb.generation;
     if (on_frame_changed) on_frame_changed();
@@ -243,6 +286,39 @@ struct endpoint {
     }
 };
 
+// One row of a copy onto the screen with logic operation `op`. The
+// operation is bitwise, so eight pixels go through it at once as one 64-bit
+// word; as a template each operation reduces to its own few instructions.
+template <int op>
+void apply_row(const std::uint8_t* source, std::uint8_t* out, int n, std::uint8_t mask) {
+    auto apply = [](std::uint64_t s, std::uint64_t t) {
+        std::uint64_t r = 0;
+        if (op & 8) r |= ~s & ~t;
+        if (op & 4) r |= ~s & t;
+        if (op & 2) r |= s & ~t;
+        if (op & 1) r |= s & t;
+        return r;
+    };
+    const std::uint64_t m = mask * 0x0101010101010101ull;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::uint64_t s, t;
+        std::memcpy(&s, source + x, 8);
+        std::memcpy(&t, out + x, 8);
+        t = apply(s, t) & m;
+        std::memcpy(out + x, &t, 8);
+    }
+    for (; x < n; ++x) out[x] = std::uint8_t(apply(source[x], out[x]) & mask);
+}
+
+using row_function = void (*)(const std::uint8_t*, std::uint8_t*, int, std::uint8_t);
+
+template <std::size_t... op>
+constexpr std::array<row_function, 16> make_row_functions(std::index_sequence<op...>) {
+    return {&apply_row<int(op)>...};
+}
+constexpr std::array<row_function, 16> row_functions = make_row_functions(std::make_index_sequence<16>());
+
 // The source and destination rectangles of a copy, clipped to both rasters.
 struct copy_plan {
     int sx, sy, dx, dy, w, h;
@@ -291,23 +367,44 @@ void workstation::copy_raster(int logic_op_number, const raster_view& source, gs
     if (!plan) return;
     const copy_plan& p = *plan;
     int op = logic_op_number & 15;
-    if (src.screen && dst.screen && op == 3) {
-        // Scrolling: whole rows, in the order that survives an overlap.
+    if (src.screen && dst.screen) {
+        // Row by row, in the order that survives an overlap (scrolling);
+        // each source row is taken whole before its destination changes.
         bool upward = p.dy > p.sy;
+        row_function apply = row_functions[std::size_t(op)];
+        std::vector<std::uint8_t> row(std::size_t(p.w));
         for (int i = 0; i < p.h; ++i) {
             int r = upward ? p.h - 1 - i : i;
-            std::memmove(&s.fb.at(p.dx, p.dy + r), &s.fb.at(p.sx, p.sy + r), std::size_t(p.w));
+            std::uint8_t* out = &s.fb.at(p.dx, p.dy + r);
+            const std::uint8_t* in = &s.fb.at(p.sx, p.sy + r);
+            if (op == 3) {
+                std::memmove(out, in, std::size_t(p.w));
+            } else {
+                std::memcpy(row.data(), in, std::size_t(p.w));
+                apply(row.data(), out, p.w, s.mask);
+            }
         }
     } else {
         // Read the source first, so overlapping rasters copy as if apart.
         std::vector<std::uint8_t> pixels(std::size_t(p.w) * p.h);
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) pixels[std::size_t(y) * p.w + x] = src.get(p.sx + x, p.sy + y);
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) {
-                std::uint8_t d = dst.get(p.dx + x, p.dy + y);
-                dst.set(p.dx + x, p.dy + y, std::uint8_t(logic_op(op, pixels[std::size_t(y) * p.w + x], d) & dst.mask));
+        for (int y = 0; y < p.h; ++y) {
+            std::uint8_t* row = &pixels[std::size_t(y) * p.w];
+            if (src.screen)
+                std::memcpy(row, &s.fb.at(p.sx, p.sy + y), std::size_t(p.w));
+            else
+                for (int x = 0; x < p.w; ++x) row[x] = src.get(p.sx + x, p.sy + y);
+        }
+        for (int y = 0; y < p.h; ++y) {
+            const std::uint8_t* row = &pixels[std::size_t(y) * p.w];
+            if (dst.screen) {
+                row_functions[std::size_t(op)](row, &s.fb.at(p.dx, p.dy + y), p.w, dst.mask);
+            } else {
+                for (int x = 0; x < p.w; ++x) {
+                    std::uint8_t d = dst.get(p.dx + x, p.dy + y);
+                    dst.set(p.dx + x, p.dy + y, std::uint8_t(logic_op(op, row[x], d) & dst.mask));
+                }
             }
+        }
     }
     if (dst.screen) {
         ++s.fb.generation;

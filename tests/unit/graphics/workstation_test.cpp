@@ -61,6 +61,39 @@ TEST_F(screen_fixture, text_fills_the_rows_above_its_reference_line) {
         }
 }
 
+// Text in every writing mode, whole glyphs and glyphs cut by the clip box,
+// against the glyph's own bits.
+TEST_F(screen_fixture, text_in_the_four_writing_modes_whole_and_clipped) {
+    struct row {
+        int mode;
+        std::uint8_t on_result, off_result;   // background 6, ink 4
+    };
+    const std::vector<std::uint16_t> text = {'A', 'g', 0xB1};
+    const bitmap_font& f = normal_font();
+    for (row r : {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
+                  row{write_modes::exclusive_or, 6 ^ 15, 6}, row{write_modes::reverse_transparent, 6, 4}}) {
+        for (bool clipped : {false, true}) {
+            std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
+            ws.attributes().write_mode = r.mode;
+            ws.attributes().text_colour = 4;
+            // The clip box cuts the first glyph after 3 columns and the last before its end.
+            ws.set_clip(clipped, {103, 0, 120, 479});
+            ws.text({100, 40}, text);
+            for (int y = 20; y < 44; ++y)
+                for (int x = 96; x < 128; ++x) {
+                    std::uint8_t expected = 6;
+                    int cell = (x - 100) / 8;
+                    bool visible = !clipped || (x >= 103 && x <= 120);
+                    if (x >= 100 && cell < 3 && y >= 40 - f.height && y < 40 && visible) {
+                        bool on = f.glyph(std::uint8_t(text[std::size_t(cell)]))[y - (40 - f.height)] & (0x80 >> ((x - 100) % 8));
+                        expected = on ? r.on_result : r.off_result;
+                    }
+                    ASSERT_EQ(fb.at(x, y), expected) << "mode " << r.mode << (clipped ? " clipped" : "") << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(workstation_modes, fonts_by_screen_height) {
     real_memory memory;
     struct row {
@@ -215,13 +248,15 @@ TEST_F(screen_fixture, overlapping_screen_copies_move_the_picture) {
     struct row {
         int op, dx, dy;
     };
-    for (row r : {row{3, 0, 16}, row{3, 0, -16}, row{3, 5, 0}, row{3, -5, 0}, row{7, 3, 2}}) {
+    // 203 pixels a row: whole groups of eight and a few over.
+    for (row r : {row{3, 0, 16}, row{3, 0, -16}, row{3, 5, 0}, row{3, -5, 0}, row{7, 3, 2}, row{6, -3, -1}, row{6, 1, 0}}) {
         fb.pixels = before;
-        ws.copy_raster(r.op, raster_view{}, {100, 100, 299, 199}, raster_view{}, {100 + r.dx, 100 + r.dy, 299 + r.dx, 199 + r.dy});
+        ws.copy_raster(r.op, raster_view{}, {100, 100, 302, 199}, raster_view{}, {100 + r.dx, 100 + r.dy, 302 + r.dx, 199 + r.dy});
         for (int y = 100; y <= 199; ++y)
-            for (int x = 100; x <= 299; ++x) {
+            for (int x = 100; x <= 302; ++x) {
                 std::uint8_t s = before[y * 640 + x], d = before[(y + r.dy) * 640 + x + r.dx];
-                ASSERT_EQ(fb.at(x + r.dx, y + r.dy), r.op == 3 ? s : (s | d)) << r.dx << "," << r.dy << " at " << x << "," << y;
+                std::uint8_t expected = r.op == 3 ? s : r.op == 7 ? std::uint8_t(s | d) : std::uint8_t(s ^ d);
+                ASSERT_EQ(fb.at(x + r.dx, y + r.dy), expected) << "op " << r.op << " " << r.dx << "," << r.dy << " at " << x << "," << y;
             }
     }
 }
