@@ -21,8 +21,16 @@ bool read_exactly(std::uint16_t handle, std::uint16_t count, far_address buffer)
     return !dos_error_flag() && got == count;
 }
 
-std::int16_t give_up(std::uint16_t handle, far_address block) {
-    if (block) dos_free(block);
+void release_icons(config_storage& c) {
+    if (c.icon_mask_copies) dos_free(c.icon_mask_copies);
+    if (c.icon_bitmaps) dos_free(c.icon_bitmaps);
+    c.icon_mask_copies = c.icon_bitmaps = 0;
+    c.icon_count = 0;
+}
+
+// A refused file leaves no memory held and no records loaded.
+std::int16_t give_up(std::uint16_t handle, config_storage& c) {
+    release_icons(c);
     dos_close(handle);
     return 0;
 }
@@ -129,6 +137,8 @@ void convert_bitmaps(config_storage& c, int bitmaps) {
 
 std::int16_t icon_load() {
     config_storage& c = config_data();
+    release_icons(c);   // loading again gives back what the last load held
+
     const char* name = free_string(metrics().height > 300 ? 6 : 8);
     // Only read: a read-only icon file loads as well.
     const std::uint16_t handle = open_on_search_path(1, name, 0);
@@ -136,25 +146,25 @@ std::int16_t icon_load() {
 
     if (!read_exactly(handle, 4, far_address_of(c.icon_header)) ||
         !read_exactly(handle, icon_records_end - icon_header_bytes, far_address_of(c.icon_table)))
-        return give_up(handle, 0);
+        return give_up(handle, c);
     const std::uint16_t end = c.icon_header[0], base = c.icon_header[1];
     const std::int32_t data_size = std::int32_t(end) - icon_records_end - std::int32_t(base);
-    if (data_size < 0 || data_size + 64 > 0xFFFF) return give_up(handle, 0);
+    if (data_size < 0 || data_size + 64 > 0xFFFF) return give_up(handle, c);
     c.icon_data_size = std::uint16_t(data_size);
     copy_bytes(sizeof c.icon_table, c.icon_table, c.icon_templates);
 
     const int bitmaps = check_records(c);
-    if (bitmaps == 0) return give_up(handle, 0);
+    if (bitmaps == 0) return give_up(handle, c);
 
     c.icon_bitmaps = dos_alloc(std::uint32_t(data_size) + 64);
-    if (!c.icon_bitmaps) return give_up(handle, 0);
+    if (!c.icon_bitmaps) return give_up(handle, c);
     if (!read_exactly(handle, std::uint16_t(data_size + 64), c.icon_bitmaps) || !fix_names(c, base))
-        return give_up(handle, c.icon_bitmaps);
+        return give_up(handle, c);
 
     const int masks = number_masks(c, bitmaps);
     const std::uint32_t mask_bytes = std::uint32_t(masks) * c.bitmap_bytes;
     c.icon_mask_copies = mask_bytes <= 0xFFFF ? dos_alloc(mask_bytes) : 0;
-    if (!c.icon_mask_copies) return give_up(handle, c.icon_bitmaps);
+    if (!c.icon_mask_copies) return give_up(handle, c);
     dos_close(handle);
 
     fix_records(c);

@@ -81,6 +81,11 @@ TEST_F(icon_file, records_point_at_standard_masks_and_device_images) {
         }
         EXPECT_EQ(c.mask_numbers[0], 0);   // one mask shared by all
         EXPECT_EQ(c.mask_numbers[1], -1);
+
+        // Loading again gives back the blocks of the first load.
+        const std::uint32_t free_after_first = dos_largest_block();
+        ASSERT_EQ(load_icons(), 1);
+        EXPECT_EQ(dos_largest_block(), free_after_first);
     });
 }
 
