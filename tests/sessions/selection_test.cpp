@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@ namespace {
 using nlohmann::json;
 
 // Menu objects.
-constexpr int desk_title = 3, file_title = 4, view_title = 5;
+constexpr int desk_title = 3, file_title = 4, view_title = 5, options_title = 6;
 constexpr int about = 9, open = 18, show_info = 19, new_folder = 21, close = 22, close_window = 23, format = 25,
-              output = 26, show_as_icons = 29, show_as_text = 30, install_icon = 37, install_app = 38;
+              output = 26, show_as_icons = 29, show_as_text = 30, install_icon = 37, install_app = 38,
+              save_desktop = 41, command_line = 42;
 
 class selection_test : public ::testing::Test {
 protected:
@@ -208,6 +210,35 @@ TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture
     // The title is shown normal again and nothing was selected on the way.
     EXPECT_TRUE(closed["menu"]["open"].is_null());
     EXPECT_EQ(selected(closed), std::set<int>{});
+}
+
+TEST_F(selection_test, save_desktop_writes_the_open_window_into_the_configuration_file_for_the_next_start) {
+    sessions::outcome out = s.run("click " + centre(icon("Hard disk")["rect"]) + " 2\n" +
+                                  choose(options_title, save_desktop) + "dump saved.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    ASSERT_EQ(out.dump("saved.json")["windows"].size(), 1u);
+    std::optional<std::string> inf = s.read_file('C', "KORVANE/KORVANE.INF");
+    ASSERT_TRUE(inf.has_value());
+    EXPECT_NE(inf->find(" C:\\*.*@"), std::string::npos) << *inf;
+
+    sessions::outcome again = s.run("dump again.json\n");
+    ASSERT_EQ(again.exit_code, 0) << again.summary();
+    const json& windows = again.dump("again.json")["windows"];
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]["title"], " C:\\ ");
+}
+
+TEST_F(selection_test, command_line_hands_the_interpreter_named_by_comspec_over_with_an_empty_tail) {
+    s.options = {"--env", "COMSPEC=C:\\TOOLS\\SHELL.COM"};
+    sessions::outcome out = s.run(choose(options_title, command_line) + "dump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& launches = out.dump("after.json")["launches"];
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0]["program"], "C:\\TOOLS\\SHELL.COM");
+    EXPECT_EQ(launches[0]["tail"], "");
+    EXPECT_EQ(launches[0]["tail_length"], 0);
+    EXPECT_EQ(launches[0]["graphics"], 0);
+    EXPECT_EQ(launches[0]["mode"], 1);
 }
 
 }  // namespace
