@@ -32,8 +32,9 @@ std::vector<std::string> search_path_candidates(const std::string& name, const s
 }
 
 std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::string& dos_path,
-                                                       std::uint32_t limit) {
+                                                       std::uint32_t limit, bool* too_large) {
     constexpr std::uint16_t chunk = 4096;
+    if (too_large) *too_large = false;
     if (dos_path.size() > 127) return std::nullopt;
     // Scratch for the path and one chunk, given back before returning.
     const std::uint32_t mark = m.services_mark();
@@ -71,6 +72,7 @@ std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::st
         }
         if (rd.ax == 0) break;
         if (bytes.size() + rd.ax > limit) {
+            if (too_large) *too_large = true;
             ok = false;
             break;
         }
@@ -91,7 +93,9 @@ std::optional<std::string> resource_store::load_from_search_path(machine& m, con
     // Generous, but a stray huge file is refused rather than read whole.
     constexpr std::uint32_t limit = 256 * 1024;
     for (const std::string& candidate : search_path_candidates(name, m.environment_value("PATH"))) {
-        auto bytes = read_dos_file(m, candidate, limit);
+        bool too_large = false;
+        auto bytes = read_dos_file(m, candidate, limit, &too_large);
+        if (too_large) return candidate + ": larger than " + std::to_string(limit / 1024) + " KiB";
         if (!bytes) continue;
         if (auto why = load(m, *bytes, cells)) return candidate + ": " + *why;
         return std::nullopt;

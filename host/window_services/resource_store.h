@@ -72,9 +72,9 @@ std::vector<std::string> search_path_candidates(const std::string& name, const s
 
 // The whole of a DOS file read through interrupt 21h (open, read, close), as
 // the current program would read it; nothing when it cannot be opened or
-// read, or is longer than `limit` bytes.
+// read, or is longer than `limit` bytes (then *too_large, when given, is set).
 std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::string& dos_path,
-                                                       std::uint32_t limit);
+                                                       std::uint32_t limit, bool* too_large = nullptr);
 
 // Prints "korvane: <reason>" on standard error and ends the host with exit
 // code 3: the window services cannot run without their resource file.

@@ -214,6 +214,12 @@ TEST_F(resource_search, finds_the_file_on_the_path_and_names_the_place_of_a_dama
     EXPECT_EQ(why->rfind("C:\\KORVANE\\KORVANE.RSC: truncated", 0), 0u) << *why;
     EXPECT_FALSE(store.loaded());
 
+    // A huge file by that name is named as such, not passed over.
+    write(std::vector<std::uint8_t>(300 * 1024, 0));
+    why = load(store);
+    ASSERT_TRUE(why);
+    EXPECT_EQ(*why, "C:\\KORVANE\\KORVANE.RSC: larger than 256 KiB");
+
     write(bytes);
     EXPECT_EQ(load(store), std::nullopt);
     EXPECT_EQ(store.tree_count(), 14);
