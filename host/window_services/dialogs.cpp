@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "host/window_services/dump_text.h"
 #include "host/window_services/objects_pen.h"
 
 namespace host {
@@ -358,7 +359,7 @@ nlohmann::json dialog_runner::dump(const std::function<int(far_address)>& resour
                                 {"type", o.type},
                                 {"state", o.state},
                                 {"flags", o.flags},
-                                {"text", object_text(m, shown_.tree, n)},
+                                {"text", dump_text(object_text(m, shown_.tree, n))},
                                 {"rect", {r.x, r.y, r.w, r.h}}});
         if (o.flags & flag_last) break;
     }

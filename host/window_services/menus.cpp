@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/window_services/dump_text.h"
 #include "host/window_services/objects_pen.h"
 
 namespace host {
@@ -268,7 +269,7 @@ nlohmann::json menu_bar::dump() const {
         std::uint16_t s = state_of(n);
         ws_rect r = rect_of(n);
         return nlohmann::json{{"object", n},
-                              {"text", object_text(m, tree_, n)},
+                              {"text", dump_text(object_text(m, tree_, n))},
                               {"rect", {r.x, r.y, r.w, r.h}},
                               {"enabled", (s & state_disabled) == 0},
                               {"checked", (s & state_checked) != 0}};

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/display/dump_registry.h"
+#include "host/window_services/dump_text.h"
 #include "host/window_services/window_manager.h"
 
 namespace host::windows {
@@ -9,20 +10,6 @@ namespace host::windows {
 namespace {
 nlohmann::json rect_json(const ws_rect& r) { return nlohmann::json::array({r.x, r.y, r.w, r.h}); }
 
-// Texts are 8-bit; bytes above 127 are kept as the code points of the same
-// number, so the dump is valid UTF-8 whatever a program wrote.
-std::string as_utf8(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 }  // namespace
 
 nlohmann::json window_manager::windows_json() const {
@@ -32,8 +19,8 @@ nlohmann::json window_manager::windows_json() const {
         frame_look l = look(h);
         list.push_back({
             {"handle", h},
-            {"title", as_utf8(l.title)},
-            {"info", as_utf8(l.info)},
+            {"title", dump_text(l.title)},
+            {"info", dump_text(l.info)},
             {"outline", rect_json(w->current)},
             {"work", rect_json(work_of_outline(w->current, w->parts, metrics_))},
             {"top", h == top()},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/window_services/dump_text.h"
 #include "host/window_services/window_services.h"
 
 namespace host {
@@ -52,7 +53,7 @@ nlohmann::json window_services::desktop_tree_json() const {
                             {"state", o.state},
                             {"flags", o.flags},
                             {"rect", {r.x, r.y, r.w, r.h}}};
-        if (o.type == type_icon) j["label"] = object_text(m, tree, e.object);
+        if (o.type == type_icon) j["label"] = dump_text(object_text(m, tree, e.object));
         out.push_back(j);
     }
     return out;

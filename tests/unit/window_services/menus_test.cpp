@@ -148,6 +148,11 @@ TEST_F(menu_fixture, check_marks_and_enabling_show_in_the_dump) {
     EXPECT_EQ(item(8)["enabled"], true);
     EXPECT_EQ(item(11)["text"], "  Quit");
     EXPECT_EQ(item(7)["rect"], nlohmann::json::array({8, 19, 120, 16}));
+
+    // Texts are shown as the screen shows their code page 437 bytes.
+    m.memory.write_string(read_object(m.memory, tree, 8).spec, "\xC4\xC4 \xFB");
+    for (auto& i : menus->dump()["items"])
+        if (i["object"] == 8) EXPECT_EQ(i["text"], "\u2500\u2500 \u221A");
 }
 
 TEST_F(menu_fixture, closing_the_host_window_chooses_quit) {
