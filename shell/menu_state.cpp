@@ -59,8 +59,10 @@ void update_menu_state(far_address menu_tree) {
         // On the desktop the flag is left as it is: start it at 0.
         std::int16_t is_program = 0;
         app_entry* app = item_of_object(current_window(), s, &entry, &is_program);
-        if (!app) continue;
-        if (const std::int16_t* list = list_for(app, is_program)) disable_items(menu_tree, list, 0);
+        // An item the registry knows nothing about is no program, disk or
+        // trash: it is treated as a document.
+        const std::int16_t* list = app ? list_for(app, is_program) : menu_lists::document_file;
+        if (list) disable_items(menu_tree, list, 0);
     }
 
     if (top_window())
