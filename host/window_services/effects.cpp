@@ -95,6 +95,12 @@ int effects::drag_slider(far_address tree, int parent, int slider, bool vertical
     return thumb_position(track, end, vertical, vertical ? end.y - track.y : end.x - track.x);
 }
 
+void effects::reset_pointer() {
+    hide_count_ = 0;
+    shape_ = pointer_shapes::arrow;
+    events_.set_pointer_look(shape_, false);
+}
+
 void effects::pointer_shape(int code) {
     if (code == hide) ++hide_count_;
     else if (code == show) hide_count_ = std::max(0, hide_count_ - 1);

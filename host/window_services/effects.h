@@ -35,6 +35,8 @@ public:
     // 257 shows, counted, so two hides need two shows.
     void pointer_shape(int code);
     int hide_count() const { return hide_count_; }
+    // The arrow, shown: what a program that goes leaves behind.
+    void reset_pointer();
 
     // Drags `thumb` along `track` from a press at (x, y) while the left
     // button is held; returns where the thumb ended.

@@ -186,6 +186,7 @@ void window_services::clean_up_application() {
     dialogs_.release();
     events_.drop_messages_for(shell_application);
     events_.release_locks();
+    effects_.reset_pointer();
     registered_ = false;
     application_psp_ = 0;
 }
