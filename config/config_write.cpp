@@ -46,8 +46,10 @@ char* write_entry_line(char* p, const app_entry& e) {
     *p++ = '#';
     *p++ = type_letter(e);
     if (desktop) {
-        p = write_hex_byte(p, std::int16_t(e.x / c.grid_step_x));
-        p = write_hex_byte(p, std::int16_t((e.y - desk_work_area().y) / c.grid_step_y));
+        // Steps are 0 only before a read has laid out the grid.
+        const std::int16_t sx = c.grid_step_x ? c.grid_step_x : 1, sy = c.grid_step_y ? c.grid_step_y : 1;
+        p = write_hex_byte(p, std::int16_t(e.x / sx));
+        p = write_hex_byte(p, std::int16_t((e.y - desk_work_area().y) / sy));
     }
     p = write_hex_byte(p, e.icon);
     p = write_hex_byte(p, e.doc_icon);

@@ -3,6 +3,7 @@
 // the two tables, the pair names, and the files that are refused.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "config/icon_file.h"
 #include "platform/dos_calls.h"
 #include "tests/unit/config/config_fixture.h"
+#ifdef KORVANE_HAS_ICON_DATA
+#include "tools/icon_compiler/built_icon_files.h"
+#endif
 
 namespace {
 
@@ -146,5 +150,34 @@ TEST_F(icon_file, a_missing_icon_file_fails_the_configuration) {
     put_system_file("KORVLO.ICN", compiled_icons(icon_source(8, 24)));   // the other height's file
     run("", [&] { EXPECT_EQ(config_read(), 0); });
 }
+
+#ifdef KORVANE_HAS_ICON_DATA
+TEST_F(icon_file, the_shipped_icon_files_load_whole) {
+    struct row {
+        int height;
+        std::span<const std::uint8_t> file;
+        int icon_h;
+    } rows[] = {{480, host::built_icon_file_high(), 32}, {200, host::built_icon_file_low(), 16}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.height);
+        mode = {640, r.height, r.height > 300 ? 16 : 2};
+        put_system_file(r.height > 300 ? "KORVHI.ICN" : "KORVLO.ICN", std::vector<std::uint8_t>(r.file.begin(), r.file.end()));
+        run("", [&] {
+            ASSERT_EQ(load_icons(), 1);
+            const config_storage& c = config_data();
+            EXPECT_EQ(c.icon_count, 72);
+            EXPECT_EQ(icon_name_count(), 32);
+            EXPECT_EQ(icon_table()[0].icon_w, 32);
+            EXPECT_EQ(icon_table()[0].icon_h, r.icon_h);
+            EXPECT_STRNE(icon_pair_name(0), "");
+            const std::uint32_t data = c.icon_data_size;
+            for (int j = 0; j < 72; ++j) {
+                EXPECT_LT(icon_table()[j].mask - c.icon_bitmaps, data) << j;
+                EXPECT_LT(icon_table()[j].image - c.icon_bitmaps, data) << j;
+            }
+        });
+    }
+}
+#endif
 
 }  // namespace
