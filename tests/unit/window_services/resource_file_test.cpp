@@ -67,7 +67,7 @@ const fixed_object fixed_objects[] = {
     // trash information
     {5, 7, role::default_exit},
     // open with parameters
-    {6, 2, role::text}, {6, 3, role::field}, {6, 4, role::default_exit}, {6, 5, role::exit},
+    {6, 2, role::field}, {6, 3, role::field}, {6, 4, role::default_exit}, {6, 5, role::exit},
     // install icon
     {7, 2, role::field}, {7, 3, role::field}, {7, 6, role::radio}, {7, 7, role::radio},
     {7, 8, role::default_exit}, {7, 9, role::exit}, {7, 10, role::exit},
