@@ -269,6 +269,12 @@ void window_manager::move_or_size(window_record& w, const ws_rect& outline) {
         region keep = intersect(moved, visible_outline(w.handle));
         copy_pixels(keep, dx, dy);
         kept.push_back({w.handle, keep});
+    } else if (next.x == old.x && next.y == old.y) {
+        // Sized from its top left corner: the work area that was shown and
+        // still is keeps its pixels where they are; the frame moves.
+        region was_work = windows::intersect(was, work_of_outline(old, w.parts, metrics_));
+        region now_work = windows::intersect(visible_outline(w.handle), work_of_outline(next, w.parts, metrics_));
+        kept.push_back({w.handle, intersect(was_work, now_work)});
     }
     show_changes(before, kept);
 }

@@ -158,6 +158,23 @@ TEST(window_stack, moving_copies_what_stays_visible_and_redraws_only_what_it_unc
     EXPECT_TRUE(d.pixels() == fresh.pixels());
 }
 
+TEST(window_stack, sizing_redraws_only_the_work_area_that_comes_into_view) {
+    const ws_rect before{64, 60, 300, 200}, grown{64, 60, 360, 240}, shrunk{64, 60, 200, 150};
+    desk d;
+    int h = d.open(before);
+    d.messages();
+    const frame_metrics& m = d.wm.metrics();
+    ASSERT_TRUE(d.wm.set(h, attribute::current, {grown.x, grown.y, grown.w, grown.h}));
+    expect_redraws_cover(d.messages(), h,
+                         subtract(region{work_of_outline(grown, parts::all, m)}, work_of_outline(before, parts::all, m)));
+    ASSERT_TRUE(d.wm.set(h, attribute::current, {shrunk.x, shrunk.y, shrunk.w, shrunk.h}));
+    EXPECT_TRUE(d.messages().empty()) << "a smaller work area shows nothing new";
+
+    desk fresh;
+    fresh.open(shrunk);
+    EXPECT_TRUE(d.pixels() == fresh.pixels());
+}
+
 TEST(window_stack, visible_rectangles_of_a_covered_window_walk_its_uncovered_work_area) {
     desk d;
     int a = d.open({32, 40, 300, 220});
