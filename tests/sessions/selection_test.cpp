@@ -241,4 +241,59 @@ TEST_F(selection_test, command_line_hands_the_interpreter_named_by_comspec_over_
     EXPECT_EQ(launches[0]["mode"], 1);
 }
 
+// The label of a window item in a dump, by the item's label.
+static const json* window_item(const json& dump, const std::string& label) {
+    for (const json& o : dump["tree"])
+        if (o["parent"].get<int>() >= 2 && o["parent"].get<int>() <= 5 && o.contains("label") && o["label"] == label)
+            return &o;
+    return nullptr;
+}
+
+TEST_F(selection_test, a_press_in_another_place_first_clears_the_selection_of_the_current_window) {
+    s.make_folder('C', "LETTERS");
+    const std::string open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    sessions::outcome shown = s.run(open_c + "dump open.json\n");
+    ASSERT_EQ(shown.exit_code, 0) << shown.summary();
+    const json* letters = window_item(shown.dump("open.json"), "LETTERS");
+    ASSERT_NE(letters, nullptr);
+    const int letters_object = (*letters)["object"];
+    const json& work = shown.dump("open.json")["windows"][0]["work"];
+    const std::string window_background =
+        point(work[0].get<int>() + work[2].get<int>() - 10, work[1].get<int>() + work[3].get<int>() - 10);
+
+    sessions::outcome out = s.run(open_c + "click " + centre((*letters)["rect"]) + "\ndump item.json\n" +
+                                  click_on("Trash") + "dump desk.json\n" + "click " + window_background +
+                                  "\ndump back.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(selected(out.dump("item.json")), std::set<int>{letters_object});
+    // The trash (beside the window) is selected alone: the window's item was
+    // cleared first.
+    EXPECT_EQ(selected(out.dump("desk.json")), std::set<int>{icon("Trash")["object"].get<int>()});
+    // A press on the window's background clears the desktop's selection too.
+    EXPECT_EQ(selected(out.dump("back.json")), std::set<int>{});
+}
+
+TEST_F(selection_test, close_goes_one_folder_level_up_and_close_window_closes_at_once) {
+    s.put_file('C', "LETTERS/BANK.TXT", "Dear Sir");
+    const std::string open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    sessions::outcome shown = s.run(open_c + "dump open.json\n");
+    ASSERT_EQ(shown.exit_code, 0) << shown.summary();
+    const json* letters = window_item(shown.dump("open.json"), "LETTERS");
+    ASSERT_NE(letters, nullptr);
+    const std::string open_letters = "click " + centre((*letters)["rect"]) + " 2\n";
+
+    sessions::outcome out = s.run(open_c + open_letters + "dump inside.json\n" + choose(file_title, close) +
+                                  "dump up.json\n" + open_letters + choose(file_title, close_window) +
+                                  "dump closed.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    ASSERT_EQ(out.dump("inside.json")["windows"].size(), 1u);
+    EXPECT_EQ(out.dump("inside.json")["windows"][0]["title"], " C:\\LETTERS\\ ");
+    ASSERT_EQ(out.dump("up.json")["windows"].size(), 1u);
+    EXPECT_EQ(out.dump("up.json")["windows"][0]["title"], " C:\\ ");
+    EXPECT_EQ(out.dump("closed.json")["windows"].size(), 0u);
+    // With no window left, the window items are off again.
+    EXPECT_FALSE(enabled(out.dump("closed.json"), close));
+    EXPECT_FALSE(enabled(out.dump("closed.json"), new_folder));
+}
+
 }  // namespace
