@@ -184,6 +184,26 @@ TEST_F(window_services_session, dragging_a_title_bar_sends_message_28_with_the_n
     EXPECT_EQ(rect_of(out.dump("moved.json")["windows"][2]["outline"]), (rect{top.x - 40, top.y - 30, top.w, top.h}));
 }
 
+TEST_F(window_services_session, visible_rectangles_of_overlapping_windows_are_exactly_their_uncovered_work) {
+    layout l = start();
+    ASSERT_EQ(l.outline.size(), 3u);
+    outcome out = run("key v\ndump visible.json\n");
+    std::vector<std::string> lines = console_lines(out.dump("visible.json"));
+    for (int h = 1; h <= 3; ++h) {
+        std::vector<rect> got;
+        for (const std::string& line : lines_starting(lines, "visible " + std::to_string(h) + " ")) {
+            std::istringstream in(line.substr(8));
+            int handle;
+            rect r;
+            in >> handle >> r.x >> r.y >> r.w >> r.h;
+            got.push_back(r);
+        }
+        std::vector<rect> expected{l.work[std::size_t(h - 1)]};
+        for (int above = h; above < 3; ++above) expected = minus(expected, l.outline[std::size_t(above)]);
+        expect_exact_cover(got, expected, "window " + std::to_string(h));
+    }
+}
+
 TEST_F(window_services_session, a_press_on_a_lower_window_tops_it_and_redraws_exactly_what_was_covered) {
     layout l = start();
     ASSERT_EQ(l.outline.size(), 3u);

@@ -287,10 +287,24 @@ bool menu_chosen(int title, int item) {
     return ending;
 }
 
+// Every window's visible rectangles as the program walks them (11, then 12).
+void log_visible_rectangles() {
+    for (const app_window& w : app.windows) {
+        if (w.handle == 0) continue;
+        rect r;
+        ws_window_get_rect(w.handle, 11, r);
+        while (r.w > 0 && r.h > 0) {
+            app_log("visible %d %d %d %d %d", w.handle, r.x, r.y, r.w, r.h);
+            ws_window_get_rect(w.handle, 12, r);
+        }
+    }
+}
+
 void key_pressed(std::uint16_t key) {
     app_log("key %04x", key);
     char c = char(key & 0xFF);
     if (c >= '0' && c <= '4') app_log("speed %d", ws_double_click(std::int16_t(c - '0'), 1));
+    if (c == 'v') log_visible_rectangles();
 }
 
 void button_pressed(const ws_event& e) {

@@ -17,6 +17,7 @@
 //   button CLICKS X Y               a button event the program received
 //   key CODE                        a key (hexadecimal code)
 //   speed N                         keys 0-4 set the double-click speed
+//   visible H X Y W H               key v: each window's visible rectangles
 //   callback OBJECT PREVIOUS CURRENT X Y W H   the desktop's type 24 object drawn
 //   dialog EXIT DOUBLE name=TEXT number=TEXT radio=N   after the dialog
 //   touch                           the dialog's touch-exit button
