@@ -88,12 +88,10 @@ TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("open.json")["menu"]["open"], menu["titles"][0]["object"]);
     EXPECT_TRUE(out.dump("after.json")["menu"]["open"].is_null());
-    const auto& before = out.frame("before.png").image;
-    const auto& open = out.frame("open.png").image;
-    const auto& after = out.frame("after.png").image;
-    ASSERT_EQ(before.bytes.size(), open.bytes.size());
-    EXPECT_NE(before.bytes, open.bytes) << "the open menu shows on the frame";
-    EXPECT_EQ(before.bytes, after.bytes) << "the screen under the box comes back pixel for pixel";
+    const sessions::frame_probe& before = out.frame("before.png");
+    ASSERT_TRUE(before.valid());
+    EXPECT_NE(before.differences(out.frame("open.png")), "") << "the open menu shows on the frame";
+    EXPECT_EQ(before.differences(out.frame("after.png")), "") << "the screen under the box comes back pixel for pixel";
 }
 
 TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
@@ -110,7 +108,7 @@ TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
     box item = rect_of(*about);
     const nlohmann::json* owner = nullptr;
     for (const nlohmann::json& t : menu["titles"])
-        if (rect_of(t).x <= item.x + item.w / 2) owner = &t;
+        if (rect_of(t).x <= item.x) owner = &t;   // boxes open below their title, left edges lined up
     ASSERT_NE(owner, nullptr);
 
     outcome out = s.run("move " + centre(rect_of(*owner)) + "\nclick " + centre(item) + "\ndump about.json\n");

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "host/display/session_script.h"
 
@@ -42,6 +43,23 @@ int frame_probe::first_row_with(const box& a, const rgb& c) const {
         for (int x = std::max(a.x, 0); x < std::min(a.x + a.w, image.width); ++x)
             if (image.pixel(x, y) == c) return y;
     return -1;
+}
+
+std::string frame_probe::differences(const frame_probe& other) const {
+    if (image.width != other.image.width || image.height != other.image.height)
+        return std::to_string(image.width) + "x" + std::to_string(image.height) + " against " +
+               std::to_string(other.image.width) + "x" + std::to_string(other.image.height);
+    int count = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (!(image.pixel(x, y) == other.image.pixel(x, y)) && count++ == 0) first_x = x, first_y = y;
+    if (count == 0) return {};
+    auto text = [](const rgb& c) {
+        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    };
+    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first_x) + ", " +
+           std::to_string(first_y) + "): " + text(image.pixel(first_x, first_y)) + " against " +
+           text(other.image.pixel(first_x, first_y));
 }
 
 const nlohmann::json& outcome::dump(const std::string& name) const {
@@ -131,7 +149,7 @@ std::optional<std::string> session::read_file(char letter, const std::string& pa
     return read_whole(p);
 }
 
-outcome session::run(const std::string& script) {
+std::vector<std::string> session::drive_arguments() const {
     std::vector<std::string> arguments{"--drive", "C=" + drive_folder('C').string()};
     if (diskette_) {
         arguments.push_back("--drive");
@@ -141,6 +159,11 @@ outcome session::run(const std::string& script) {
             arguments.push_back("A=" + diskette_label_);
         }
     }
+    return arguments;
+}
+
+outcome session::run(const std::string& script) {
+    std::vector<std::string> arguments = drive_arguments();
     arguments.insert(arguments.end(), options.begin(), options.end());
     fs::path script_file = root_ / ("script-" + std::to_string(runs_ + 1) + ".txt");
     write_whole(script_file, script);
@@ -161,9 +184,10 @@ outcome session::run(const std::string& script) {
 
 outcome session::run_with_arguments(const std::vector<std::string>& arguments) { return launch(arguments, {}); }
 
-outcome session::launch(const std::vector<std::string>& arguments,
-                        const std::vector<std::pair<std::string, std::string>>& files) {
-    outcome result;
+// Starts the program in the next output folder with its standard error and
+// output in files there; the child's process id.
+int session::spawn(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment) {
     if (program_.empty()) throw std::runtime_error("the program to run is not built");
     ++runs_;
     fs::path out = output_folder();
@@ -187,6 +211,7 @@ outcome session::launch(const std::vector<std::string>& arguments,
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         int in = ::open("/dev/null", O_RDONLY);
         int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int std_out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -197,23 +222,33 @@ outcome session::launch(const std::vector<std::string>& arguments,
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
 
-    auto deadline = std::chrono::steady_clock::now() + time_limit;
-    int status = 0;
-    for (;;) {
-        pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            result.timed_out = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+running_program session::start_window(const std::vector<std::string>& arguments,
+                                      const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::vector<std::string> all = drive_arguments();
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<std::pair<std::string, std::string>> env{{"SDL_VIDEODRIVER", "x11"}};
+    env.insert(env.end(), environment.begin(), environment.end());
+    int pid = spawn(all, env);
+    return running_program(pid, output_folder() / "stderr.txt");
+}
+
+outcome session::launch(const std::vector<std::string>& arguments,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+    outcome result;
+    running_program child(spawn(arguments, {}), output_folder() / "stderr.txt");
+    fs::path out = output_folder();
+    std::optional<int> code = child.wait(std::chrono::duration_cast<std::chrono::milliseconds>(time_limit));
+    if (!code) {
+        child.kill();
+        result.timed_out = true;
+    } else {
+        result.exit_code = *code;
     }
-    if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-    result.error_text = read_whole(error_file);
-    result.output_text = read_whole(output_file);
+    result.error_text = read_whole(out / "stderr.txt");
+    result.output_text = read_whole(out / "stdout.txt");
 
     for (auto& [kind, name] : files) {
         fs::path p = fs::path(name).is_absolute() ? fs::path(name) : out / name;
@@ -232,5 +267,51 @@ outcome session::launch(const std::vector<std::string>& arguments,
     }
     return result;
 }
+
+// ------------------------------------------------------------ a running program
+
+running_program::running_program(running_program&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), status_(other.status_), error_file_(std::move(other.error_file_)) {}
+
+running_program& running_program::operator=(running_program&& other) noexcept {
+    if (this != &other) {
+        kill();
+        pid_ = std::exchange(other.pid_, -1);
+        status_ = other.status_;
+        error_file_ = std::move(other.error_file_);
+    }
+    return *this;
+}
+
+running_program::~running_program() { kill(); }
+
+std::optional<int> running_program::wait(std::chrono::milliseconds limit) {
+    if (status_) return status_;
+    if (pid_ < 0) return std::nullopt;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            pid_ = -1;
+            return status_;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool running_program::running() { return pid_ >= 0 && !wait(std::chrono::milliseconds(0)); }
+
+void running_program::kill() {
+    if (pid_ < 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    status_ = -1;
+    pid_ = -1;
+}
+
+std::string running_program::error_text() const { return read_whole(error_file_); }
 
 }  // namespace sessions

@@ -62,6 +62,9 @@ struct frame_probe {
     int area_size(const box& area) const;
     // The first row (from the top) of `area` holding a pixel of colour `c`, or -1.
     int first_row_with(const box& area, const rgb& c) const;
+    // Empty when both frames are the same size and every pixel is equal;
+    // otherwise how many differ and where the first one is.
+    std::string differences(const frame_probe& other) const;
 };
 
 struct outcome {
@@ -79,6 +82,29 @@ struct outcome {
     const frame_probe& frame(const std::string& name) const;
     // A short account for assertion messages: exit code and standard error.
     std::string summary() const;
+};
+
+// A program started and not yet waited for (a real window the test drives
+// from outside). Killed when dropped while it still runs.
+class running_program {
+public:
+    running_program() = default;
+    running_program(int pid, std::filesystem::path error_file) : pid_(pid), error_file_(std::move(error_file)) {}
+    running_program(running_program&& other) noexcept;
+    running_program& operator=(running_program&& other) noexcept;
+    ~running_program();
+
+    bool running();
+    // The exit code once it ended within `limit`; -1 when it died of a
+    // signal; nothing when it still runs.
+    std::optional<int> wait(std::chrono::milliseconds limit);
+    void kill();
+    std::string error_text() const;
+
+private:
+    int pid_ = -1;
+    std::optional<int> status_;
+    std::filesystem::path error_file_;
 };
 
 class session {
@@ -118,7 +144,16 @@ public:
     // added), for checks of the command line.
     outcome run_with_arguments(const std::vector<std::string>& arguments);
 
+    // Starts the program with these arguments plus the drives, without
+    // --headless: a real window on the X display of `environment`'s DISPLAY.
+    // `environment` is added to the usual one of a session.
+    running_program start_window(const std::vector<std::string>& arguments,
+                                 const std::vector<std::pair<std::string, std::string>>& environment);
+
 private:
+    std::vector<std::string> drive_arguments() const;
+    int spawn(const std::vector<std::string>& arguments,
+              const std::vector<std::pair<std::string, std::string>>& environment);
     outcome launch(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& files);
 
     std::filesystem::path program_;
