@@ -15,6 +15,7 @@
 #include "host/graphics_services/wire_decoder.h"
 #include "host/window_services/resource_files.h"
 #include "host/window_services/window_services.h"
+#include "platform/dos_calls.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
@@ -135,6 +136,19 @@ protected:
             ws_window_get_rect(0, 4, desk_work_area());
             body();
         });
+    }
+
+    // Puts a text into the shell buffer through the trap, as an earlier run
+    // of the shell would have; through a block of DOS memory, since the
+    // text may be longer than the shell's own buffer.
+    static void put_shell_buffer(const std::string& text) {
+        const far_address block = dos_alloc(std::uint32_t(text.size() + 1));
+        ASSERT_NE(block, 0u);
+        std::uint8_t* p = far_pointer(block, std::uint32_t(text.size() + 1));
+        for (std::size_t i = 0; i < text.size(); ++i) p[i] = std::uint8_t(text[i]);
+        p[text.size()] = 0;
+        ws_state_write(block, std::int16_t(text.size() + 1));
+        dos_free(block);
     }
 
     // The screen rectangle of button `n` (1 to 3) of an alert of the

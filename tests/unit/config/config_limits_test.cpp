@@ -16,17 +16,6 @@
 
 namespace {
 
-void put_shell_buffer(const std::string& text) {
-    // Through a block of the machine's memory, since the text may be longer than the shell's buffer.
-    const far_address block = dos_alloc(std::uint32_t(text.size() + 1));
-    ASSERT_NE(block, 0u);
-    std::uint8_t* p = far_pointer(block, std::uint32_t(text.size() + 1));
-    for (std::size_t i = 0; i < text.size(); ++i) p[i] = std::uint8_t(text[i]);
-    p[text.size()] = 0;
-    ws_state_write(block, std::int16_t(text.size() + 1));
-    dos_free(block);
-}
-
 std::vector<std::string> names_in_registry() {
     std::vector<std::string> out;
     for (const app_entry* e = registry(); e; e = e->next) out.push_back(e->name);

@@ -36,14 +36,6 @@ std::string text_of(std::initializer_list<const char*> lines) {
     return s;
 }
 
-// Puts a text into the shell buffer through the trap, as an earlier run would have.
-void put_shell_buffer(const std::string& text) {
-    char* scratch = config_data().config_buffer;
-    for (std::size_t i = 0; i < text.size(); ++i) scratch[i] = text[i];
-    scratch[text.size()] = 0;
-    ws_state_write(far_address_of(scratch), std::int16_t(text.size() + 1));
-}
-
 const char* const built_in_patterns[] = {"*.TXT,*.DOC,*.INF", "*.APP", "*.BAT", "*.COM,*.EXE", "*.*", "*.*"};
 
 class config_text : public config_fixture {

@@ -16,13 +16,6 @@
 
 namespace {
 
-void put_shell_buffer(const std::string& text) {
-    char* scratch = config_data().config_buffer;
-    for (std::size_t i = 0; i < text.size(); ++i) scratch[i] = text[i];
-    scratch[text.size()] = 0;
-    ws_state_write(far_address_of(scratch), std::int16_t(text.size() + 1));
-}
-
 class registry_fixture : public config_fixture {
 protected:
     void SetUp() override {
