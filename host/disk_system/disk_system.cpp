@@ -140,6 +140,11 @@ std::filesystem::path disk_system::folder(char letter) const {
 
 int disk_system::current_drive() const { return state_->current; }
 
+std::string disk_system::current_folder(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 ? joined(state_->folders[std::size_t(n)]) : std::string();
+}
+
 // dos_state helpers.
 
 handle_table::handle_table() {

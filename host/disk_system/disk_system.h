@@ -59,6 +59,8 @@ public:
     std::filesystem::path folder(char letter) const;
     // 0 = A:
     int current_drive() const;
+    // The current folder of a drive from its root, "DOCS\\SUB" ("" for the root).
+    std::string current_folder(char letter) const;
 
 private:
     machine& machine_;

@@ -1,0 +1,245 @@
+#include "host/boot/dosbox_runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::string extension_of(const std::string& dos_path) {
+    std::string last = dos_path.substr(dos_path.find_last_of("\\:") == std::string::npos
+                                           ? 0
+                                           : dos_path.find_last_of("\\:") + 1);
+    auto dot = last.rfind('.');
+    return dot == std::string::npos ? std::string() : upper(last.substr(dot + 1));
+}
+
+bool has_control(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+// A volume label DOSBox takes as one word.
+bool plain_label(const std::string& s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return false;
+    return true;
+}
+
+std::string trimmed(const std::string& s) {
+    auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The command line that runs the program: a batch file through CALL, so the
+// lines after it still run.
+std::string command_for(const std::string& program, const std::string& tail) {
+    std::string line = extension_of(program) == "BAT" ? "CALL " + program : program;
+    if (!tail.empty()) line += (tail[0] == ' ' ? "" : " ") + tail;
+    return line;
+}
+
+}  // namespace
+
+dosbox_launch launch_of(const disk_system& dos, const launch_request& request) {
+    dosbox_launch l;
+    for (int n = 0; n < 16; ++n) {
+        char letter = char('A' + n);
+        if (!dos.mapped(letter)) continue;
+        l.drives.push_back({letter, dos.folder(letter), dos.diskette(letter), dos.label(letter)});
+    }
+    l.drive = char('A' + dos.current_drive());
+    l.folder = dos.current_folder(l.drive);
+    l.program = request.program;
+    l.tail = request.tail;
+    return l;
+}
+
+std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
+    std::ostringstream c;
+    c << "# Written by Korvane for one program; removed when DOSBox ends.\n"
+      << "[sdl]\nfullscreen=false\n"
+      << "[dosbox]\nmemsize=16\n"
+      << "[cpu]\ncycles=" << (options.headless ? "max" : "auto") << "\n";
+    if (options.headless) c << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
+    c << "[autoexec]\n@echo off\n";
+    for (const dosbox_drive& d : launch.drives) {
+        std::string folder = d.folder.string();
+        if (folder.find('"') != std::string::npos || has_control(folder)) {
+            why = "The folder of drive " + std::string(1, d.letter) + ": has a character DOSBox cannot mount.";
+            return {};
+        }
+        c << "mount " << d.letter << " \"" << folder << "\"";
+        if (d.diskette) c << " -t floppy";
+        if (plain_label(d.label)) c << " -label " << d.label;
+        c << "\n";
+    }
+    if (has_control(launch.program) || has_control(launch.tail) || has_control(launch.folder)) {
+        why = "Its name or parameters hold a character DOS cannot take.";
+        return {};
+    }
+    c << launch.drive << ":\n" << "cd \\" << launch.folder << "\n";
+
+    std::string program = upper(launch.program);
+    bool interpreter = !options.interpreter.empty() && program == upper(options.interpreter);
+    if (interpreter) {
+        std::string rest = trimmed(launch.tail);
+        if (rest.empty()) {
+            // The Command line item: DOSBox's own prompt, until the user types EXIT.
+            c << "echo Type EXIT to go back to the desktop.\n";
+            return c.str();
+        }
+        if (upper(rest.substr(0, 3)) == "/C ") {
+            rest = trimmed(rest.substr(3));
+            // Through CALL whatever it names: a batch file given without its
+            // extension still comes back for the exit line.
+            c << "CALL " << rest << "\n";
+        } else {
+            c << "Z:\\COMMAND.COM " << rest << "\n";
+        }
+    } else {
+        std::string ext = extension_of(program);
+        if (ext != "COM" && ext != "EXE" && ext != "BAT") {
+            why = "It is not a DOS program (.COM, .EXE or .BAT).";
+            return {};
+        }
+        c << command_for(launch.program, launch.tail) << "\n";
+    }
+    c << "exit\n";
+    return c.str();
+}
+
+std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given) {
+    if (!given.empty()) {
+        if (::access(given.c_str(), X_OK) == 0) return given;
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty()) continue;
+        std::filesystem::path candidate = std::filesystem::path(folder) / "dosbox";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
+    auto executable = find_dosbox(options.executable);
+    if (!executable) {
+        why = "DOSBox is not installed; install the package dosbox to run DOS programs.";
+        return false;
+    }
+    std::string text = dosbox_configuration(launch, options, why);
+    if (text.empty()) return false;
+
+    std::filesystem::path folder = options.work_folder.empty() ? std::filesystem::temp_directory_path()
+                                                               : options.work_folder;
+    std::string stem = "korvane-dosbox-" + std::to_string(::getpid());
+    std::filesystem::path conf = folder / (stem + ".conf"), log = folder / (stem + ".log");
+    {
+        std::ofstream out(conf);
+        out << text;
+        if (!out) {
+            why = "The DOSBox configuration could not be written to " + folder.string() + ".";
+            return false;
+        }
+    }
+
+    // The child's environment: ours, with SDL's dummy drivers when headless.
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        if (options.headless && (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) == 0 ||
+                                 std::strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0))
+            continue;
+        env_text.emplace_back(*e);
+    }
+    if (options.headless) {
+        env_text.emplace_back("SDL_VIDEODRIVER=dummy");
+        env_text.emplace_back("SDL_AUDIODRIVER=dummy");
+    }
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string exe = executable->string(), conf_text = conf.string();
+    std::string conf_flag = "-conf";
+    char* argv[] = {exe.data(), conf_flag.data(), conf_text.data(), nullptr};
+
+    pid_t child = ::fork();
+    if (child < 0) {
+        why = std::string("DOSBox could not be started: ") + std::strerror(errno) + ".";
+        std::filesystem::remove(conf);
+        return false;
+    }
+    if (child == 0) {
+        // DOSBox reports on standard output; that goes to the log, not the terminal.
+        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        ::execve(exe.c_str(), argv, env.data());
+        ::_exit(127);
+    }
+
+    int status = 0;
+    auto started = std::chrono::steady_clock::now();
+    bool timed_out = false;
+    for (;;) {
+        pid_t done = ::waitpid(child, &status, options.time_limit_seconds > 0 ? WNOHANG : 0);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) break;
+        if (done == 0) {
+            if (std::chrono::steady_clock::now() - started > std::chrono::seconds(options.time_limit_seconds)) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                timed_out = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    std::filesystem::remove(conf);
+    if (timed_out) {
+        why = "It did not end within " + std::to_string(options.time_limit_seconds) + " seconds and was stopped.";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                  ? "DOSBox could not be started."
+                  : "DOSBox ended with an error; its messages are in " + log.string() + ".";
+        return false;
+    }
+    std::filesystem::remove(log);
+    return true;
+}
+
+dos_program_runner dosbox_program_runner(const disk_system& dos, dosbox_options options) {
+    return [&dos, options](const launch_request& request, std::string& why) {
+        return run_in_dosbox(launch_of(dos, request), options, why);
+    };
+}
+
+}  // namespace host

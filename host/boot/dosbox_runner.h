@@ -1,0 +1,71 @@
+#pragma once
+// Real DOS programs (.COM, .EXE, .BAT) run in DOSBox.
+//
+// For the run loop: `dosbox_program_runner(dos, options)` gives the
+// dos_program_runner that run_loop calls for each program the shell handed
+// over with `--launch run`. It takes the drives and the current drive and
+// folder from the disk system as the shell left them, writes a DOSBox
+// configuration whose [autoexec] mounts every mapped drive at its letter,
+// enters the drive and folder, runs the program with its tail (a batch file
+// through CALL, so the exit line after it still runs) and exits; then it
+// starts DOSBox and waits for it to end. It answers false with a sentence
+// for the user when the program cannot run: DOSBox is not installed, the
+// file is not a DOS program, a host folder cannot be mounted, DOSBox failed.
+//
+// The command interpreter named by COMSPEC= is DOSBox's own: "/C COMMAND"
+// runs COMMAND and exits; an empty tail (the Command line item) leaves the
+// user at DOSBox's prompt until EXIT.
+//
+// Headless runs (and tests) use SDL's dummy video and audio drivers, so a
+// real DOS program runs without a screen.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/boot/run_loop.h"
+#include "host/disk_system/disk_system.h"
+#include "host/window_services/shell_calls.h"
+
+namespace host {
+
+struct dosbox_options {
+    std::filesystem::path executable;    // empty: "dosbox" along the host's PATH
+    bool headless = false;               // SDL's dummy video and audio drivers, no sound
+    std::filesystem::path work_folder;   // where the configuration file goes; empty: the temporary folder
+    int time_limit_seconds = 0;          // 0: wait as long as the program runs; else DOSBox is ended then
+    std::string interpreter;             // COMSPEC='s value, e.g. C:\COMMAND.COM
+};
+
+struct dosbox_drive {
+    char letter;
+    std::filesystem::path folder;
+    bool diskette = false;
+    std::string label;
+};
+
+struct dosbox_launch {
+    std::vector<dosbox_drive> drives;
+    char drive = 'C';      // the current drive
+    std::string folder;    // its current folder from the root, "DOCS\SUB" ("" the root)
+    std::string program;   // as handed over: "GO.EXE", "C:\KORVANE\RUN.BAT"
+    std::string tail;      // the command tail's text, a DOS program's leading blank included
+};
+
+// What the disk system and the request say should run.
+dosbox_launch launch_of(const disk_system& dos, const launch_request& request);
+
+// The configuration file's text; empty with `why` when the launch cannot be
+// expressed safely (a quote or control character in a folder, a command
+// with a line break, a file that is not a DOS program).
+std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_options& options, std::string& why);
+
+// The DOSBox executable: `given` when it is there, else "dosbox" along PATH.
+std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given);
+
+// Writes the configuration, runs DOSBox and waits; false with `why`.
+bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, std::string& why);
+
+dos_program_runner dosbox_program_runner(const disk_system& dos, dosbox_options options);
+
+}  // namespace host

@@ -1,0 +1,170 @@
+// Running real DOS programs in DOSBox: the configuration it is given, and a
+// tiny .COM program run headless that writes its command tail to a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "host/boot/dosbox_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Creates OUT.TXT in the current folder and writes the command tail into it:
+//   mov ah,3Ch / xor cx,cx / mov dx,name / int 21h / mov bx,ax
+//   mov ah,40h / mov cl,[80h] / xor ch,ch / mov dx,81h / int 21h
+//   mov ah,3Eh / int 21h / mov ax,4C00h / int 21h / name db "OUT.TXT",0
+const std::string tail_writer = std::string(
+    "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
+    "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
+    "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21"
+    "OUT.TXT\0",
+    41);
+
+host::dosbox_launch sample() {
+    host::dosbox_launch l;
+    l.drives = {{'C', "/srv/dos c", false, "WORK"}, {'A', "/srv/floppy", true, "a label"}};
+    l.drive = 'C';
+    l.folder = "DOCS\\SUB";
+    l.program = "GO.EXE";
+    l.tail = " X Y";
+    return l;
+}
+
+TEST(dosbox_configuration, mounts_enters_runs_and_exits) {
+    host::dosbox_options options;
+    std::string why;
+    std::string text = host::dosbox_configuration(sample(), options, why);
+    ASSERT_FALSE(text.empty()) << why;
+    std::string autoexec = text.substr(text.find("[autoexec]"));
+    EXPECT_EQ(autoexec,
+              "[autoexec]\n@echo off\n"
+              "mount C \"/srv/dos c\" -label WORK\n"
+              "mount A \"/srv/floppy\" -t floppy\n"   // a label DOSBox cannot take as one word is left out
+              "C:\ncd \\DOCS\\SUB\n"
+              "GO.EXE X Y\n"
+              "exit\n");
+    EXPECT_EQ(text.find("nosound"), std::string::npos);
+    options.headless = true;
+    EXPECT_NE(host::dosbox_configuration(sample(), options, why).find("nosound=true"), std::string::npos);
+}
+
+TEST(dosbox_configuration, program_lines) {
+    struct row {
+        const char* program;
+        const char* tail;
+        const char* line;   // the line after "cd", or "" when refused
+    } rows[] = {
+        {"RUN.BAT", " A B", "CALL RUN.BAT A B\nexit\n"},          // the exit line still runs
+        {"C:\\KORVANE\\X.BAT", "", "CALL C:\\KORVANE\\X.BAT\nexit\n"},
+        {"GO.COM", "", "GO.COM\nexit\n"},
+        {"PAINT.EXE", "A.DOC", "PAINT.EXE A.DOC\nexit\n"},         // a graphics tail has no blank of its own
+        // The interpreter is DOSBox's own shell.
+        {"C:\\COMMAND.COM", " /C RUN ", "CALL RUN\nexit\n"},
+        {"c:\\command.com", " /C VIEW A.TXT", "CALL VIEW A.TXT\nexit\n"},
+        {"C:\\COMMAND.COM", "", "echo Type EXIT to go back to the desktop.\n"},
+        // Not DOS programs, or a command that would add lines of its own.
+        {"PAINT.APP", "", ""},
+        {"README", "", ""},
+        {"GO.EXE", " A\r\nDEL *.*", ""},
+    };
+    host::dosbox_options options;
+    options.interpreter = "C:\\COMMAND.COM";
+    for (auto& r : rows) {
+        host::dosbox_launch l = sample();
+        l.program = r.program;
+        l.tail = r.tail;
+        std::string why;
+        std::string text = host::dosbox_configuration(l, options, why);
+        if (!*r.line) {
+            EXPECT_EQ(text, "") << r.program;
+            EXPECT_FALSE(why.empty()) << r.program;
+            continue;
+        }
+        std::string after = text.substr(text.find("cd \\DOCS\\SUB\n") + 13);
+        EXPECT_EQ(after, r.line) << r.program << r.tail;
+    }
+}
+
+TEST(dosbox_configuration, a_folder_it_cannot_mount_is_refused) {
+    host::dosbox_launch l = sample();
+    l.drives[0].folder = "/srv/say \"hi\"";
+    std::string why;
+    EXPECT_EQ(host::dosbox_configuration(l, {}, why), "");
+    EXPECT_NE(why.find("drive C:"), std::string::npos);
+}
+
+TEST(dosbox_runner, without_dosbox_the_reason_is_given) {
+    host::dosbox_options options;
+    options.executable = "/nonexistent/dosbox";
+    std::string why;
+    EXPECT_FALSE(host::run_in_dosbox(sample(), options, why));
+    EXPECT_NE(why.find("DOSBox is not installed"), std::string::npos);
+}
+
+class dosbox_run : public ::testing::Test {
+protected:
+    fs::path root;
+    host::machine m;
+    host::machine_scope scope{m};
+    std::unique_ptr<host::disk_system> dos;
+
+    void SetUp() override {
+        if (!host::find_dosbox({})) GTEST_SKIP() << "dosbox is not installed";
+        root = fs::temp_directory_path() / ("korvane-dosbox-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "c" / "DOCS");
+        fs::create_directories(root / "a");
+        std::ofstream(root / "c" / "DOCS" / "TAILOUT.COM", std::ios::binary) << tail_writer;
+        std::ofstream(root / "c" / "DOCS" / "TWICE.BAT") << "TAILOUT.COM FROM BATCH\r\n";
+        dos = std::make_unique<host::disk_system>(
+            m, std::vector<host::drive_setting>{{'C', root / "c", false, "", 0}, {'A', root / "a", true, "", 0}});
+        dos->set_console_echo(false);
+        dos->install();
+        // The shell entered the program's folder before handing it over.
+        host::registers r;
+        m.memory.write_string(host::make_far(0x1000, 0), "C:\\DOCS");
+        r.ax = 0x3B00;
+        r.ds = 0x1000;
+        r.dx = 0;
+        host::int86(0x21, r);
+        ASSERT_FALSE(r.carry());
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    bool run(const std::string& program, const std::string& tail, std::string& why) {
+        host::dosbox_options options;
+        options.headless = true;
+        options.time_limit_seconds = 60;
+        options.work_folder = root;
+        host::launch_request request;
+        request.program = program;
+        request.tail = tail;
+        return host::dosbox_program_runner(*dos, options)(request, why);
+    }
+};
+
+TEST_F(dosbox_run, a_com_program_gets_its_tail_in_its_folder) {
+    std::string why;
+    ASSERT_TRUE(run("TAILOUT.COM", " HELLO DOS", why)) << why;
+    EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " HELLO DOS");
+    EXPECT_FALSE(fs::exists(root / ("korvane-dosbox-" + std::to_string(::getpid()) + ".conf")));
+}
+
+TEST_F(dosbox_run, a_batch_file_runs_through_call_and_dosbox_still_ends) {
+    std::string why;
+    ASSERT_TRUE(run("C:\\DOCS\\TWICE.BAT", "", why)) << why;   // a hang would be stopped and reported
+    EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " FROM BATCH");
+}
+
+}  // namespace
