@@ -5,33 +5,35 @@
 
 namespace {
 
-class hit_test_fixture : public selection_fixture {};
+// One desktop icon at (100, 100), probed with points or rectangles.
+class hit_test_fixture : public selection_fixture {
+protected:
+    static constexpr std::int16_t ix = 100, iy = 100, image_left = ix + image_x;
+    struct probe {
+        const char* what;
+        std::int16_t x, y, w, h;
+        bool hit;
+    };
+};
 
 TEST_F(hit_test_fixture, a_point_hits_an_icon_on_a_set_mask_pixel_or_its_label_and_nothing_else) {
     run("", [&] {
-        const std::int16_t ix = 100, iy = 100;
         const std::int16_t icon = add_icon(ix, iy);
-        const std::int16_t image_left = ix + image_x;
-        struct row {
-            const char* what;
-            std::int16_t x, y;
-            bool hit;
+        const probe points[] = {
+            {"inside the set square", image_left + 12, iy + 10, 1, 1, true},
+            {"transparent corner of the image", image_left + 1, iy + 1, 1, 1, false},
+            {"left edge of the square: first set pixel", image_left + mask_left, iy + 10, 1, 1, true},
+            {"one left of the square", image_left + mask_left - 1, iy + 10, 1, 1, false},
+            {"last set pixel, in the row's second word", image_left + mask_right - 1, iy + 10, 1, 1, true},
+            {"one right of the square", image_left + mask_right, iy + 10, 1, 1, false},
+            {"top row of the square", image_left + 12, iy + mask_top, 1, 1, true},
+            {"row above it", image_left + 12, iy + mask_top - 1, 1, 1, false},
+            {"label, left of the image", ix + 2, iy + image_h + 3, 1, 1, true},
+            {"label, right end", ix + cell_w - 1, iy + cell_h - 1, 1, 1, true},
+            {"in the cell beside the image, above the label", ix + 3, iy + 5, 1, 1, false},
+            {"desktop background", 40, 300, 1, 1, false},
         };
-        const row rows[] = {
-            {"inside the set square", image_left + 12, iy + 10, true},
-            {"transparent corner of the image", image_left + 1, iy + 1, false},
-            {"left edge of the square: first set pixel", image_left + mask_left, iy + 10, true},
-            {"one left of the square", image_left + mask_left - 1, iy + 10, false},
-            {"last set pixel, in the row's second word", image_left + mask_right - 1, iy + 10, true},
-            {"one right of the square", image_left + mask_right, iy + 10, false},
-            {"top row of the square", image_left + 12, iy + mask_top, true},
-            {"row above it", image_left + 12, iy + mask_top - 1, false},
-            {"label, left of the image", ix + 2, iy + image_h + 3, true},
-            {"label, right end", ix + cell_w - 1, iy + cell_h - 1, true},
-            {"in the cell beside the image, above the label", ix + 3, iy + 5, false},
-            {"desktop background", 40, 300, false},
-        };
-        for (const row& r : rows) {
+        for (const probe& r : points) {
             SCOPED_TRACE(r.what);
             EXPECT_EQ(find_object_at(screen_tree(), desktop_object, r.x, r.y), r.hit ? icon : desktop_object);
         }
@@ -48,15 +50,8 @@ TEST_F(hit_test_fixture, a_point_outside_the_parent_finds_nothing) {
 
 TEST_F(hit_test_fixture, a_rectangle_samples_the_mask_at_the_middle_of_its_overlap) {
     run("", [&] {
-        const std::int16_t ix = 100, iy = 100;
         const std::int16_t icon = add_icon(ix, iy);
-        const std::int16_t image_left = ix + image_x;
-        struct row {
-            const char* what;
-            std::int16_t x, y, w, h;
-            bool hit;
-        };
-        const row rows[] = {
+        const probe rows[] = {
             {"grazes the transparent top right corner", image_left + 26, iy - 10, 6, 12, false},
             {"overlap whose middle is on the square", image_left + 4, iy + 6, 12, 4, true},
             {"touches the label only", ix - 20, iy + cell_h - 2, 24, 8, true},
@@ -66,7 +61,7 @@ TEST_F(hit_test_fixture, a_rectangle_samples_the_mask_at_the_middle_of_its_overl
             // of another row, where the square's pixels lie.
             {"wide band past the image's right edge", image_left + 16, iy + 2, 120, 4, false},
         };
-        for (const row& r : rows) {
+        for (const probe& r : rows) {
             SCOPED_TRACE(r.what);
             EXPECT_EQ(object_hit_test(screen_tree(), desktop_object, icon, r.x, r.y, r.w, r.h),
                       r.hit ? icon : desktop_object);
