@@ -13,8 +13,8 @@ int signed_word(const ws_words& w, std::size_t i) { return std::int16_t(word(w, 
 
 mouse_rectangle rectangle_at(const ws_words& w, std::size_t first) {
     mouse_rectangle r;
-    r.active = true;
-    r.leave = word(w, first) != 0;
+    r.active = word(w, first) != 0;
+    r.leave = word(w, first) == 2;
     r.x = signed_word(w, first + 1);
     r.y = signed_word(w, first + 2);
     r.w = signed_word(w, first + 3);
@@ -31,6 +31,8 @@ void ws_op_wait_multi(event_queue& events, ws_words words, real_memory& memory, 
     request.button_state = word(words, 3);
     request.rectangle1 = rectangle_at(words, 4);
     request.rectangle2 = rectangle_at(words, 9);
+    if (!request.rectangle1.active) request.events &= std::uint16_t(~event_bits::rectangle1);
+    if (!request.rectangle2.active) request.events &= std::uint16_t(~event_bits::rectangle2);
     request.timer_ms = std::uint32_t(word(words, 14)) | (std::uint32_t(word(words, 15)) << 16);
 
     wait_result r = events.wait_multi(request);

@@ -9,13 +9,15 @@
 //                   out: events, x, y, buttons, shift, key, clicks
 //                   the message, when one came, is copied to the 16 bytes at address-in 0
 //   21 wait_button  in:  clicks, button mask, button state
-//                   out: x, y, buttons, shift, clicks
+//                   out: x, y, buttons, shift, clicks (the call record puts
+//                        clicks first; window_services.cpp does that itself)
 //   26 double_click in:  speed, 0 read / 1 set     out: speed
-//   79 pointer      out: x, y, buttons, shift
+//   79 pointer      out: x, y, buttons, shift (the call record puts a result
+//                        word 1 first; window_services.cpp does that itself)
 //  107 update       in:  1 begin, 0 end, 3 take mouse, 2 return it    out: 1, or 0 for another mode
 //
-// A rectangle flag of 0 waits for the pointer to enter, 1 for it to leave;
-// whether a rectangle is watched at all is the event mask's business.
+// A rectangle flag of 0 leaves the rectangle unwatched (whatever the event
+// mask says), 1 waits for the pointer to enter it, 2 for it to leave.
 #include <cstdint>
 #include <span>
 

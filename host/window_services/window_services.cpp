@@ -210,17 +210,7 @@ void window_services::op_wait_button(ws_call& c) {
     c.put(0, r.clicks), c.put(1, r.x), c.put(2, r.y), c.put(3, r.buttons), c.put(4, r.shift);
 }
 
-void window_services::op_wait_multi(ws_call& c) {
-    // A mouse rectangle's flag: 0 off, 1 wait for the pointer to enter, 2 to leave.
-    std::array<std::uint16_t, 16> in = c.in;
-    for (int i = 0; i < 2; ++i) {
-        std::uint16_t& flag = in[std::size_t(4 + 5 * i)];
-        std::uint16_t bit = i == 0 ? event_bits::rectangle1 : event_bits::rectangle2;
-        if (flag == 0) in[0] = std::uint16_t(in[0] & ~bit);
-        flag = flag == 2 ? 1 : 0;
-    }
-    ws_op_wait_multi(events_, {in, c.out}, machine_.memory, c.address[0]);
-}
+void window_services::op_wait_multi(ws_call& c) { ws_op_wait_multi(events_, {c.in, c.out}, machine_.memory, c.address[0]); }
 
 void window_services::op_double_click(ws_call& c) { ws_op_double_click(events_, {c.in, c.out}); }
 

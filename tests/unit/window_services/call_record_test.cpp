@@ -75,6 +75,26 @@ TEST_F(record_fixture, results_follow_in_the_listed_order_and_nothing_beyond_the
     EXPECT_EQ(m.memory.read16(out + 2), 0xEEEE);
 }
 
+// 25's mouse rectangles: flag 0 off (even with its bit in the mask), 1 wait
+// for the pointer to be inside, 2 outside. The pointer starts at (0, 0).
+TEST_F(record_fixture, mouse_rectangle_flags_are_off_enter_and_leave) {
+    constexpr int rect1 = 4, timer = 32;
+    struct flag_case {
+        int flag, x, y;
+        int events;
+    } cases[] = {
+        {0, 0, 0, timer},    // off: only the timer comes
+        {1, 0, 0, rect1},    // the pointer is inside already
+        {1, 50, 50, timer},  // it never enters
+        {2, 50, 50, rect1},  // it is outside already
+        {2, 0, 0, timer},    // it never leaves
+    };
+    for (const flag_case& c : cases) {
+        ASSERT_TRUE(call(25, {rect1 | timer, 1, 1, 1, c.flag, c.x, c.y, 10, 10, 0, 0, 0, 0, 0, 20, 0}));
+        EXPECT_EQ(result(0), c.events) << "flag " << c.flag << " at " << c.x;
+    }
+}
+
 TEST_F(record_fixture, an_unknown_opcode_answers_0) {
     EXPECT_FALSE(call(99, {1, 2, 3}));
     EXPECT_EQ(result(0), 0);
