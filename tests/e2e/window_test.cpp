@@ -1,0 +1,68 @@
+// The real SDL2 window under a private X server: what it shows, taken with
+// xwd, is the frame the headless presenter makes of the same actions, and
+// closing it quits the program.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/e2e/x_display.h"
+#include "tests/sessions/session_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int scale = 2;
+
+// Screenshots until the window shows `expected` (the program may still be
+// drawing) or `limit` passes; empty when it did, else what differs last.
+std::string wait_for_frame(const e2e::x_display& x, unsigned long window, const sessions::frame_probe& expected,
+                           std::chrono::milliseconds limit) {
+    std::string last = "no screenshot could be taken";
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        if (auto shot = x.screenshot(window)) {
+            sessions::frame_probe seen;
+            if (!e2e::unscale(*shot, scale, seen.image)) {
+                last = "the window is not the frame scaled by " + std::to_string(scale) + " (" +
+                       std::to_string(shot->width) + "x" + std::to_string(shot->height) + ")";
+            } else {
+                last = seen.differences(expected);
+                if (last.empty()) return {};
+            }
+        }
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return last;
+}
+
+TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_quit) {
+    e2e::x_display x;
+    if (!x.available()) GTEST_SKIP() << x.why();
+    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+
+    sessions::session s;
+    sessions::outcome headless = s.run("snap start.png\nmove 32 9\nsnap menu.png\n");
+    ASSERT_EQ(headless.exit_code, 0) << headless.summary();
+    ASSERT_TRUE(headless.frame("start.png").valid());
+    ASSERT_TRUE(headless.frame("menu.png").valid());
+
+    // The pointer starts outside the window, where it touches nothing.
+    ASSERT_TRUE(x.tool({"xdotool", "mousemove", "0", "0"}));
+    sessions::running_program program =
+        s.start_window({"--scale", std::to_string(scale)}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    std::optional<unsigned long> window = x.find_window("Korvane", 20s);
+    ASSERT_TRUE(window) << "no window appeared; " << program.error_text();
+
+    EXPECT_EQ(wait_for_frame(x, *window, headless.frame("start.png"), 20s), "") << "the first frame";
+    ASSERT_TRUE(x.move_pointer(*window, 32 * scale, 9 * scale));
+    EXPECT_EQ(wait_for_frame(x, *window, headless.frame("menu.png"), 20s), "") << "the menu under the pointer";
+
+    ASSERT_TRUE(x.ask_to_close(*window));
+    std::optional<int> code = program.wait(20s);
+    ASSERT_TRUE(code) << "closing the window did not end the program";
+    EXPECT_EQ(*code, 0) << program.error_text();
+}
+
+}  // namespace
