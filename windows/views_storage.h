@@ -27,7 +27,12 @@ struct views_storage {
     // The redraw message posted to ourselves (8 words).
     std::int16_t redraw_message[8];
 
-    // Where the info line is formatted before it is cut to fit the window's.
+    // The info line: its pattern (free string 0) cut to a length whose
+    // every possible expansion fits the scratch, the words its conversions
+    // take (beyond the three it is given, zeros) and where it is formatted
+    // before it is cut to the window's info buffer.
+    char info_pattern[48];
+    std::uint16_t info_arguments[48];
     char info_scratch[256];
 
     // Paths split for showing, going up and restoring windows.

@@ -24,12 +24,17 @@ void format_info_line(desk_window* window) {
         return;
     }
     const folder_list& f = *window->folder;
-    std::uint16_t arguments[3] = {std::uint16_t(f.total & 0xFFFF), std::uint16_t(f.total >> 16),
-                                  std::uint16_t(f.count)};
-    // The free string is formatted where any text of the resource file fits,
-    // then cut to the window's info buffer.
-    char* scratch = views_data().info_scratch;
-    format_text(scratch, free_string(0), arguments);
+    views_storage& v = views_data();
+    // A conversion writes at most 10 characters for the two it takes, so a
+    // pattern of 47 characters cannot overrun the 256-byte scratch, and no
+    // conversion can read past the argument words.
+    copy_cut(free_string(0), v.info_pattern, int(sizeof v.info_pattern));
+    fill_bytes(sizeof v.info_arguments, 0, v.info_arguments);
+    v.info_arguments[0] = std::uint16_t(f.total & 0xFFFF);
+    v.info_arguments[1] = std::uint16_t(f.total >> 16);
+    v.info_arguments[2] = std::uint16_t(f.count);
+    char* scratch = v.info_scratch;
+    format_text(scratch, v.info_pattern, v.info_arguments);
     copy_cut(scratch, window->info, window_info_size);
 }
 

@@ -189,8 +189,6 @@ TEST_F(views_test, a_one_row_scroll_shows_what_a_full_redraw_of_the_same_state_s
     ASSERT_TRUE(out.frame("scrolled.png").valid());
     EXPECT_TRUE(same_pixels(out.frame("scrolled.png"), out.frame("redrawn.png"), work));
     EXPECT_FALSE(same_pixels(out.frame("before.png"), out.frame("scrolled.png"), work));
-    // The first row went up by one row of items.
-    std::vector<std::string> before_labels = labels_of(root_dump);
     EXPECT_EQ(labels_of(out.dump("scrolled.json")), labels_of(out.dump("redrawn.json")));
 }
 
