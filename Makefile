@@ -21,6 +21,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
+# The window services' own test program, in a window like `make run`.
+testapp: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target korvane_testapp
+	$(BUILD)/tests/testapp/korvane_testapp $(ARGS)
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
