@@ -28,6 +28,9 @@
 // - A window path longer than 67 characters leaves its slot empty.
 // - A file longer than the buffer is read as far as it fits; a written text
 //   holds only the lines that fit, and the write then reports failure.
+// - '@' cannot stand inside a field: a registry line whose texts hold one is
+//   left out (the write reports failure) and a window path holding one is
+//   written empty, so nothing reads back as something else.
 #include <cstdint>
 
 #include "config/config_storage.h"

@@ -34,6 +34,8 @@ char type_letter(const app_entry& e) {
     return (e.flags & app_flags::lower_case) ? char(letter - 'A' + 'a') : letter;
 }
 
+bool holds_at_sign(const char* text) { return *find_char(text, '@') == '@'; }
+
 int entry_line_length(const app_entry& e) {
     const bool desktop = e.flags & app_flags::desktop;
     return 2 + (desktop ? 4 : 0) + 4 + 1 + (desktop ? 2 : 0) + int(text_length(e.name)) + 2 +
@@ -75,13 +77,16 @@ char* write_window_line(char* p, const window_slot& slot) {
     p = write_hex_byte(p, std::int16_t(slot.h / m.cell_h));
     p = write_hex_byte(p, slot.origin_object);
     *p++ = ' ';
-    for (int i = 0; i < slot_path_size - 1 && slot.path[i]; ++i) *p++ = slot.path[i];
+    // '@' ends the path when it is read back, so a path holding one (a DOS
+    // name may) would reopen another folder: such a slot is written empty.
+    if (!holds_at_sign(slot.path))
+        for (int i = 0; i < slot_path_size - 1 && slot.path[i]; ++i) *p++ = slot.path[i];
     *p++ = '@';
     return line_end(p);
 }
 
 // Builds the whole text; -> its length with the NUL. *complete is false
-// when a registry line had to be left out for want of room.
+// when a registry line had to be left out.
 int build_text(bool* complete) {
     config_storage& c = config_data();
     char* text = c.config_buffer;
@@ -99,7 +104,9 @@ int build_text(bool* complete) {
     app_list_reverse();
     for (const app_entry* e = c.registry; e; e = e->next) {
         if (e->flags & app_flags::built_in) continue;
-        if (p - text + entry_line_length(*e) > text_limit) {
+        // A text holding '@' cannot be read back as it was; nor can a line that does not fit.
+        if (holds_at_sign(e->name) || holds_at_sign(e->doc_types) ||
+            p - text + entry_line_length(*e) > text_limit) {
             *complete = false;
             continue;
         }

@@ -183,4 +183,27 @@ TEST_F(config_limits, a_registry_too_large_for_the_text_writes_whole_lines_that_
     });
 }
 
+TEST_F(config_limits, texts_holding_an_at_sign_are_not_written_to_be_misread) {
+    run("", [&] {
+        put_shell_buffer("#E0001\r\n#D0303 *.*@ @\r\n");
+        ASSERT_EQ(config_read(), 1);
+        window_slot& slot = window_slots()[0];
+        slot = {0, 0, 80, 32, 160, 64, 6, "C:\\A@B\\*.*"};
+        app_entry* e = app_entry_new(1);
+        ASSERT_NE(e, nullptr);
+        *e = {e->next, 0, 0, -1, nullptr, nullptr, 4, 5, 0, 0, 0};
+        char name[] = "X@Y.EXE";   // a program whose DOS name holds '@'
+        e->name = name;
+        read_text_field("*.Q@", &e->doc_types);
+        EXPECT_EQ(config_write(0), 0);
+        const std::string text = services->shell().shell_buffer_text();
+        EXPECT_EQ(text.find("X@Y"), std::string::npos);
+        EXPECT_EQ(text.find("A@B"), std::string::npos);
+        ASSERT_EQ(config_read(), 1);
+        EXPECT_STREQ(window_slots()[0].path, "");   // the window is not reopened on another folder
+        EXPECT_STREQ(registry()->name, "*.*");
+        EXPECT_EQ(registry()->next, nullptr);
+    });
+}
+
 }  // namespace
