@@ -311,7 +311,9 @@ TEST_F(views_test, host_names_dos_cannot_show_get_aliases_and_a_link_out_of_the_
         // Every name is an 8.3 name DOS can use.
         std::size_t dot = l.find('.');
         EXPECT_LE(dot == std::string::npos ? l.size() : dot, 8u);
-        if (dot != std::string::npos) EXPECT_LE(l.size() - dot - 1, 3u);
+        if (dot != std::string::npos) {
+            EXPECT_LE(l.size() - dot - 1, 3u);
+        }
         EXPECT_EQ(l.find_first_of(" ?*:\\/abcdefghijklmnopqrstuvwxyz"), std::string::npos);
     }
     EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const std::string& l) { return l.find('~') != std::string::npos; }), 2);
