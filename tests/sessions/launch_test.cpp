@@ -1,0 +1,126 @@
+// Opening items in the real program: programs, batch files and documents
+// recorded as launches with their tails (and the desktop back afterwards),
+// the trash's alert, folders opening in place.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "session_runner.h"
+
+namespace {
+
+using nlohmann::json;
+
+class launch_session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
+    }
+    // The desktop with only `file` (and the system folder) on C:, so the
+    // window shows it without scrolling.
+    void start_with(const std::string& file, const std::string& bytes = "MZ") {
+        s.put_file('C', file, bytes);
+        sessions::outcome first = s.run("dump desk.json\n");
+        ASSERT_EQ(first.exit_code, 0) << first.summary();
+        desk = first.dump("desk.json");
+    }
+
+    sessions::session s;
+    json desk;
+
+    static std::string centre(const json& r) {
+        int x = r[0], y = r[1], w = r[2], h = r[3];
+        return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
+    }
+    static const json* labelled(const json& dump, const std::string& label) {
+        for (const json& o : dump["tree"])
+            if (o.contains("label") && o["label"] == label) return &o;
+        return nullptr;
+    }
+    static std::string open(const json& dump, const std::string& label) {
+        const json* o = labelled(dump, label);
+        if (!o) return "# no item " + label + "\n";
+        return "click " + centre((*o)["rect"]) + " 2\n";
+    }
+    // The drive window C: opened, then `then` run against its dump.
+    sessions::outcome in_c(const std::string& then_label, const std::string& after = "dump after.json\n") {
+        sessions::outcome opened = s.run(open(desk, "Hard disk") + "dump c.json\n");
+        EXPECT_EQ(opened.exit_code, 0) << opened.summary();
+        return s.run(open(desk, "Hard disk") + open(opened.dump("c.json"), then_label) + after);
+    }
+    static std::string dialog_text(const json& dump) {
+        std::string all;
+        if (dump["dialog"].is_null()) return all;
+        for (const json& o : dump["dialog"]["objects"])
+            if (o.contains("text") && o["text"].is_string()) all += o["text"].get<std::string>() + "|";
+        return all;
+    }
+};
+
+TEST_F(launch_session, a_program_is_handed_over_and_the_desktop_comes_back) {
+    start_with("GO.EXE");
+    sessions::outcome out = in_c("GO.EXE");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& launches = out.dump("after.json")["launches"];
+    ASSERT_EQ(launches.size(), 1u) << launches.dump();
+    EXPECT_EQ(launches[0]["program"], "GO.EXE");
+    EXPECT_EQ(launches[0]["tail"], "");
+    EXPECT_EQ(launches[0]["tail_length"], 0);
+    EXPECT_EQ(launches[0]["graphics"], 0);
+    EXPECT_EQ(launches[0]["mode"], 1);
+    // The shell started again with its window: the desktop as it was.
+    const json& windows = out.dump("after.json")["windows"];
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]["title"], " C:\\ ");
+}
+
+TEST_F(launch_session, a_batch_file_runs_through_the_command_interpreter) {
+    start_with("RUN.BAT", "@echo off\r\n");
+    // Batch files are of type P: the parameters dialog comes first.
+    sessions::outcome out = in_c("RUN.BAT", "key Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& launches = out.dump("after.json")["launches"];
+    ASSERT_EQ(launches.size(), 1u) << launches.dump();
+    EXPECT_EQ(launches[0]["program"], "C:\\COMMAND.COM");
+    EXPECT_EQ(launches[0]["tail"], " /C RUN ");
+    EXPECT_EQ(launches[0]["tail_length"], 8);
+}
+
+TEST_F(launch_session, a_document_without_an_application_shows_alert_17) {
+    start_with("NOTES.TXT", "notes");
+    sessions::outcome out = in_c("NOTES.TXT", "dump alert.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_NE(dialog_text(out.dump("alert.json")).find("no application"), std::string::npos)
+        << out.dump("alert.json")["dialog"].dump();
+    EXPECT_TRUE(out.dump("after.json")["launches"].empty());
+}
+
+TEST_F(launch_session, the_trash_shows_alert_19) {
+    start_with("GO.EXE");
+    sessions::outcome out = s.run(open(desk, "Trash") + "dump alert.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_NE(dialog_text(out.dump("alert.json")).find("trash cannot be opened"), std::string::npos)
+        << out.dump("alert.json")["dialog"].dump();
+    EXPECT_TRUE(out.dump("after.json")["launches"].empty());
+    EXPECT_TRUE(out.dump("after.json")["windows"].empty());
+}
+
+TEST_F(launch_session, a_folder_of_the_root_opens_in_place_and_its_program_runs_there) {
+    start_with("LETTERS/INNER.EXE");
+    sessions::outcome opened = s.run(open(desk, "Hard disk") + "dump c.json\n");
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    std::string script = open(desk, "Hard disk") + open(opened.dump("c.json"), "LETTERS") + "dump letters.json\n";
+    sessions::outcome in_letters = s.run(script);
+    ASSERT_EQ(in_letters.exit_code, 0) << in_letters.summary();
+    const json& windows = in_letters.dump("letters.json")["windows"];
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]["title"], " C:\\LETTERS\\ ");   // no "\\" doubled after the root
+
+    sessions::outcome ran = s.run(script + open(in_letters.dump("letters.json"), "INNER.EXE") + "dump after.json\n");
+    ASSERT_EQ(ran.exit_code, 0) << ran.summary();
+    const json& launches = ran.dump("after.json")["launches"];
+    ASSERT_EQ(launches.size(), 1u) << launches.dump();
+    EXPECT_EQ(launches[0]["program"], "INNER.EXE");
+}
+
+}  // namespace
