@@ -72,15 +72,12 @@ void pen::frame(const ws_rect& r, int colour, int thickness) {
 }
 
 std::uint8_t inverted_index(std::uint8_t p) {
-    // Black and white trade places, as do the two greys; every other colour
-    // goes to its complement. Applied twice it gives the colour back.
-    switch (p) {
-    case 0: return 1;
-    case 1: return 0;
-    case 14: return 15;
-    case 15: return 14;
-    default: return std::uint8_t(p ^ 15);
-    }
+    // Each colour of the palette goes to the one nearest its complement:
+    // white and black, red and cyan, green and magenta, blue and yellow, the
+    // two greys, and the dark variants likewise. Applied twice it gives the
+    // colour back.
+    static constexpr std::uint8_t opposite[16] = {1, 0, 5, 7, 6, 2, 4, 3, 9, 8, 13, 15, 14, 10, 12, 11};
+    return p < 16 ? opposite[p] : p;
 }
 
 void pen::invert(const ws_rect& r) {

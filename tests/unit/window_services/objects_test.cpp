@@ -218,6 +218,17 @@ TEST_F(tree_fixture, program_drawn_objects_get_the_parameter_block) {
     EXPECT_EQ(pixel(20, 20), before);
 }
 
+// On the colour screen a selection shows black on white, and every colour
+// inverted twice is itself again.
+TEST(inverted_index, black_and_white_trade_places_and_twice_is_nothing) {
+    EXPECT_EQ(inverted_index(colours::white), colours::black);
+    EXPECT_EQ(inverted_index(colours::black), colours::white);
+    for (int p = 0; p < 16; ++p) {
+        EXPECT_NE(inverted_index(std::uint8_t(p)), p) << p;
+        EXPECT_EQ(inverted_index(inverted_index(std::uint8_t(p))), p) << p;
+    }
+}
+
 // The program draws with the settings it had when it called the services
 // (it skips settings it believes current), keeps what it sets, and cannot
 // spoil the drawing of the objects after it.
