@@ -1,6 +1,7 @@
 // The command tails and programs handed to run next, from run_program's
 // rules up through open_file, the parameters dialog and the interpreter.
 #include "tests/unit/launch/launch_fixture.h"
+#include "windows/windows_storage.h"
 
 namespace {
 
@@ -122,6 +123,45 @@ TEST_F(launching, opening_the_trash_shows_alert_19_and_starts_nothing) {
     });
     EXPECT_TRUE(launches().empty());
     EXPECT_NE(dumped(file).find("The trash cannot be opened."), std::string::npos);
+    std::filesystem::remove(file);
+}
+
+TEST_F(launching, a_disk_with_no_window_free_shows_alert_18) {
+    auto file = root.string() + "-windows.json";
+    user("dump " + file + "\nkey Enter\n");
+    run([&] {
+        icon_of_object()[8].letter = 'C';
+        open_window_count() = desk_window_count;   // all four in use
+        EXPECT_EQ(open_disk(8), 0);
+        EXPECT_EQ(open_window_count(), desk_window_count);
+    });
+    EXPECT_NE(dumped(file).find("All four windows are open."), std::string::npos);
+    std::filesystem::remove(file);
+}
+
+TEST_F(launching, a_folder_too_deep_for_a_window_path_is_not_opened) {
+    auto file = root.string() + "-deep.json";
+    user("dump " + file + "\nkey Enter\n");
+    run([&] {
+        const char* deep = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";   // 53 characters
+        app(0, item_kinds::folder, "*.*");
+        folder_list* list = folder_list_get('C', deep, "*", "*", 0x10);
+        dir_entry* e = dir_entry_take();
+        *e = {};
+        e->attributes = 0x10;
+        copy_text("LONGNAME.DIR", e->name);
+        e->object = 7;
+        list->entries = e;
+        list->count = 1;
+        desk_window& w = desk_windows()[0];
+        w.handle = 5;
+        w.folder = list;
+        current_window() = 5;
+        EXPECT_EQ(open_item(7), 0);
+        EXPECT_EQ(w.folder, list);   // the window still shows its folder
+        EXPECT_EQ(std::string(list->path), std::string("C:\\") + deep + "\\*.*");
+    });
+    EXPECT_NE(dumped(file).find("Folders cannot be nested any"), std::string::npos);
     std::filesystem::remove(file);
 }
 
