@@ -328,4 +328,39 @@ TEST_F(views_test, host_names_dos_cannot_show_get_aliases_and_a_link_out_of_the_
     }
 }
 
+TEST_F(views_test, a_moved_window_lands_on_the_16_pixel_grid_and_a_sized_one_shows_more) {
+    for (int i = 0; i < 12; ++i) s.put_file('C', "F" + std::to_string(i) + ".TXT", "x");
+    sessions::outcome root = play(open_c() + "dump root.json\n");
+    const json& window = root.dump("root.json")["windows"][0];
+    rect_of o(window["outline"]);
+    const int items_before = int(items_of(root.dump("root.json")).size());
+    // Drag the title bar by (+37, +50), then the size box by (+200, +150).
+    const int tx = o.x + o.w / 2, ty = o.y + box / 2;
+    const std::string move = "drag " + point(tx, ty) + " " + point(tx + 37, ty + 50) + "\n";
+    sessions::outcome moved = play(open_c() + move + "dump moved.json\n");
+    const json& after_move = moved.dump("moved.json")["windows"][0];
+    rect_of m(after_move["outline"]);
+    EXPECT_EQ(m.x % 16, 0);
+    EXPECT_EQ(m.x, (o.x + 37 + 8) / 16 * 16);
+    EXPECT_EQ(m.y, o.y + 50);
+    EXPECT_EQ(m.w, o.w);
+    // The items moved with the work area.
+    rect_of work(after_move["work"]);
+    for (const json* item : items_of(moved.dump("moved.json"))) {
+        rect_of r((*item)["rect"]);
+        EXPECT_GE(r.x, work.x);
+        EXPECT_GE(r.y, work.y);
+    }
+
+    const int sx = m.x + m.w - box / 2, sy = m.y + m.h - box / 2;
+    const std::string size = "drag " + point(sx, sy) + " " + point(sx + 200, sy + 150) + "\n";
+    sessions::outcome sized = play(open_c() + move + size + "dump sized.json\n");
+    const json& after_size = sized.dump("sized.json")["windows"][0];
+    rect_of z(after_size["outline"]);
+    EXPECT_GT(z.w, m.w);
+    EXPECT_GT(z.h, m.h);
+    EXPECT_GT(int(items_of(sized.dump("sized.json")).size()), items_before);
+    EXPECT_GT(after_size["horizontal"]["size"].get<int>(), window["horizontal"]["size"].get<int>());
+}
+
 }  // namespace
