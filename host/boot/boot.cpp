@@ -8,6 +8,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "host/boot/builtin_programs.h"
+#include "host/boot/dosbox_runner.h"
 #include "host/boot/run_loop.h"
 #include "host/disk_system/disk_system.h"
 #include "host/display/dump_registry.h"
@@ -73,8 +75,22 @@ void add_host_dump_keys(dump_registry& dumps, workstation& screen, disk_system& 
     dumps.add("console", [&disk] { return nlohmann::json(disk.console_text()); });
 }
 
-// Real DOS programs run in DOSBox; this build has no runner yet.
-dos_program_runner dos_runner_for(const host_settings&) { return {}; }
+// Where the output program puts what it cannot print: beside the default
+// drives, or in the temporary folder when there is no data folder.
+std::filesystem::path spool_folder() {
+    std::filesystem::path data = default_data_folder();
+    std::error_code ec;
+    return (data.empty() ? std::filesystem::temp_directory_path(ec) / "korvane" : data) / "spool";
+}
+
+// Real DOS programs run in DOSBox: in a window of its own, or with SDL's
+// dummy drivers when the host itself has no window.
+dos_program_runner dos_runner_for(const host_settings& settings, const disk_system& disk, const machine& m) {
+    dosbox_options options;
+    options.headless = settings.headless;
+    options.interpreter = m.environment_value("COMSPEC");
+    return dosbox_program_runner(disk, options);
+}
 
 }  // namespace
 
@@ -111,6 +127,8 @@ int run_korvane(int argc, char** argv, program_entry shell, boot_options options
     std::filesystem::path shipped =
         options.shipped_files.empty() ? executable_folder() / "system" : options.shipped_files;
     for (auto& f : system_files_in(shipped)) files.push_back(std::move(f));
+    std::string formatter = formatter_file_bytes();
+    files.push_back({formatter_name, std::vector<std::uint8_t>(formatter.begin(), formatter.end())});
     if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error)) return cannot_start(error);
 
     // 4. The machine and its services.
@@ -163,10 +181,14 @@ int run_korvane(int argc, char** argv, program_entry shell, boot_options options
         services_entry_bytes);
     m.interrupts.set_vector(0xEF, entry);
 
+    output_options output;
+    output.spool_only = settings.headless;   // a scripted run prints nothing
+    output.spool_folder = spool_folder();
+    register_builtin_programs(m, disk, output);
     for (auto& [name, program] : options.programs) m.register_program(name, program);
 
     // 6. The shell, what it hands over, the shell again.
-    run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings));
+    run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m));
     return loop.run(shell);
 }
 

@@ -229,7 +229,8 @@ running_program session::start_window(const std::vector<std::string>& arguments,
                                       const std::vector<std::pair<std::string, std::string>>& environment) {
     std::vector<std::string> all = drive_arguments();
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<std::pair<std::string, std::string>> env{{"SDL_VIDEODRIVER", "x11"}};
+    std::vector<std::pair<std::string, std::string>> env = this->environment;
+    env.emplace_back("SDL_VIDEODRIVER", "x11");
     env.insert(env.end(), environment.begin(), environment.end());
     int pid = spawn(all, env);
     return running_program(pid, output_folder() / "stderr.txt");
@@ -238,7 +239,7 @@ running_program session::start_window(const std::vector<std::string>& arguments,
 outcome session::launch(const std::vector<std::string>& arguments,
                         const std::vector<std::pair<std::string, std::string>>& files) {
     outcome result;
-    running_program child(spawn(arguments, {}), output_folder() / "stderr.txt");
+    running_program child(spawn(arguments, environment), output_folder() / "stderr.txt");
     fs::path out = output_folder();
     std::optional<int> code = child.wait(std::chrono::duration_cast<std::chrono::milliseconds>(time_limit));
     if (!code) {

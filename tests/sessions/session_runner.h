@@ -129,12 +129,16 @@ public:
 
     // The host folder of a drive, to look at files after a run.
     std::filesystem::path drive_folder(char letter) const;
+    // XDG_DATA_HOME of the program: its spool folder lies below.
+    std::filesystem::path data_folder() const { return root_ / "home"; }
     // Where the last run wrote its snaps and dumps (each run has its own).
     std::filesystem::path output_folder() const;
     std::optional<std::string> read_file(char letter, const std::string& path) const;
 
     // Options given to every run besides the drives, --headless and --script.
     std::vector<std::string> options;
+    // Variables set for every run on top of the session's own (PATH, say).
+    std::vector<std::pair<std::string, std::string>> environment;
     std::chrono::seconds time_limit{60};
 
     // Runs the program once with `script` and collects what it wrote.

@@ -1,0 +1,111 @@
+// What the host does with the program the shell hands over: records it or
+// runs it (in DOSBox, or the machine's own), then starts the shell again,
+// which finds its windows in the shell buffer; and it says so when it
+// cannot run it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/sessions/session_runner.h"
+
+namespace {
+
+using sessions::outcome;
+using sessions::session;
+
+#define NEEDS_KORVANE() \
+    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet (the shell has no entry)"
+
+// Creates RAN.TXT in the current folder and writes its command tail there.
+const std::string tail_to_ran_txt = std::string(
+    "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
+    "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
+    "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21"
+    "RAN.TXT\0",
+    41);
+
+// The centre of the desktop or window icon labelled `label` in a dump, as
+// script coordinates.
+std::string icon_at(const nlohmann::json& dump, const std::string& label) {
+    for (const nlohmann::json& o : dump["tree"])
+        if (o.value("label", std::string()) == label) {
+            const nlohmann::json& r = o["rect"];
+            return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
+                   std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
+        }
+    ADD_FAILURE() << "no icon labelled " << label;
+    return "0 0";
+}
+
+// Opens drive C: with a double click on its icon and dumps the window.
+std::string open_drive_c(session& s) {
+    outcome desk = s.run("dump desk.json\n");
+    EXPECT_EQ(desk.exit_code, 0) << desk.summary();
+    return "click " + icon_at(desk.dump("desk.json"), "Hard disk") + " 2\ndump window.json\n";
+}
+
+TEST(run_loop, a_recorded_program_restarts_the_shell_with_its_windows) {
+    NEEDS_KORVANE();
+    session s;
+    s.put_file('C', "GO.COM", tail_to_ran_txt);
+    std::string script = open_drive_c(s);
+    outcome opened = s.run(script);
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    ASSERT_EQ(opened.dump("window.json")["windows"].size(), 1u);
+
+    outcome out = s.run(script + "click " + icon_at(opened.dump("window.json"), "GO.COM") + " 2\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const nlohmann::json& after = out.dump("after.json");
+    ASSERT_EQ(after["launches"].size(), 1u) << after["launches"];
+    EXPECT_EQ(after["launches"][0]["program"], "GO.COM");
+    // The shell that started again shows the folder it showed before.
+    ASSERT_EQ(after["windows"].size(), 1u);
+    EXPECT_EQ(after["windows"][0]["title"], out.dump("window.json")["windows"][0]["title"]);
+    EXPECT_NE(after["shell_buffer"].get<std::string>(), "");
+    EXPECT_FALSE(s.read_file('C', "RAN.TXT")) << "a recorded program does not run";
+}
+
+TEST(run_loop, a_dos_program_runs_in_dosbox_and_the_shell_comes_back) {
+    NEEDS_KORVANE();
+    if (!std::filesystem::exists("/usr/bin/dosbox")) GTEST_SKIP() << "DOSBox is not installed";
+    session s;
+    s.options = {"--launch", "run"};
+    s.put_file('C', "GO.COM", tail_to_ran_txt);
+    std::string script = open_drive_c(s);
+    outcome opened = s.run(script);
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+
+    outcome out = s.run(script + "click " + icon_at(opened.dump("window.json"), "GO.COM") + " 2\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(s.read_file('C', "RAN.TXT")) << "GO.COM ran in the folder of its window";
+    EXPECT_EQ(out.dump("after.json")["windows"].size(), 1u);
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+}
+
+TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_back) {
+    NEEDS_KORVANE();
+    session s;
+    s.options = {"--launch", "run"};
+    s.environment = {{"PATH", "/nonexistent"}};   // no dosbox to be found
+    s.put_file('C', "GO.COM", tail_to_ran_txt);
+    std::string script = open_drive_c(s);
+    outcome opened = s.run(script);
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+
+    outcome out = s.run(script + "click " + icon_at(opened.dump("window.json"), "GO.COM") +
+                        " 2\ndump alert.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const nlohmann::json& alert = out.dump("alert.json")["dialog"];
+    ASSERT_TRUE(alert.is_object()) << out.summary();
+    EXPECT_EQ(alert["kind"], "alert");
+    std::string texts;
+    for (const nlohmann::json& o : alert["objects"]) texts += o.value("text", std::string()) + " ";
+    EXPECT_NE(texts.find("GO.COM"), std::string::npos) << texts;
+    EXPECT_NE(out.error_text.find("GO.COM"), std::string::npos) << out.error_text;
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    EXPECT_EQ(out.dump("after.json")["windows"].size(), 1u);
+    EXPECT_FALSE(s.read_file('C', "RAN.TXT"));
+}
+
+}  // namespace
