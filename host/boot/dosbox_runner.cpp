@@ -238,7 +238,11 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
 
 dos_program_runner dosbox_program_runner(const disk_system& dos, dosbox_options options) {
     return [&dos, options](const launch_request& request, std::string& why) {
-        return run_in_dosbox(launch_of(dos, request), options, why);
+        dosbox_options now = options;
+        // The interpreter as the DOS environment names it at the time of the launch.
+        if (now.interpreter.empty() && has_current_machine())
+            now.interpreter = current_machine().environment_value("COMSPEC");
+        return run_in_dosbox(launch_of(dos, request), now, why);
     };
 }
 

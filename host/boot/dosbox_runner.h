@@ -34,7 +34,8 @@ struct dosbox_options {
     bool headless = false;               // SDL's dummy video and audio drivers, no sound
     std::filesystem::path work_folder;   // where the configuration file goes; empty: the temporary folder
     int time_limit_seconds = 0;          // 0: wait as long as the program runs; else DOSBox is ended then
-    std::string interpreter;             // COMSPEC='s value, e.g. C:\COMMAND.COM
+    std::string interpreter;             // COMSPEC='s value, e.g. C:\COMMAND.COM; empty: read from
+                                         // the current machine's environment at each launch
 };
 
 struct dosbox_drive {

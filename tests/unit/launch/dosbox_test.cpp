@@ -167,4 +167,11 @@ TEST_F(dosbox_run, a_batch_file_runs_through_call_and_dosbox_still_ends) {
     EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " FROM BATCH");
 }
 
+TEST_F(dosbox_run, the_interpreter_runs_a_batch_file_named_without_its_extension) {
+    m.environment = {{"COMSPEC", "C:\\COMMAND.COM"}};
+    std::string why;
+    ASSERT_TRUE(run("C:\\COMMAND.COM", " /C TWICE ", why)) << why;   // as the shell hands over RUN.BAT's kind
+    EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " FROM BATCH");
+}
+
 }  // namespace
