@@ -296,4 +296,15 @@ TEST_F(selection_test, close_goes_one_folder_level_up_and_close_window_closes_at
     EXPECT_FALSE(enabled(out.dump("closed.json"), new_folder));
 }
 
+TEST_F(selection_test, show_information_on_the_trash_shows_its_box_until_ok) {
+    sessions::outcome out = s.run(click_on("Trash") + choose(file_title, show_info) + "dump info.json\nkey Enter\n" +
+                                  "dump closed.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& dialog = out.dump("info.json")["dialog"];
+    ASSERT_TRUE(dialog.is_object());
+    EXPECT_EQ(dialog["tree"], 5);
+    EXPECT_TRUE(out.dump("closed.json")["dialog"].is_null());
+    EXPECT_TRUE(out.dump("closed.json")["launches"].empty());
+}
+
 }  // namespace
