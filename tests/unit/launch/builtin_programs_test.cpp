@@ -8,23 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/unit/launch/host_files.h"
+
 #include "host/boot/builtin_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using launch_testing::read_file;
+using launch_testing::write_file;
 
 class builtin_programs : public ::testing::Test {
 protected:

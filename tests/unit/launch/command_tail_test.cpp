@@ -99,22 +99,19 @@ TEST_F(launching, no_interpreter_means_nothing_runs) {
 }
 
 TEST_F(launching, a_document_without_its_program_shows_alert_17) {
-    auto file = root.string() + "-alert.json";
-    user("dump " + file + "\nkey Enter\n");
+    dump_then_enter();
     run([&] {
         app_entry* docs = app(0, 0, "*.COM,*.EXE", "*.TXT");   // a pattern, not one program
         EXPECT_EQ(open_file(docs, 0, 6, 'C', "", "A.TXT"), 0);
     });
     EXPECT_TRUE(launches().empty());
-    std::string shown = dumped(file);
-    EXPECT_NE(shown.find("\"alert\""), std::string::npos);
-    EXPECT_NE(shown.find("This document has no application."), std::string::npos);
-    std::filesystem::remove(file);
+    std::string alert = shown();
+    EXPECT_NE(alert.find("\"alert\""), std::string::npos);
+    EXPECT_NE(alert.find("This document has no application."), std::string::npos);
 }
 
 TEST_F(launching, opening_the_trash_shows_alert_19_and_starts_nothing) {
-    auto file = root.string() + "-trash.json";
-    user("dump " + file + "\nkey Enter\n");
+    dump_then_enter();
     run([&] {
         app_entry* trash = app(app_flags::desktop, item_kinds::trash, "TRASH");
         trash->object = 9;
@@ -122,26 +119,22 @@ TEST_F(launching, opening_the_trash_shows_alert_19_and_starts_nothing) {
         EXPECT_EQ(open_item(10), 0);   // an object with no entry: nothing at all
     });
     EXPECT_TRUE(launches().empty());
-    EXPECT_NE(dumped(file).find("The trash cannot be opened."), std::string::npos);
-    std::filesystem::remove(file);
+    EXPECT_NE(shown().find("The trash cannot be opened."), std::string::npos);
 }
 
 TEST_F(launching, a_disk_with_no_window_free_shows_alert_18) {
-    auto file = root.string() + "-windows.json";
-    user("dump " + file + "\nkey Enter\n");
+    dump_then_enter();
     run([&] {
         icon_of_object()[8].letter = 'C';
         open_window_count() = desk_window_count;   // all four in use
         EXPECT_EQ(open_disk(8), 0);
         EXPECT_EQ(open_window_count(), desk_window_count);
     });
-    EXPECT_NE(dumped(file).find("All four windows are open."), std::string::npos);
-    std::filesystem::remove(file);
+    EXPECT_NE(shown().find("All four windows are open."), std::string::npos);
 }
 
 TEST_F(launching, a_folder_too_deep_for_a_window_path_is_not_opened) {
-    auto file = root.string() + "-deep.json";
-    user("dump " + file + "\nkey Enter\n");
+    dump_then_enter();
     run([&] {
         const char* deep = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";   // 53 characters
         app(0, item_kinds::folder, "*.*");
@@ -161,8 +154,7 @@ TEST_F(launching, a_folder_too_deep_for_a_window_path_is_not_opened) {
         EXPECT_EQ(w.folder, list);   // the window still shows its folder
         EXPECT_EQ(std::string(list->path), std::string("C:\\") + deep + "\\*.*");
     });
-    EXPECT_NE(dumped(file).find("Folders cannot be nested any"), std::string::npos);
-    std::filesystem::remove(file);
+    EXPECT_NE(shown().find("Folders cannot be nested any"), std::string::npos);
 }
 
 TEST_F(launching, the_parameters_dialog_gives_program_and_parameters) {

@@ -7,18 +7,15 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "tests/unit/launch/host_files.h"
+
 #include "host/boot/dosbox_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using launch_testing::read_file;
 
 // Creates OUT.TXT in the current folder and writes the command tail into it:
 //   mov ah,3Ch / xor cx,cx / mov dx,name / int 21h / mov bx,ax

@@ -107,11 +107,15 @@ protected:
 
     const std::vector<host::launch_request>& launches() { return services->shell().launches(); }
 
-    // The text of the dialog or alert on screen when the script's `dump` ran.
-    std::string dumped(const std::filesystem::path& file) {
-        std::ifstream in(file);
+    // The next alert is dumped and answered with Enter; `shown` gives the
+    // dump, which holds what the alert said.
+    void dump_then_enter() { user("dump " + dump_file() + "\nkey Enter\n"); }
+    std::string shown() {
+        std::ifstream in(dump_file());
         std::stringstream s;
         s << in.rdbuf();
+        std::filesystem::remove(dump_file());
         return s.str();
     }
+    std::string dump_file() const { return root.string() + "-shown.json"; }
 };
