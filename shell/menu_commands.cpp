@@ -67,7 +67,7 @@ void build_output_tail() {
     char* text = reinterpret_cast<char*>(command_tail()) + 1;
     text[0] = 0;
     desk_window* w = top_window();
-    if (!w) return;
+    if (!w || !w->folder) return;
     copy_text(w->folder->path, text);
     // The name pattern goes: cut just after the last "\".
     char* cut = text;
