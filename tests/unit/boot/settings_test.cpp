@@ -1,0 +1,169 @@
+// The host's command line and settings file: what they set, and the one
+// line each bad option gets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "host/boot/run_loop.h"
+#include "host/boot/settings.h"
+#include "host/window_services/resource_alert_text.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct temporary_folder {
+    fs::path path = fs::temp_directory_path() / ("korvane-settings-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    temporary_folder() { fs::create_directories(path); }
+    ~temporary_folder() { fs::remove_all(path); }
+};
+
+settings_outcome parse(std::vector<std::string> args, host_settings& s) {
+    args.insert(args.begin(), "korvane");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return read_command_line(int(argv.size()), argv.data(), s);
+}
+
+TEST(settings, a_full_command_line) {
+    temporary_folder t;
+    fs::create_directories(t.path / "c");
+    fs::create_directories(t.path / "a");
+    host_settings s;
+    settings_outcome r = parse({"--drive", "C=" + (t.path / "c").string(), "--drive=a=" + (t.path / "a").string() + ",diskette",
+                                "--label", "a=Work disk", "--screen", "640x200x2", "--scale=3", "--env", "path=C:\\BIN",
+                                "--launch", "run", "--headless", "--script", "-"},
+                               s);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(s.drives.size(), 2u);
+    EXPECT_EQ(s.drives[1].letter, 'A');
+    EXPECT_TRUE(s.drives[1].diskette);
+    EXPECT_FALSE(s.drives[0].diskette);
+    EXPECT_EQ(s.labels, (std::vector<std::pair<char, std::string>>{{'A', "WORK DISK"}}));
+    EXPECT_EQ(s.screen.height, 200);
+    EXPECT_EQ(s.screen.colours, 2);
+    EXPECT_EQ(s.scale, 3);
+    EXPECT_EQ(s.launch_or_default(), launch_mode::run);
+    EXPECT_TRUE(check_settings(s).ok);
+    add_default_environment(s);
+    EXPECT_EQ(s.environment, (std::vector<std::pair<std::string, std::string>>{{"PATH", "C:\\BIN"}, {"COMSPEC", "C:\\COMMAND.COM"}}));
+}
+
+TEST(settings, launch_defaults_to_run_in_a_window_and_record_headless) {
+    host_settings window, headless;
+    ASSERT_TRUE(parse({}, window).ok);
+    ASSERT_TRUE(parse({"--headless"}, headless).ok);
+    EXPECT_EQ(window.launch_or_default(), launch_mode::run);
+    EXPECT_EQ(headless.launch_or_default(), launch_mode::record);
+}
+
+struct refused {
+    std::vector<std::string> args;
+    const char* says;
+};
+
+TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
+    temporary_folder t;
+    std::string c = "C=" + t.path.string();
+    const refused cases[] = {
+        {{"--drive", "Q=" + t.path.string()}, "A to P"},
+        {{"--drive", "C"}, "L=DIR"},
+        {{"--drive", "C=" + (t.path / "missing").string()}, "is not a folder"},
+        {{"--label", "C=TOO LONG A LABEL"}, "at most 11"},
+        {{"--label", "C=A*B"}, "does not allow"},
+        {{"--screen", "640x480x256"}, "640x480x16"},
+        {{"--scale", "9"}, "1 to 8"},
+        {{"--scale", "2x"}, "1 to 8"},
+        {{"--env", "=X"}, "NAME=VALUE"},
+        {{"--env", "A-B=1"}, "not a name"},
+        {{"--launch", "maybe"}, "run or record"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--drive"}, "needs a value"},
+        {{"--settings", (t.path / "none.txt").string()}, "cannot read"},
+        {{"-x"}, "not an option"},
+        {{"--unheard-of"}, "unknown option"},
+    };
+    for (const refused& r : cases) {
+        host_settings s;
+        settings_outcome out = parse(r.args, s);
+        EXPECT_FALSE(out.ok) << r.args[0];
+        EXPECT_NE(out.error.find(r.says), std::string::npos) << r.args[0] << ": " << out.error;
+        EXPECT_EQ(out.error.find('\n'), std::string::npos) << out.error;
+    }
+}
+
+TEST(settings, what_is_checked_once_everything_is_read) {
+    temporary_folder t;
+    struct row {
+        std::vector<std::string> args;
+        const char* says;   // "" when the settings are fine
+    } rows[] = {
+        {{"--drive", "D=" + t.path.string()}, "no drive C:"},
+        {{"--drive", "C=" + t.path.string(), "--label", "D=X"}, "is not mapped"},
+        {{"--drive", "C=" + t.path.string(), "--script", "s.txt"}, "--headless"},
+        {{}, ""},   // no drives at all: the embedded default
+    };
+    for (const row& r : rows) {
+        host_settings s;
+        ASSERT_TRUE(parse(r.args, s).ok);
+        settings_outcome out = check_settings(s);
+        EXPECT_EQ(out.ok, *r.says == 0) << out.error;
+        if (*r.says) {
+            EXPECT_NE(out.error.find(r.says), std::string::npos) << out.error;
+        }
+    }
+}
+
+TEST(settings, the_command_line_overrides_the_settings_file_whatever_their_order) {
+    temporary_folder t;
+    fs::path file = t.path / "korvane.settings";
+    std::ofstream(file) << "# a comment\n\nscreen 640x400x2\n--scale 4\nlabel C=FILE\ndrive C=" << t.path.string() << "\n";
+    host_settings s;
+    ASSERT_TRUE(parse({"--scale", "1", "--settings", file.string()}, s).ok);
+    EXPECT_EQ(s.scale, 1);
+    EXPECT_EQ(s.screen.height, 400);
+    ASSERT_EQ(s.drives.size(), 1u);
+
+    std::ofstream(file) << "screen 640x400x2\nsettings other.txt\n";
+    host_settings nested;
+    settings_outcome r = parse({"--settings", file.string()}, nested);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("line 2"), std::string::npos) << r.error;
+}
+
+// ------------------------------------------------------------ the run loop's alert
+
+TEST(run_loop_alert, a_sentence_becomes_an_alert_the_services_accept) {
+    struct row {
+        std::string sentence;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"Cannot run GO.COM. DOSBox is not installed.", {"Cannot run GO.COM. DOSBox is not", "installed."}},
+        // The alert form's own characters in a name do not break the form.
+        {"Cannot run [A|B].COM.", {"Cannot run /A/B/.COM."}},
+        // A path longer than a line is broken where it must be.
+        {"Cannot run C:\\A_VERY_LONG_FOLDER_NAME\\ANOTHER_ONE\\GO.EXE now",
+         {"Cannot run", "C:\\A_VERY_LONG_FOLDER_NAME\\ANOTH", "ER_ONE\\GO.EXE now"}},
+        // More than five lines: the fifth ends the text short.
+        {std::string(200, 'x'), {std::string(32, 'x'), std::string(32, 'x'), std::string(32, 'x'), std::string(32, 'x'),
+                                 std::string(29, 'x') + "..."}},
+    };
+    for (const row& r : rows) {
+        std::string text = alert_for(3, r.sentence, "OK");
+        std::string why;
+        std::optional<alert_text> parsed = parse_alert_text(text, &why);
+        ASSERT_TRUE(parsed) << text << ": " << why;
+        EXPECT_EQ(parsed->icon, 3);
+        EXPECT_EQ(parsed->lines, r.lines) << text;
+        EXPECT_EQ(parsed->buttons, std::vector<std::string>{"OK"});
+    }
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,110 @@
+// The system folder on C: and the embedded default drives.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/boot/system_folder.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct folder_fixture : ::testing::Test {
+    fs::path root = fs::temp_directory_path() / ("korvane-system-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_fixture() { fs::create_directories(root); }
+    ~folder_fixture() override { fs::remove_all(root); }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static system_file file(const char* name, const std::string& text) {
+        return {name, std::vector<std::uint8_t>(text.begin(), text.end())};
+    }
+};
+
+TEST_F(folder_fixture, missing_files_are_written_and_present_ones_never_replaced) {
+    fs::path c = root / "C";
+    // A saved configuration under a lower-case name, in a lower-case folder.
+    fs::create_directories(c / "korvane");
+    std::ofstream(c / "korvane" / "korvane.inf") << "saved by the user";
+    fs::path folder = system_folder_on(c);
+    EXPECT_EQ(folder, c / "korvane");
+
+    std::vector<std::string> written;
+    std::string error;
+    ASSERT_TRUE(install_system_files(folder, {file("KORVANE.RSC", "resources"), file("KORVANE.INF", "default")},
+                                     &written, &error))
+        << error;
+    EXPECT_EQ(written, std::vector<std::string>{"KORVANE.RSC"});
+    EXPECT_EQ(read(folder / "korvane.inf"), "saved by the user");
+    EXPECT_FALSE(fs::exists(folder / "KORVANE.INF"));
+    EXPECT_EQ(read(folder / "KORVANE.RSC"), "resources");
+    EXPECT_FALSE(fs::exists(folder / "KORVANE.RSC.partial"));
+
+    // A second start writes nothing.
+    written.clear();
+    ASSERT_TRUE(install_system_files(folder, {file("KORVANE.RSC", "newer")}, &written, &error));
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(read(folder / "KORVANE.RSC"), "resources");
+}
+
+TEST_F(folder_fixture, a_system_folder_that_cannot_be_made_is_reported) {
+    std::ofstream(root / "C") << "a file where the drive's folder should be";
+    std::string error;
+    EXPECT_FALSE(install_system_files(system_folder_on(root / "C"), {file("KORVANE.RSC", "x")}, nullptr, &error));
+    EXPECT_NE(error.find("system folder"), std::string::npos) << error;
+}
+
+TEST_F(folder_fixture, shipped_files_are_found_by_their_dos_names_in_any_case) {
+    std::ofstream(root / "korvhi.icn") << "icons";
+    std::ofstream(root / "OTHER.TXT") << "not a system file";
+    std::vector<system_file> found = system_files_in(root);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "KORVHI.ICN");
+    EXPECT_EQ(std::string(found[0].bytes.begin(), found[0].bytes.end()), "icons");
+}
+
+TEST_F(folder_fixture, the_default_drives_get_samples_only_on_the_first_run) {
+    std::vector<drive_setting> drives;
+    std::string error;
+    ASSERT_TRUE(make_default_drives(root / "korvane", drives, &error)) << error;
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_EQ(drives[0].letter, 'A');
+    EXPECT_TRUE(drives[0].diskette);
+    EXPECT_EQ(drives[1].letter, 'C');
+    fs::path readme = drives[1].folder / "README.TXT";
+    ASSERT_TRUE(fs::exists(readme));
+    // What the user changed stays changed.
+    fs::remove(readme);
+    std::vector<drive_setting> again;
+    ASSERT_TRUE(make_default_drives(root / "korvane", again, &error));
+    EXPECT_FALSE(fs::exists(readme));
+    EXPECT_TRUE(fs::exists(drives[1].folder / "LETTERS" / "BANK.TXT"));
+}
+
+TEST_F(folder_fixture, the_data_folder_follows_xdg_then_home) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string saved_xdg = xdg ? xdg : "", saved_home = home ? home : "";
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(default_data_folder(), fs::path("/data/korvane"));
+    ::setenv("XDG_DATA_HOME", "", 1);
+    ::setenv("HOME", "/home/user", 1);
+    EXPECT_EQ(default_data_folder(), fs::path("/home/user/.local/share/korvane"));
+    ::unsetenv("HOME");
+    EXPECT_TRUE(default_data_folder().empty());
+    xdg ? ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    home ? ::setenv("HOME", saved_home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace host
