@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include "host/disk_system/disk_system.h"
+#include "host/graphics_services/workstation.h"
 #include "host/machine/machine.h"
+#include "host/window_services/objects.h"
+#include "host/window_services/objects_pen.h"
 #include "host/window_services/object_layout.h"
 #include "host/window_services/resource_files.h"
 #include "host/window_services/resource_format.h"
@@ -144,7 +147,10 @@ TEST(resource_store, every_cut_and_random_garbling_is_refused_or_loaded_never_re
         EXPECT_FALSE(store.loaded());
     }
     // Garbled bytes: a file may still pass (a changed letter of a text), but
-    // whatever passes has every item inside the services' memory.
+    // whatever passes has every item inside the services' memory and draws
+    // without harm.
+    host::workstation screen{m.memory, {640, 200, 2}};
+    const host::object_painter painter{m.memory, screen, m.interrupts, m.services_allocate(32)};
     std::mt19937 random(7);
     int refused = 0;
     for (int round = 0; round < 2000; ++round) {
@@ -155,10 +161,13 @@ TEST(resource_store, every_cut_and_random_garbling_is_refused_or_loaded_never_re
             ++refused;
             continue;
         }
-        for (int t = 0; t < store.tree_count(); ++t)
+        for (int t = 0; t < store.tree_count(); ++t) {
             EXPECT_LT(host::linear_of(store.item(host::resource_tree, t)), host::real_memory_size);
+            host::objects::draw_objects(painter, store.item(host::resource_tree, t), 0, 8, {0, 0, 640, 200});
+        }
     }
     EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 2000);   // some garbled files pass and were drawn
 }
 
 // KORVANE.RSC through interrupt 21h: found on the PATH, refused when damaged.
