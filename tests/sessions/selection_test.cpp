@@ -307,4 +307,22 @@ TEST_F(selection_test, show_information_on_the_trash_shows_its_box_until_ok) {
     EXPECT_TRUE(out.dump("closed.json")["launches"].empty());
 }
 
+TEST_F(selection_test, the_view_items_move_one_check_mark_in_each_group) {
+    constexpr int by_name = 32, by_size = 34;
+    sessions::outcome out = s.run(choose(view_title, by_size) + choose(view_title, show_as_text) + "dump first.json\n" +
+                                  choose(view_title, show_as_text) + "dump again.json\n" +
+                                  choose(view_title, show_as_icons) + "dump back.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    auto marks = [&](const json& dump) {
+        std::set<int> on;
+        for (int i = show_as_icons; i <= 35; ++i)
+            if (checked(dump, i)) on.insert(i);
+        return on;
+    };
+    EXPECT_EQ(marks(out.dump("first.json")), (std::set<int>{show_as_text, by_size}));
+    EXPECT_EQ(marks(out.dump("again.json")), (std::set<int>{show_as_text, by_size})) << "the marked item changes nothing";
+    EXPECT_EQ(marks(out.dump("back.json")), (std::set<int>{show_as_icons, by_size}));
+    EXPECT_FALSE(checked(out.dump("back.json"), by_name));
+}
+
 }  // namespace
