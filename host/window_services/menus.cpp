@@ -57,7 +57,7 @@ void menu_bar::learn_layout() {
     std::vector<int> titles;
     if (!holders.empty()) {
         tree_object holder = read_object(m, tree_, holders.front());
-        set_rect(m, tree_, holders.front(), holder.x, 0, holder.w, bar_h_);
+        set_rect(m, tree_, holders.front(), holder.x, 0, holder.w, bar_h_ - 1);
         titles = children(m, tree_, holders.front());
     }
     std::vector<int> boxes;
@@ -67,7 +67,7 @@ void menu_bar::learn_layout() {
     }
     for (std::size_t i = 0; i < titles.size() && i < boxes.size(); ++i) {
         tree_object t = read_object(m, tree_, titles[i]);
-        set_rect(m, tree_, titles[i], t.x, 0, t.w, bar_h_);
+        set_rect(m, tree_, titles[i], t.x, 0, t.w, bar_h_ - 1);   // above the bar's bottom line
         tree_object b = read_object(m, tree_, boxes[i]);
         int x = std::clamp(rect_of(titles[i]).x, 0, std::max(0, mode.width - b.w - 1));
         set_rect(m, tree_, boxes[i], x, bar_h_, b.w, b.h);
