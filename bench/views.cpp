@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
+#include "bench/ratio_reporter.h"
 #include "config/desktop_icons.h"
 #include "config/icon_file.h"
 #include "dirs/dirs.h"
@@ -104,16 +104,6 @@ BENCHMARK(page_scroll_of_lines);
 BENCHMARK(full_redraw_of_icons);
 BENCHMARK(full_redraw_of_lines);
 
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 // The shell as far as its windows need, one window open on C:\MANY.
 bool start_shell() {
     ws_register();
@@ -189,15 +179,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto ratio = [&](const char* what, const char* peer) {
-        auto a = reporter.nanoseconds.find(what), b = reporter.nanoseconds.find(peer);
-        if (a != reporter.nanoseconds.end() && b != reporter.nanoseconds.end() && b->second > 0)
-            std::printf("%-28s %8.3f x %s\n", what, a->second / b->second, peer);
-    };
-    ratio("one_row_scroll_of_icons", "full_redraw_of_icons");
-    ratio("one_row_scroll_of_lines", "full_redraw_of_lines");
-    ratio("page_scroll_of_icons", "full_redraw_of_icons");
-    ratio("page_scroll_of_lines", "full_redraw_of_lines");
+    reporter.print_ratio("one_row_scroll_of_icons", "full_redraw_of_icons");
+    reporter.print_ratio("one_row_scroll_of_lines", "full_redraw_of_lines");
+    reporter.print_ratio("page_scroll_of_icons", "full_redraw_of_icons");
+    reporter.print_ratio("page_scroll_of_lines", "full_redraw_of_lines");
     for (const auto& [name, ns] : reporter.nanoseconds)
         std::printf("%-28s %8.3f of a 16.7 ms frame\n", name.c_str(), ns / 16.7e6);
     benchmark::Shutdown();
