@@ -191,7 +191,8 @@ TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture
     const std::string press_picture = "click " + centre((*picture)["rect"]) + "\n";
 
     sessions::outcome out = s.run(choose(desk_title, about) + press_picture + "dump once.json\n" + press_picture +
-                                  "dump twice.json\nkey Enter\ndump closed.json\n");
+                                  "dump twice.json\nkey Enter\ndump closed.json\n" + choose(desk_title, about) +
+                                  "dump reopened.json\nkey Enter\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const std::vector<std::vector<int>> tune = {
         {262, 4}, {349, 12}, {329, 4}, {293, 12}, {349, 4}, {392, 6}, {440, 2}, {392, 4},
@@ -207,6 +208,12 @@ TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture
     const json& closed = out.dump("closed.json");
     EXPECT_TRUE(closed["dialog"].is_null());
     EXPECT_EQ(closed["tones"].size(), 2 * tune.size());
+    // Its OK button was cleared when it closed, so it opens unselected.
+    const json& reopened = out.dump("reopened.json")["dialog"];
+    ASSERT_TRUE(reopened.is_object());
+    const json* ok = find_object(reopened["objects"], 11);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ((*ok)["state"].get<int>() & 1, 0);
     // The title is shown normal again and nothing was selected on the way.
     EXPECT_TRUE(closed["menu"]["open"].is_null());
     EXPECT_EQ(selected(closed), std::set<int>{});
