@@ -145,7 +145,8 @@ void dialog_session::move_to_field(int n, int position) {
 int dialog_session::field_step(int direction) const {
     if (fields_.empty()) return -1;
     auto at = std::find(fields_.begin(), fields_.end(), field_);
-    int i = at == fields_.end() ? 0 : int(at - fields_.begin());
+    if (at == fields_.end()) return direction > 0 ? fields_.front() : fields_.back();   // no cursor yet
+    int i = int(at - fields_.begin());
     int count = int(fields_.size());
     return fields_[std::size_t(((i + direction) % count + count) % count)];
 }

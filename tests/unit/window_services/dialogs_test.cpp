@@ -146,6 +146,13 @@ TEST_F(dialog_fixture, tab_and_shift_tab_go_round_the_fields) {
     EXPECT_EQ(value(2), "78");
 }
 
+TEST_F(dialog_fixture, without_a_first_field_typing_waits_for_tab_which_starts_at_the_first) {
+    script("type a\nkey Tab\ntype b\nkey Enter\n");
+    EXPECT_EQ(run(0), 7);
+    EXPECT_EQ(value(1), "B");
+    EXPECT_EQ(value(2), "");
+}
+
 TEST_F(dialog_fixture, a_radio_group_keeps_one_selected_and_the_exit_stays_selected) {
     script("click " + at(4) + "\nclick " + at(5) + "\nclick " + at(8) + "\n");
     EXPECT_EQ(run(), 8);
