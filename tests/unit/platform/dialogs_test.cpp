@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/display/dump_registry.h"
 #include "host/display/headless_presenter.h"
@@ -179,12 +180,20 @@ TEST_F(dialogs_fixture, dialog_show_info_clears_its_ok_button_after_the_run) {
     });
 }
 
-TEST_F(dialogs_fixture, open_draws_centred_redraw_object_stays_inside_the_object) {
+TEST_F(dialogs_fixture, open_draws_centred_redraw_object_stays_inside_the_object_close_restores) {
     run("", [&] {
         const far_address t = tree(new_folder);
-        dialog_open(t);
         rect area;
         ws_dialog_center(t, area);
+        // The desktop drawn where the dialog goes (what a release draws).
+        ws_dialog_screen_area(3, area);
+        auto strip = [&] {   // 16 pixels inside the dialog's area
+            std::vector<std::uint8_t> out;
+            for (int x = area.x + area.w / 4; x < area.x + area.w / 4 + 16; ++x) out.push_back(pixel(x, area.y + area.h - 3));
+            return out;
+        };
+        const std::vector<std::uint8_t> beneath = strip();
+        dialog_open(t);
         // Centred in the screen below the menu bar, and drawn: the frame is
         // black at its left edge.
         ws_screen s;
@@ -212,7 +221,11 @@ TEST_F(dialogs_fixture, open_draws_centred_redraw_object_stays_inside_the_object
         EXPECT_EQ(pixel(outside_x, outside_y), 1);
         dialog_redraw(t);
         EXPECT_EQ(pixel(outside_x, outside_y), 0);
+
+        // Closing gives the screen beneath back.
+        EXPECT_NE(strip(), beneath);
         dialog_close(t);
+        EXPECT_EQ(strip(), beneath);
     });
 }
 
