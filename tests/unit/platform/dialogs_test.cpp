@@ -189,7 +189,8 @@ TEST_F(dialogs_fixture, open_draws_centred_redraw_object_stays_inside_the_object
         ws_dialog_screen_area(3, area);
         auto strip = [&] {   // 16 pixels inside the dialog's area
             std::vector<std::uint8_t> out;
-            for (int x = area.x + area.w / 4; x < area.x + area.w / 4 + 16; ++x) out.push_back(pixel(x, area.y + area.h - 3));
+            const int left = area.x + area.w / 4, y = area.y + area.h - 3;
+            for (int x = left; x < left + 16; ++x) out.push_back(pixel(x, y));
             return out;
         };
         const std::vector<std::uint8_t> beneath = strip();
