@@ -340,6 +340,17 @@ TEST_F(window_services_session, a_double_click_counts_as_two_at_every_speed) {
               (std::vector<std::string>{"speed 0", "speed 1", "speed 2", "speed 3", "speed 4"}));
 }
 
+TEST_F(window_services_session, a_rubber_band_follows_a_drag_on_the_desktop_and_leaves_no_trace) {
+    layout l = start();
+    ASSERT_EQ(l.outline.size(), 3u);
+    int x = l.outline[2].right() + 20, y = l.bar_h + 200;
+    outcome out = run("snap before.png\ndrag " + point(x, y) + " " + point(x + 40, y + 30) +
+                      "\nsnap after.png\ndump band.json\n");
+    std::vector<std::string> lines = console_lines(out.dump("band.json"));
+    EXPECT_EQ(lines_starting(lines, "band"), std::vector<std::string>{"band 41 31"});
+    EXPECT_EQ(out.frame("before.png").differences(out.frame("after.png")), "");
+}
+
 TEST_F(window_services_session, the_program_drawn_desktop_object_is_called_back_with_its_block) {
     layout l = start();
     outcome first = run("dump tree.json\n");

@@ -311,9 +311,19 @@ void button_pressed(const ws_event& e) {
     app_log("button %d %d %d", e.clicks, e.x, e.y);
     if (ws_window_find(e.x, e.y) != 0) return;
     far_address desktop = app.trees.desktop;
-    if (ws_object_find(desktop, 0, 8, e.x, e.y) == desktop_objects::drawn)
+    if (ws_object_find(desktop, 0, 8, e.x, e.y) == desktop_objects::drawn) {
         ws_object_change(desktop, desktop_objects::drawn, app.desk,
                          std::uint16_t(state_of(desktop, desktop_objects::drawn) ^ obj::state_selected), 1);
+        return;
+    }
+    // Still held on the empty desktop: a rubber band from the press.
+    ws_mouse now;
+    ws_pointer_state(now);
+    if (now.buttons & 1) {
+        std::int16_t w = 0, h = 0;
+        ws_stretch_box(e.x, e.y, 1, 1, w, h);
+        app_log("band %d %d", w, h);
+    }
 }
 
 // ------------------------------------------------------------ start and loop

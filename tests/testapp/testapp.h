@@ -15,6 +15,7 @@
 //   slid H POSITION vertical|horizontal   messages 25, 26
 //   sized H X Y W H / moved H X Y W H     messages 27, 28
 //   button CLICKS X Y               a button event the program received
+//   band W H                        a rubber band pulled on the empty desktop
 //   key CODE                        a key (hexadecimal code)
 //   speed N                         keys 0-4 set the double-click speed
 //   visible H X Y W H               key v: each window's visible rectangles
