@@ -105,6 +105,17 @@ TEST_F(launch_session, the_trash_shows_alert_19) {
     EXPECT_TRUE(out.dump("after.json")["windows"].empty());
 }
 
+TEST_F(launch_session, a_disk_whose_drive_is_not_there_opens_nothing) {
+    start_with("GO.EXE");   // no drive A: in this session, though the desktop has its icon
+    sessions::outcome out = s.run(open(desk, "Diskette") + "dump after.json\n" + open(desk, "Hard disk") +
+                                  "dump c.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(out.dump("after.json")["windows"].empty());
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    // Its window record went back: the next disk still gets one.
+    EXPECT_EQ(out.dump("c.json")["windows"].size(), 1u);
+}
+
 TEST_F(launch_session, a_folder_of_the_root_opens_in_place_and_its_program_runs_there) {
     start_with("LETTERS/INNER.EXE");
     sessions::outcome opened = s.run(open(desk, "Hard disk") + "dump c.json\n");
