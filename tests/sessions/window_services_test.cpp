@@ -262,6 +262,18 @@ TEST_F(window_services_session, frame_parts_send_their_messages) {
     EXPECT_EQ(out.dump("parts.json")["windows"][2]["vertical"]["position"], 250);
 }
 
+TEST_F(window_services_session, dragging_a_thumb_sends_its_position_on_the_0_to_1000_scale) {
+    layout l = start();
+    ASSERT_EQ(l.outline.size(), 3u);
+    rect work = l.work[2];
+    // The vertical thumb starts at the top of its track, under the up arrow.
+    int x = work.right() + 9, y = work.y + 19 + 6;
+    outcome out = run("drag " + point(x, y) + " " + point(x, y + 2000) + "\ndrag " + point(x, work.bottom() - 30) +
+                      " " + point(x, 0) + "\ndump slid.json\n");
+    std::vector<std::string> lines = lines_starting(console_lines(out.dump("slid.json")), "slid");
+    EXPECT_EQ(lines, (std::vector<std::string>{"slid 3 1000 vertical", "slid 3 0 vertical"}));
+}
+
 TEST_F(window_services_session, the_size_box_sends_the_new_size_after_the_outline_drag) {
     layout l = start();
     ASSERT_EQ(l.outline.size(), 3u);
