@@ -116,9 +116,12 @@ TEST_F(containment, escapes_are_refused_with_a_dos_error) {
 }
 
 TEST_F(containment, links_that_stay_inside_work_and_outside_ones_list_as_closed_files) {
-    std::uint16_t h = open("C:\\GOOD\\HERE.TXT");
-    EXPECT_EQ(read(h, 20), "inside");
-    close(h);
+    fs::create_directory_symlink(host("SUB"), host("ABS"));   // absolute, but inside the drive
+    for (const char* path : {"C:\\GOOD\\HERE.TXT", "C:\\ABS\\HERE.TXT"}) {
+        std::uint16_t h = open(path);
+        EXPECT_EQ(read(h, 20), "inside") << path;
+        close(h);
+    }
     // An outside link shows as a plain empty file, not as what it points to.
     set_find_area();
     ASSERT_FALSE(call_path(0x4E00, "C:\\LINK", 0x16).carry());
