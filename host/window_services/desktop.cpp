@@ -21,7 +21,8 @@ void window_manager::draw_desktop(std::span<const ws_rect> rects) {
         }
         pen p(painter_.screen);
         p.clip(clip);
-        p.pattern(clip, painter_.screen.mode().colours > 2 ? colours::green : colours::black, 4);
+        bool colour = painter_.screen.mode().colours > 2;
+        p.pattern(clip, colour ? colours::green : colours::black, colour ? 4 : 3);   // grey dots in two colours
     }
 }
 

@@ -1,5 +1,6 @@
 // Drawing every object type. Each object is drawn whole inside its own
 // rectangle, then its state on top: selected inverted, disabled greyed.
+#include <algorithm>
 #include <string>
 
 #include "host/window_services/objects.h"
@@ -38,6 +39,10 @@ void draw_box(draw_job& job, const tree_object& o, const ws_rect& r) {
     std::uint32_t v = o.spec;
     int pat = int(box::pattern(v));
     int colour = int(box::interior_colour(v));
+    // A two-colour screen shows a coloured pattern (the desktop's green) as
+    // sparse grey dots rather than as dense black.
+    if (job.p.screen().mode().colours <= 2 && colour > colours::black && pat >= 1 && pat <= 6)
+        pat = std::min(pat, 3);
     if (pat == 0) job.p.fill(r, colours::white);
     else if (pat == 7) job.p.fill(r, colour);
     else job.p.pattern(r, colour, pat);
