@@ -120,6 +120,25 @@ TEST_F(folders, drives_current_drive_and_space) {
     EXPECT_EQ(error_of(call_path(0x3D00, "A:\\X")), dos_error::invalid_drive);
 }
 
+TEST_F(folders, a_diskette_of_a_set_size_fills_up) {
+    temp_folder a;
+    ASSERT_TRUE(dos->map_drive({'A', a.path(), true, "", 737280}));
+    auto space = [&] {
+        registers r;
+        r.dx = 1;
+        return call(0x3600, r);
+    };
+    registers empty = space();
+    EXPECT_EQ(empty.ax, 2);      // 720 KB: clusters of two sectors
+    EXPECT_EQ(empty.cx, 512);
+    EXPECT_EQ(empty.dx, 713);
+    EXPECT_EQ(empty.bx, 713);
+    write_host_file(a.path() / "BIG.DAT", std::string(800000, 'b'));   // more than the diskette holds
+    registers full = space();
+    EXPECT_EQ(full.dx, 713);
+    EXPECT_EQ(full.bx, 0);       // none free, not a count that wrapped round
+}
+
 TEST_F(folders, volume_label_through_an_extended_control_block) {
     auto label = [&](std::uint8_t drive_byte) -> std::string {
         set_find_area();
