@@ -2,12 +2,10 @@
 // same framebuffer, measured in the same run; the ratios are printed last.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "host/graphics_services/workstation.h"
 
 namespace {
@@ -109,32 +107,16 @@ BENCHMARK(memmove_one_line_up);
 BENCHMARK(copy_top_half_down);
 BENCHMARK(exclusive_or_top_half_down);
 BENCHMARK(memcpy_top_half_down);
-// Keeps each benchmark's time per iteration for the ratios.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
+    bench::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* peer) {
-        auto a = reporter.nanoseconds.find(what), b = reporter.nanoseconds.find(peer);
-        if (a != reporter.nanoseconds.end() && b != reporter.nanoseconds.end() && b->second > 0)
-            std::printf("%-28s %6.2f x %s\n", what, a->second / b->second, peer);
-    };
-    ratio("full_screen_fill", "memset_of_the_frame");
-    ratio("text_80_by_30", "memset_of_the_frame");
-    ratio("copy_screen_one_line_up", "memmove_one_line_up");
-    ratio("copy_top_half_down", "memcpy_top_half_down");
-    ratio("exclusive_or_top_half_down", "memcpy_top_half_down");
+    reporter.print_ratio("full_screen_fill", "memset_of_the_frame");
+    reporter.print_ratio("text_80_by_30", "memset_of_the_frame");
+    reporter.print_ratio("copy_screen_one_line_up", "memmove_one_line_up");
+    reporter.print_ratio("copy_top_half_down", "memcpy_top_half_down");
+    reporter.print_ratio("exclusive_or_top_half_down", "memcpy_top_half_down");
     benchmark::Shutdown();
 }

@@ -355,17 +355,34 @@ endpoint open_endpoint(real_memory& memory, framebuffer& screen, std::uint8_t sc
     return e;
 }
 
+// Both ends of a copy, opened and checked, and what of it lands.
+struct copy_job {
+    endpoint source, destination;
+    copy_plan plan;
+};
+
+std::optional<copy_job> prepare_copy(real_memory& memory, framebuffer& screen, std::uint8_t screen_mask, area visible,
+                                     const raster_view& source, gs_box from, const raster_view& destination, gs_box to) {
+    copy_job job{open_endpoint(memory, screen, screen_mask, source), open_endpoint(memory, screen, screen_mask, destination),
+                 {}};
+    if (!job.source.valid() || !job.destination.valid()) return std::nullopt;
+    const endpoint& d = job.destination;
+    area landing = d.screen ? visible : area{0, 0, d.width() - 1, d.height() - 1};
+    std::optional<copy_plan> plan = plan_copy(from, to, job.source, landing);
+    if (!plan) return std::nullopt;
+    job.plan = *plan;
+    return job;
+}
+
 }  // namespace
 
 void workstation::copy_raster(int logic_op_number, const raster_view& source, gs_box from, const raster_view& destination,
                               gs_box to) {
     impl& s = *self_;
-    endpoint src = open_endpoint(s.memory, s.fb, s.mask, source), dst = open_endpoint(s.memory, s.fb, s.mask, destination);
-    if (!src.valid() || !dst.valid()) return;
-    area dst_area = dst.screen ? s.visible() : area{0, 0, dst.width() - 1, dst.height() - 1};
-    auto plan = plan_copy(from, to, src, dst_area);
-    if (!plan) return;
-    const copy_plan& p = *plan;
+    std::optional<copy_job> job = prepare_copy(s.memory, s.fb, s.mask, s.visible(), source, from, destination, to);
+    if (!job) return;
+    endpoint &src = job->source, &dst = job->destination;
+    const copy_plan& p = job->plan;
     int op = logic_op_number & 15;
     if (src.screen && dst.screen) {
         // Row by row, in the order that survives an overlap (scrolling);
@@ -415,12 +432,10 @@ void workstation::copy_raster(int logic_op_number, const raster_view& source, gs
 void workstation::copy_mono_raster(int mode, int foreground, int background, const raster_view& source, gs_box from,
                                    const raster_view& destination, gs_box to) {
     impl& s = *self_;
-    endpoint src = open_endpoint(s.memory, s.fb, s.mask, source), dst = open_endpoint(s.memory, s.fb, s.mask, destination);
-    if (!src.valid() || !dst.valid()) return;
-    area dst_area = dst.screen ? s.visible() : area{0, 0, dst.width() - 1, dst.height() - 1};
-    auto plan = plan_copy(from, to, src, dst_area);
-    if (!plan) return;
-    const copy_plan& p = *plan;
+    std::optional<copy_job> job = prepare_copy(s.memory, s.fb, s.mask, s.visible(), source, from, destination, to);
+    if (!job) return;
+    endpoint &src = job->source, &dst = job->destination;
+    const copy_plan& p = job->plan;
     std::uint8_t fg = s.ink(foreground) & dst.mask, bg = s.ink(background) & dst.mask;
     std::vector<std::uint8_t> bits(std::size_t(p.w) * p.h);
     for (int y = 0; y < p.h; ++y)
