@@ -8,13 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/display/headless_presenter.h"
-#include "host/graphics_services/workstation.h"
-#include "host/machine/machine.h"
 #include "host/window_services/alerts.h"
 #include "host/window_services/dialogs.h"
-#include "host/window_services/events.h"
 #include "host/window_services/objects_pen.h"
+#include "tests/unit/window_services/scripted_screen.h"
 
 namespace host {
 namespace {
@@ -29,16 +26,8 @@ using namespace objects;
 //   7 OK, default exit               at (90, 110)
 //   8 Cancel, exit                   at (170, 110)
 //   9 a disabled selectable button   at (250, 110)
-class dialog_fixture : public ::testing::Test {
+class dialog_fixture : public scripted_screen {
 protected:
-    static constexpr far_address tree = make_far(0x3000, 0);
-    static constexpr far_address data = make_far(0x3100, 0);
-    machine m;
-    workstation ws{m.memory, {640, 480, 16}};
-    dump_registry dumps;
-    std::unique_ptr<headless_presenter> display;
-    std::unique_ptr<event_queue> events;
-    object_painter painter{m.memory, ws, m.interrupts, 0};
     std::unique_ptr<dialog_runner> runner;
     std::uint32_t used = 0;
 
@@ -85,9 +74,7 @@ protected:
 
     // Input for the runs that follow.
     void script(const std::string& text) {
-        display = std::make_unique<headless_presenter>(std::make_unique<std::istringstream>(text), ws.frame(), dumps);
-        display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
-        events = std::make_unique<event_queue>(*display);
+        start_script(text);
         runner = std::make_unique<dialog_runner>(
             painter, 19,
             dialog_runner::hooks{[this] { return events->next_input(); }, [](const std::string&) {}, [] {},
@@ -98,12 +85,7 @@ protected:
         return runner->run(tree, first_field);
     }
     std::string value(int n) { return object_text(m.memory, tree, n); }
-    std::uint16_t state(int n) { return object_word(m.memory, tree, n, field::state); }
-    // The middle of object n on the screen.
-    std::string at(int n) {
-        ws_rect r = screen_rect_of(m.memory, tree, n);
-        return std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2);
-    }
+    std::string at(int n) { return centre(n); }
 };
 
 TEST_F(dialog_fixture, typing_is_filtered_by_each_fields_validation) {

@@ -8,11 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/display/headless_presenter.h"
-#include "host/graphics_services/workstation.h"
-#include "host/machine/machine.h"
-#include "host/window_services/events.h"
 #include "host/window_services/menus.h"
+#include "tests/unit/window_services/scripted_screen.h"
 
 namespace host {
 namespace {
@@ -24,16 +21,9 @@ constexpr std::uint16_t app = 1;
 // 0 root; 1 bar; 2 the titles 3 "One" and 4 "Two"; 5 the boxes: 6 holds
 // 7 "Alpha" and 8 "Beta" (disabled), 9 holds 10 "Gamma", 11 "Quit" and
 // 12 (hidden).
-class menu_fixture : public ::testing::Test {
+class menu_fixture : public scripted_screen {
 protected:
-    static constexpr far_address tree = make_far(0x3000, 0);
-    static constexpr far_address texts = make_far(0x3100, 0);
-    machine m;
-    workstation ws{m.memory, {640, 480, 16}};
-    dump_registry dumps;
-    std::unique_ptr<headless_presenter> display;
-    std::unique_ptr<event_queue> events;
-    object_painter painter{m.memory, ws, m.interrupts, 0};
+    static constexpr far_address texts = data;
     std::unique_ptr<menu_bar> menus;
     std::uint32_t used = 0;
 
@@ -68,9 +58,7 @@ protected:
     }
 
     void script(const std::string& text) {
-        display = std::make_unique<headless_presenter>(std::make_unique<std::istringstream>(text), ws.frame(), dumps);
-        display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
-        events = std::make_unique<event_queue>(*display);
+        start_script(text);
         events->set_current_application(app);
         menus = std::make_unique<menu_bar>(painter, 19,
                                            [this](const ws_message& msg) { events->post_message(app, msg); });
@@ -83,11 +71,6 @@ protected:
         wait_request r;
         r.events = event_bits::message | event_bits::key;
         return events->wait_multi(r);
-    }
-    std::uint16_t state(int n) { return object_word(m.memory, tree, n, field::state); }
-    std::string centre(int n) {
-        ws_rect r = screen_rect_of(m.memory, tree, n);
-        return std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2);
     }
 };
 
