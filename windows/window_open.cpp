@@ -68,7 +68,10 @@ std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t
     format_info_line(window);
     ws_window_set_address(window->handle, 2, far_address_of(window->title));
     ws_window_set_address(window->handle, 3, far_address_of(window->info));
-    if (icon_object > 0) {
+    // A window restored without an origin (a configuration written by hand)
+    // still opens, only without the effect: left unopened, it could be
+    // neither seen nor closed and would hold its record for good.
+    if (icon_object > 0 || opening == 1) {
         zoom_open(opening, window->handle, icon_object, outline.x, outline.y, outline.w, outline.h);
         if (opening == 1) window_to_top(window);
     }

@@ -190,7 +190,7 @@ TEST_F(life_fixture, a_saved_folder_that_cannot_be_entered_is_dropped_at_start) 
     });
 }
 
-TEST_F(life_fixture, a_slot_without_an_origin_gives_a_filled_window_that_is_not_on_the_screen) {
+TEST_F(life_fixture, a_slot_without_an_origin_opens_its_window_without_the_effect) {
     run([&] {
         window_slot& slot = window_slots()[0];
         slot = {};
@@ -199,14 +199,13 @@ TEST_F(life_fixture, a_slot_without_an_origin_gives_a_filled_window_that_is_not_
         slot.origin_object = 0;
         restore_windows();
         ASSERT_EQ(open_window_count(), 1);
-        // Never topped, its root keeps its place among the free ones.
         desk_window* w = &desk_windows()[0];
         ASSERT_NE(w->handle, 0);
         EXPECT_STREQ(w->info, "123 bytes in 3 items");
         ASSERT_NE(w->folder, nullptr);
         EXPECT_EQ(w->folder->count, 3);
         EXPECT_FALSE(children_of(w->root).empty());
-        EXPECT_EQ(ws_window_find(100, 100), 0);   // the desktop is under the outline
+        EXPECT_EQ(ws_window_find(100, 100), w->handle);
         EXPECT_STREQ(slot.path, "C:\\A\\*.*");
     });
 }
