@@ -54,28 +54,11 @@ public:
     // Calls with a path in DS:DX; carry clear: 0, else the DOS code.
     std::uint16_t path_call(std::uint16_t ax, const std::string& path, std::uint16_t cx = 0,
                             registers* out = nullptr) {
-        far_address text = area(path_area);
-        m_.memory.write_string(text, path);
-        registers r;
-        r.ax = ax;
-        r.cx = cx;
-        r.ds = far_segment(text);
-        r.dx = far_offset(text);
-        call(r);
-        if (out) *out = r;
-        return r.carry() ? r.ax : 0;
+        m_.memory.write_string(area(path_area), path);
+        return buffer_call(ax, 0, cx, area(path_area), out);
     }
     std::uint16_t handle_call(std::uint16_t ax, std::uint16_t handle, std::uint16_t count, registers* out = nullptr) {
-        far_address data = area(data_area);
-        registers r;
-        r.ax = ax;
-        r.bx = handle;
-        r.cx = count;
-        r.ds = far_segment(data);
-        r.dx = far_offset(data);
-        call(r);
-        if (out) *out = r;
-        return r.carry() ? r.ax : 0;
+        return buffer_call(ax, handle, count, area(data_area), out);
     }
     std::string data(std::uint16_t count) {
         std::string out(count, '\0');
@@ -109,6 +92,19 @@ private:
     static constexpr std::uint16_t line_area = 0x0200, path_area = 0x0300, find_areas = 0x0400,
                                    data_area = 0x2000;
     far_address area(std::uint16_t offset) const { return make_far(psp_, offset); }
+    // AX, BX and CX as given, DS:DX the buffer; carry clear: 0, else the DOS code.
+    std::uint16_t buffer_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, far_address buffer,
+                              registers* out) {
+        registers r;
+        r.ax = ax;
+        r.bx = bx;
+        r.cx = cx;
+        r.ds = far_segment(buffer);
+        r.dx = far_offset(buffer);
+        call(r);
+        if (out) *out = r;
+        return r.carry() ? r.ax : 0;
+    }
     void call(registers& r) {
         r.flags = 0;
         int86(0x21, r);
