@@ -189,7 +189,7 @@ int run_korvane(int argc, char** argv, program_entry shell, boot_options options
 
     // 6. The shell, what it hands over, the shell again.
     run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m));
-    return loop.run(shell);
+    return loop.run(shell, options.shell_name);
 }
 
 }  // namespace host

@@ -26,7 +26,7 @@ struct boot_options {
     std::filesystem::path shipped_files;
     // Built-in programs, by DOS name (the formatter).
     std::vector<std::pair<std::string, program_entry>> programs;
-    // The DOS name the shell runs under.
+    // The DOS name of the shell, for messages.
     std::string shell_name = "KORVANE.EXE";
 };
 

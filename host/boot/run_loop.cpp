@@ -10,7 +10,7 @@ namespace host {
 run_loop::run_loop(machine& m, window_services& services, launch_mode launch, dos_program_runner run_dos)
     : machine_(m), services_(services), launch_(launch), run_dos_(std::move(run_dos)) {}
 
-int run_loop::run(const program_entry& shell) {
+int run_loop::run(const program_entry& shell, const std::string& name) {
     shell_calls& calls = services_.shell();
     event_queue& events = services_.events();
     for (;;) {
@@ -19,7 +19,7 @@ int run_loop::run(const program_entry& shell) {
         if (events.close_was_requested()) return 0;
         program_run ran = machine_.run_program(shell, "");
         if (!ran.started) {
-            std::fprintf(stderr, "korvane: the shell cannot start: not enough memory (DOS error %u)\n", ran.error);
+            std::fprintf(stderr, "korvane: %s cannot start: not enough memory (DOS error %u)\n", name.c_str(), ran.error);
             return 1;
         }
         events.release_locks();

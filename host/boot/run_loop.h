@@ -28,9 +28,9 @@ public:
     // user is told so.
     run_loop(machine& m, window_services& services, launch_mode launch, dos_program_runner run_dos);
 
-    // Runs the shell until it ends with nothing to run; the exit code of
-    // the host (1 when the shell cannot even start).
-    int run(const program_entry& shell);
+    // Runs the shell (`name` for messages) until it ends with nothing to
+    // run; the exit code of the host (1 when the shell cannot even start).
+    int run(const program_entry& shell, const std::string& name);
 
     // One handed-over program, as the loop runs it.
     void run_handed_over(const launch_request& request);

@@ -29,6 +29,13 @@ box rect_of(const nlohmann::json& object) {
 
 std::string centre(const box& b) { return std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2); }
 
+// The menu bar as a first run of the session dumps it.
+nlohmann::json menu_of(session& s) {
+    outcome first = s.run("dump menu.json\n");
+    EXPECT_EQ(first.exit_code, 0) << first.summary();
+    return first.dump("menu.json")["menu"];
+}
+
 struct screen_case {
     const char* option;
     int w, h, colours;
@@ -77,9 +84,7 @@ TEST(screen, the_first_frame_and_dump_in_every_screen_mode) {
 TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
     NEEDS_KORVANE();
     session s;
-    outcome first = s.run("dump menu.json\n");
-    ASSERT_EQ(first.exit_code, 0) << first.summary();
-    const nlohmann::json& menu = first.dump("menu.json")["menu"];
+    nlohmann::json menu = menu_of(s);
     ASSERT_FALSE(menu["titles"].empty());
     box title = rect_of(menu["titles"][0]);
 
@@ -97,9 +102,7 @@ TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
 TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
     NEEDS_KORVANE();
     session s;
-    outcome first = s.run("dump menu.json\n");
-    ASSERT_EQ(first.exit_code, 0) << first.summary();
-    const nlohmann::json& menu = first.dump("menu.json")["menu"];
+    nlohmann::json menu = menu_of(s);
     // The About item, under the title whose box it lies in.
     const nlohmann::json* about = nullptr;
     for (const nlohmann::json& item : menu["items"])
