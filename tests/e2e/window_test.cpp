@@ -1,5 +1,6 @@
 // The real SDL2 window under a private X server: what it shows, taken with
-// xwd, is the frame the headless presenter makes of the same actions, and
+// xwd, is the frame the headless presenter makes of the same actions (the
+// pointer resting on a menu title, a double click on a drive icon), and
 // closing it quits the program.
 #include <gtest/gtest.h>
 
@@ -43,10 +44,11 @@ TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_qu
     if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
 
     sessions::session s;
-    sessions::outcome headless = s.run("snap start.png\nmove 32 9\nsnap menu.png\n");
+    sessions::outcome headless = s.run("snap start.png\nmove 32 9\nsnap menu.png\nclick 48 40 2\nsnap disk.png\n");
     ASSERT_EQ(headless.exit_code, 0) << headless.summary();
     ASSERT_TRUE(headless.frame("start.png").valid());
     ASSERT_TRUE(headless.frame("menu.png").valid());
+    ASSERT_TRUE(headless.frame("disk.png").valid());
 
     // The pointer starts outside the window, where it touches nothing.
     ASSERT_TRUE(x.tool({"xdotool", "mousemove", "0", "0"}));
@@ -58,6 +60,10 @@ TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_qu
     EXPECT_EQ(wait_for_frame(x, *window, headless.frame("start.png"), 20s), "") << "the first frame";
     ASSERT_TRUE(x.move_pointer(*window, 32 * scale, 9 * scale));
     EXPECT_EQ(wait_for_frame(x, *window, headless.frame("menu.png"), 20s), "") << "the menu under the pointer";
+    // A double click on the drive icon opens its window.
+    ASSERT_TRUE(x.move_pointer(*window, 48 * scale, 40 * scale));
+    ASSERT_TRUE(x.tool({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}));
+    EXPECT_EQ(wait_for_frame(x, *window, headless.frame("disk.png"), 20s), "") << "the window of drive C:";
 
     ASSERT_TRUE(x.ask_to_close(*window));
     std::optional<int> code = program.wait(20s);
