@@ -195,7 +195,10 @@ wait_result event_queue::wait_multi(const wait_request& request) {
             inside(request.rectangle2, x_, y_) != request.rectangle2.leave)
             r.events |= event_bits::rectangle2;
         if (timed && display_.now_ms() >= deadline) r.events |= event_bits::timer;
-        if (r.events) return r;
+        if (r.events) {
+            if (on_return_to_program) on_return_to_program();
+            return r;
+        }
 
         if (!timed) {
             fetch(true);

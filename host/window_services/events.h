@@ -78,6 +78,9 @@ public:
     // The screen lock ended (107 with 0 brought the count to zero): a good
     // moment to draw what was held back.
     std::function<void()> on_update_end;
+    // A wait is about to hand an event to the program, which may draw next:
+    // what the services show only while it waits (an open menu box) goes.
+    std::function<void()> on_return_to_program;
 
     // 25 and 21. Blocks until one of the wanted events comes.
     wait_result wait_multi(const wait_request& request);

@@ -47,6 +47,8 @@ public:
     bool pointer_moved(const input_event& e);
     bool pressed(const input_event& e);
     bool is_open() const { return open_title_ >= 0; }
+    // Closes an open box without choosing, putting back what lay beneath.
+    void close_box() { close(); }
 
     // The enabled item whose text begins with "Quit": its title and item.
     std::optional<std::pair<int, int>> quit_item() const;

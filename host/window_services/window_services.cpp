@@ -108,6 +108,9 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
     router_.takers.menu_bar = [this](const input_event& e) { return menus_.pressed(e); };
     events_.route_press = [this](const input_event& e) { return router_.route_press(e); };
     events_.route_move = [this](const input_event& e) { return menus_.pointer_moved(e); };
+    // The program draws once it has its event: a box it never saw opened
+    // must not hide, or later put back stale pixels over, what it draws.
+    events_.on_return_to_program = [this] { menus_.close_box(); };
     // Closing the host's window quits as the program's own Quit item would.
     events_.on_close_requested = [this] {
         if (registered_) menus_.choose_quit();

@@ -64,6 +64,7 @@ protected:
                                            [this](const ws_message& msg) { events->post_message(app, msg); });
         events->route_move = [this](const input_event& e) { return menus->pointer_moved(e); };
         events->route_press = [this](const input_event& e) { return menus->pressed(e); };
+        events->on_return_to_program = [this] { menus->close_box(); };
         menus->show(tree);
     }
     // Waits for a message or a key, whichever the script brings first.
@@ -75,7 +76,8 @@ protected:
 };
 
 TEST_F(menu_fixture, a_box_opens_under_its_title_and_follows_the_pointer_along_the_bar) {
-    script("move " + std::string("30 9") + "\nkey a\nmove 80 9\nkey b\nmove 300 300\nkey c\n");
+    script("move 30 9\nkey a\nmove 80 9\nkey b\nmove 300 300\nkey c\n");
+    events->on_return_to_program = nullptr;   // keys here only mark the steps; the box stays
     next();
     EXPECT_EQ(menus->dump()["open"], 3);
     ws_rect box = screen_rect_of(m.memory, tree, 6);
@@ -113,6 +115,15 @@ TEST_F(menu_fixture, disabled_and_hidden_items_send_nothing) {
     EXPECT_FALSE(r.events & event_bits::message);
     EXPECT_TRUE(r.events & event_bits::key);
     EXPECT_EQ(events->pending_messages(), 0u);
+}
+
+TEST_F(menu_fixture, a_key_for_the_program_closes_an_open_box_first) {
+    script("move 30 9\nkey x\n");
+    std::vector<std::uint8_t> bar_only = ws.frame().pixels;
+    wait_result r = next();
+    EXPECT_TRUE(r.events & event_bits::key);
+    EXPECT_FALSE(menus->is_open());
+    EXPECT_TRUE(ws.frame().pixels == bar_only) << "the program would draw next to a box it never saw";
 }
 
 TEST_F(menu_fixture, check_marks_and_enabling_show_in_the_dump) {
