@@ -169,9 +169,14 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
         buttons_ &= ~1;
         out.push_back(event(ev::button_released));
     };
+    // The pointer stays on the screen, as a mouse's does.
+    auto on_screen = [&](int x, int y) {
+        return point{std::clamp(x, 0, std::max(0, frame_->width - 1)), std::clamp(y, 0, std::max(0, frame_->height - 1))};
+    };
     auto move_to = [&](int x, int y) {
-        x_ = x;
-        y_ = y;
+        point p = on_screen(x, y);
+        x_ = p.x;
+        y_ = p.y;
         out.push_back(event(ev::pointer_moved));
     };
     auto key = [&](std::uint16_t code, std::uint16_t modifiers) {
@@ -196,10 +201,11 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
         case k::drag: {
             move_to(a.x, a.y);
             press();
-            int dx = a.x2 - a.x, dy = a.y2 - a.y;
+            point end = on_screen(a.x2, a.y2);
+            int dx = end.x - x_, dy = end.y - y_;
             int steps = (std::max(std::abs(dx), std::abs(dy)) + drag_step - 1) / drag_step;
             for (int i = 1; i <= steps; ++i)
-                drag_.push_back({a.x + dx * i / steps, a.y + dy * i / steps});
+                drag_.push_back({x_ + dx * i / steps, y_ + dy * i / steps});
             dragging_ = true;
             step_unpolled_ = false;
             break;

@@ -119,6 +119,25 @@ TEST(headless_events, a_wait_for_leaving_a_rectangle_takes_drag_steps_not_lines)
     EXPECT_TRUE(s.events.wait_multi(leave).events & event_bits::button);
 }
 
+TEST(headless_events, the_pointer_stays_on_the_screen) {
+    session s("move 9999 20\nclick 30 32767\ndrag 630 470 700 900\n");
+    wait_request moved;
+    moved.events = event_bits::rectangle1;
+    moved.rectangle1 = {true, false, 639, 0, 1, 480};   // the rightmost column
+    EXPECT_EQ(s.events.wait_multi(moved).x, 639);
+    wait_result click = s.wait_for_button(1);
+    EXPECT_EQ(click.y, 479);
+    s.wait_for_button(1);
+    pointer_reading last{};
+    for (int guard = 0; guard < 100; ++guard) {
+        pointer_reading p = s.events.pointer_state();
+        if (p.buttons == 0) break;
+        last = p;
+    }
+    EXPECT_EQ(last.x, 639);
+    EXPECT_EQ(last.y, 479);
+}
+
 // A loop of the services that follows the pointer while the button is held
 // (rubber band, slider): poll, and sleep a little when nothing moved.
 std::vector<pointer_reading> follow_until_released(session& s) {
