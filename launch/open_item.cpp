@@ -13,7 +13,16 @@
 namespace {
 
 constexpr std::int16_t nested_too_deep_alert = 31;
-constexpr unsigned folder_text_max = 64;   // what a window path's folder part holds
+constexpr unsigned folder_text_max = 64;   // what the folder part of a split path holds
+constexpr unsigned path_text_max = 67;     // a window's whole path, D:\FOLDER\NAME.EXT
+
+// The longest folder that still leaves room in a window's path for the drive
+// and the name pattern.
+unsigned folder_room(const char* name, const char* extension) {
+    unsigned pattern = text_length(name) + (extension[0] ? 1 + text_length(extension) : 0);
+    unsigned room = path_text_max - 3 - 1 - pattern;
+    return room < folder_text_max ? room : folder_text_max;
+}
 
 }  // namespace
 
@@ -35,9 +44,9 @@ std::int16_t open_item(std::int16_t object) {
         return entry ? open_file(app, is_program, object, drive, l.drive_folder, entry->name) : 0;
     case item_kinds::folder:
         if (!window || !entry) return 0;
-        // A folder below one whose path already fills the window's path
-        // cannot be shown; say so rather than cut the path.
-        if (text_length(l.drive_folder) + 1 + text_length(entry->name) > folder_text_max) {
+        // A folder whose path would not fit the window's cannot be shown;
+        // say so rather than cut the path.
+        if (text_length(l.drive_folder) + 1 + text_length(entry->name) > folder_room(l.path_name, l.path_extension)) {
             show_alert(1, nested_too_deep_alert, nullptr);
             return 0;
         }

@@ -136,7 +136,8 @@ TEST_F(launching, a_disk_with_no_window_free_shows_alert_18) {
 TEST_F(launching, a_folder_too_deep_for_a_window_path_is_not_opened) {
     dump_then_enter();
     run([&] {
-        const char* deep = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";   // 53 characters
+        // 48 characters; with \LONGNAME.DIR 61, one more than C:\...\*.* leaves room for.
+        const char* deep = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFF";
         app(0, item_kinds::folder, "*.*");
         folder_list* list = folder_list_get('C', deep, "*", "*", 0x10);
         dir_entry* e = dir_entry_take();
