@@ -332,4 +332,30 @@ TEST_F(selection_test, the_view_items_move_one_check_mark_in_each_group) {
     EXPECT_FALSE(checked(out.dump("back.json"), by_name));
 }
 
+TEST_F(selection_test, a_band_in_the_text_view_selects_the_lines_it_crosses) {
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) s.put_file('C', name, "text");
+    const std::string open_as_text =
+        "click " + centre(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
+    sessions::outcome shown = s.run(open_as_text + "dump text.json\n");
+    ASSERT_EQ(shown.exit_code, 0) << shown.summary();
+    std::vector<json> lines;
+    for (const json& o : shown.dump("text.json")["tree"])
+        if (o["type"] == 24) lines.push_back(o);
+    ASSERT_GE(lines.size(), 4u);
+    // From the work area's left margin, beside the lines, down into the
+    // second line: the first two lines are crossed, the rest are not.
+    const json& first = lines[0]["rect"];
+    const json& second = lines[1]["rect"];
+    const int start_x = first[0].get<int>() - 4, start_y = first[1].get<int>() - 1;
+    ASSERT_GE(start_x, shown.dump("text.json")["windows"][0]["work"][0].get<int>());
+    const std::string band = "drag " + point(start_x, start_y) + " " +
+                             point(first[0].get<int>() + 8, second[1].get<int>() + 2) + "\n";
+
+    sessions::outcome out = s.run(open_as_text + band + "dump band.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(selected(out.dump("band.json")),
+              (std::set<int>{lines[0]["object"].get<int>(), lines[1]["object"].get<int>()}));
+    EXPECT_FALSE(enabled(out.dump("band.json"), open)) << "two are selected";
+}
+
 }  // namespace
