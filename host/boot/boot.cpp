@@ -1,6 +1,7 @@
 #include "host/boot/boot.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -92,9 +93,23 @@ dos_program_runner dos_runner_for(const host_settings& settings, const disk_syst
     return dosbox_program_runner(disk, options);
 }
 
+int start_and_run(int argc, char** argv, program_entry shell, boot_options options);
+
 }  // namespace
 
 int run_korvane(int argc, char** argv, program_entry shell, boot_options options) {
+    // What fails deep in a start (fonts that cannot be read, memory the host
+    // cannot get) still ends with one clear line rather than an abort.
+    try {
+        return start_and_run(argc, argv, std::move(shell), std::move(options));
+    } catch (const std::exception& e) {
+        return cannot_start(e.what());
+    }
+}
+
+namespace {
+
+int start_and_run(int argc, char** argv, program_entry shell, boot_options options) {
     // 1. Settings: everything checked before anything starts.
     host_settings settings;
     if (settings_outcome r = read_command_line(argc, argv, settings); !r.ok) return bad_setting(r.error);
@@ -192,4 +207,5 @@ int run_korvane(int argc, char** argv, program_entry shell, boot_options options
     return loop.run(shell, options.shell_name);
 }
 
+}  // namespace
 }  // namespace host
