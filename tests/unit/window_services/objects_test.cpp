@@ -146,6 +146,40 @@ TEST_F(tree_fixture, selected_is_drawn_inverted_and_change_puts_it_back) {
     EXPECT_EQ(object_word(m.memory, tree, 3, field::state), state_selected);
 }
 
+// Dialog looks: an outlined root has a white ring and a black line three
+// pixels outside its frame; the default button's frame is three pixels
+// thick where another button's is one.
+TEST_F(tree_fixture, dialogs_have_a_double_border_and_the_default_button_a_thicker_frame) {
+    far_address caption = make_far(0x3100, 0);
+    m.memory.write_string(caption, "OK");
+    // Objects changed in place, keeping their links.
+    auto reshape = [&](int n, int x, int y, int w, int h, std::uint16_t type, std::uint32_t spec,
+                       std::uint16_t flags, std::uint16_t state) {
+        tree_object o = read_object(m.memory, tree, n);
+        o.x = std::int16_t(x), o.y = std::int16_t(y), o.w = std::int16_t(w), o.h = std::int16_t(h);
+        o.type = type, o.spec = spec, o.flags = flags, o.state = state;
+        write_object(m.memory, tree, n, o);
+    };
+    reshape(0, 100, 100, 200, 100, type_box, box::make(0, 0, 1, 1, 1), 0, state_outlined);
+    reshape(1, 10, 10, 60, 20, type_button, caption, flag_exit | flag_default, 0);
+    reshape(3, 100, 10, 60, 20, type_button, caption, flag_exit, 0);
+    ws.fill_rectangle({0, 0, 639, 479});   // black everywhere before: white below shows what was drawn
+    draw_objects(painter, tree, 0, 8, {0, 0, 640, 480});
+    // Going left from inside the root at its middle row.
+    std::vector<int> border;
+    for (int x = 101; x >= 95; --x) border.push_back(pixel(x, 150));
+    EXPECT_EQ(border, (std::vector<int>{colours::white, colours::black, colours::white, colours::white,
+                                        colours::black, colours::black, colours::black}));
+    auto thickness = [&](int x, int y) {
+        int n = 0;
+        while (pixel(x + n, y) == colours::black) ++n;
+        return n;
+    };
+    // The default button's left edge starts two pixels outside its rectangle.
+    EXPECT_EQ(thickness(110 - 2, 120), 3);
+    EXPECT_EQ(thickness(200, 120), 1);
+}
+
 TEST_F(tree_fixture, disabled_is_dithered_towards_white) {
     put(3, 40, 20, 60, 40, type_box, box::make(colours::black, 7, 1, 1, 0));   // solid black
     set_object_word(m.memory, tree, 3, field::state, state_disabled);
