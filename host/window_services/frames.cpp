@@ -146,7 +146,11 @@ enum class direction { up, down, left, right };
 // pixel thick bars so it is crisp.
 void draw_arrow(pen& p, const ws_rect& box, direction d) {
     int cx = box.x + box.w / 2, cy = box.y + box.h / 2;
-    int reach = std::max(1, std::min(box.w, box.h) / 2 - 4);
+    // As large as the box allows across and along the arrow, at most 11 by 6
+    // pixels, so the low boxes of a 200-line screen still show a clear one.
+    bool upright = d == direction::up || d == direction::down;
+    int across = upright ? box.w : box.h, along = upright ? box.h : box.w;
+    int reach = std::max(1, std::min({(across - 5) / 2, along - 6, 5}));
     for (int i = 0; i <= reach; ++i) {
         int along = reach / 2 - i;   // from the tip back to the base
         switch (d) {
