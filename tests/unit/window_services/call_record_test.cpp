@@ -9,6 +9,7 @@
 #include "host/display/headless_presenter.h"
 #include "host/graphics_services/workstation.h"
 #include "host/machine/machine.h"
+#include "host/window_services/object_layout.h"
 #include "host/window_services/window_services.h"
 #include "platform/window_calls.h"
 
@@ -93,6 +94,35 @@ TEST_F(record_fixture, mouse_rectangle_flags_are_off_enter_and_leave) {
         ASSERT_TRUE(call(25, {rect1 | timer, 1, 1, 1, c.flag, c.x, c.y, 10, 10, 0, 0, 0, 0, 0, 20, 0}));
         EXPECT_EQ(result(0), c.events) << "flag " << c.flag << " at " << c.x;
     }
+}
+
+// A program that goes: its desktop tree lives in its memory and calls its
+// code, so the services drop it before closing the windows, and never call
+// back into the program while they clean up.
+TEST_F(record_fixture, unregistering_closes_windows_without_calling_back_into_the_program) {
+    namespace o = objects;
+    ASSERT_TRUE(call(10, {}));
+    constexpr far_address tree = make_far(0x3000, 0), block = make_far(0x3100, 0), entry = make_far(0x4000, 0);
+    o::write_object(m.memory, tree, 0, {-1, -1, -1, o::type_root, 0, 0, 0, 0, 0, 640, 480});
+    o::write_object(m.memory, tree, 1, {-1, -1, -1, o::type_program, 0, 0, block, 0, 0, 640, 480});
+    o::add(m.memory, tree, 0, 1);
+    m.memory.write32(block, entry);
+    int calls = 0;
+    m.interrupts.register_native(entry, [&](registers& r) {
+        ++calls;
+        r.ax = 0;
+    });
+    auto& wm = services.window_manager();
+    ASSERT_TRUE(wm.set(0, windows::attribute::desktop_tree,
+                       {std::int16_t(far_offset(tree)), std::int16_t(far_segment(tree)), 0, 0},
+                       window_services::shell_application));
+    int h = wm.create(window_services::shell_application, 0xFFFF, wm.desk_area());
+    ASSERT_TRUE(wm.open(h, {100, 100, 200, 150}));
+    int before = calls;
+    EXPECT_GT(before, 0);
+    ASSERT_TRUE(call(19, {}));
+    EXPECT_EQ(calls, before);
+    EXPECT_TRUE(wm.stack().empty());
 }
 
 TEST_F(record_fixture, an_unknown_opcode_answers_0) {
