@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "bench/ratio_report.h"
 #include "host/display/headless_presenter.h"
 #include "host/graphics_services/workstation.h"
 #include "host/machine/machine.h"
@@ -151,33 +151,18 @@ BENCHMARK(redraw_of_the_whole_screen);
 BENCHMARK(move_top_window_by_16);
 BENCHMARK(full_screen_fill);
 
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
+    bench::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* peer) {
-        auto a = reporter.nanoseconds.find(what), b = reporter.nanoseconds.find(peer);
-        if (a != reporter.nanoseconds.end() && b != reporter.nanoseconds.end() && b->second > 0)
-            std::printf("%-36s %8.3f x %s\n", what, a->second / b->second, peer);
-    };
-    ratio("visible_rectangles_of_four_windows", "full_screen_fill");
-    ratio("scene_through_visible_rectangles", "scene_over_the_whole_screen");
-    ratio("redraw_of_the_whole_screen", "full_screen_fill");
-    ratio("move_top_window_by_16", "full_screen_fill");
+    reporter.print_ratio("visible_rectangles_of_four_windows", "full_screen_fill", 36);
+    reporter.print_ratio("scene_through_visible_rectangles", "scene_over_the_whole_screen", 36);
+    reporter.print_ratio("redraw_of_the_whole_screen", "full_screen_fill", 36);
+    reporter.print_ratio("move_top_window_by_16", "full_screen_fill", 36);
     if (move_count > 0)
-        std::printf("%-36s %8.3f of the screen's pixels drawn per move\n", "move_top_window_by_16",
+        std::printf("%-36s %6.3f of the screen's pixels drawn per move\n", "move_top_window_by_16",
                     double(moved_pixels) / double(move_count) / (640.0 * 480.0));
     benchmark::Shutdown();
 }
