@@ -71,9 +71,12 @@ TEST(screen, the_first_frame_and_dump_in_every_screen_mode) {
         EXPECT_GT(frame.count(title, white), 0);
         box bar{0, 0, c.w, title.h};
         EXPECT_GT(frame.count(bar, white), bar.w * bar.h / 2);
-        // The desktop below the bar is not blank.
+        // The desktop below the bar is not blank: green on the colour screen.
         box desk{0, title.y + title.h + 1, c.w, c.h - title.h - 1};
         EXPECT_GT(frame.count_other(desk, white), desk.w * desk.h / 8);
+        if (c.colours == 16) {
+            EXPECT_GT(frame.count(desk, sessions::green), desk.w * desk.h / 8);
+        }
         if (c.colours == 2) {
             EXPECT_EQ(frame.count(box{0, 0, c.w, c.h}, black) + frame.count(box{0, 0, c.w, c.h}, white), c.w * c.h)
                 << "a two-colour screen shows only black and white";
