@@ -99,6 +99,37 @@ void memcpy_top_half_down(benchmark::State& state) {
     }
 }
 
+// The screen put aside in memory and back, as the window services do under
+// menus and dialogs: four planes of 640 x 480 in the device format.
+const host::raster_view saved_screen{0x20000, 640, 480, 40, 0, 4};
+
+void save_screen_to_memory(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    for (auto _ : state) {
+        ws.copy_raster(3, host::raster_view{}, {0, 0, 639, 479}, saved_screen, {0, 0, 639, 479});
+        benchmark::DoNotOptimize(memory().pointer(0x20000, 1));
+    }
+}
+
+void restore_screen_from_memory(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    for (auto _ : state) {
+        ws.copy_raster(3, saved_screen, {0, 0, 639, 479}, host::raster_view{}, {0, 0, 639, 479});
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+void memcpy_of_the_frame(benchmark::State& state) {
+    std::vector<std::uint8_t>& pixels = screen().frame().pixels;
+    std::vector<std::uint8_t> other(pixels.size(), 5);
+    for (auto _ : state) {
+        std::memcpy(other.data(), pixels.data(), pixels.size());
+        benchmark::DoNotOptimize(other.data());
+    }
+}
+
 BENCHMARK(full_screen_fill);
 BENCHMARK(memset_of_the_frame);
 BENCHMARK(text_80_by_30);
@@ -107,6 +138,9 @@ BENCHMARK(memmove_one_line_up);
 BENCHMARK(copy_top_half_down);
 BENCHMARK(exclusive_or_top_half_down);
 BENCHMARK(memcpy_top_half_down);
+BENCHMARK(save_screen_to_memory);
+BENCHMARK(restore_screen_from_memory);
+BENCHMARK(memcpy_of_the_frame);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,5 +152,7 @@ int main(int argc, char** argv) {
     reporter.print_ratio("copy_screen_one_line_up", "memmove_one_line_up");
     reporter.print_ratio("copy_top_half_down", "memcpy_top_half_down");
     reporter.print_ratio("exclusive_or_top_half_down", "memcpy_top_half_down");
+    reporter.print_ratio("save_screen_to_memory", "memcpy_of_the_frame");
+    reporter.print_ratio("restore_screen_from_memory", "memcpy_of_the_frame");
     benchmark::Shutdown();
 }

@@ -1,6 +1,8 @@
 #include "host/graphics_services/rasters.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace host {
@@ -14,6 +16,25 @@ std::uint32_t raster_bytes(const raster_view& v) {
 
 bool usable(const raster_view& v) {
     return v.width > 0 && v.height > 0 && v.words_per_line > 0 && v.planes >= 1 && v.planes <= max_planes;
+}
+
+// A plane byte (bit 7 leftmost) spread to eight pixel bytes of 0 or 1, the
+// leftmost pixel lowest in memory.
+constexpr std::array<std::uint64_t, 256> make_spread() {
+    std::array<std::uint64_t, 256> spread{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int x = 0; x < 8; ++x)
+            if (b & (0x80u >> x)) spread[b] |= std::uint64_t(1) << (8 * x);
+    return spread;
+}
+constexpr std::array<std::uint64_t, 256> spread = make_spread();
+
+// The other way: bit `plane` of eight pixel bytes gathered into one plane
+// byte. The multiplication puts bit 0 of pixel byte i at bit 63 - i, and no
+// two partial products meet, so nothing carries.
+inline std::uint8_t gather(std::uint64_t pixels, int plane) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    return std::uint8_t((((pixels >> plane) & ones) * 0x8040201008040201ull) >> 56);
 }
 
 }  // namespace
@@ -48,6 +69,36 @@ void memory_raster::set(int x, int y, std::uint8_t value) {
     for (int p = 0; p < planes_; ++p) {
         std::uint8_t& b = bytes_[byte_of(x, y, p)];
         b = (value >> p & 1) ? std::uint8_t(b | bit) : std::uint8_t(b & ~bit);
+    }
+}
+
+void memory_raster::read_row(int x, int y, int n, std::uint8_t* out) const {
+    int i = 0;
+    while (i < n) {
+        int at = x + i;
+        if ((at & 7) == 0 && n - i >= 8) {
+            std::uint64_t pixels = 0;
+            for (int p = 0; p < planes_; ++p) pixels |= spread[bytes_[byte_of(at, y, p)]] << p;
+            std::memcpy(out + i, &pixels, 8);
+            i += 8;
+        } else {
+            out[i++] = get(at, y);
+        }
+    }
+}
+
+void memory_raster::write_row(int x, int y, int n, const std::uint8_t* in) {
+    int i = 0;
+    while (i < n) {
+        int at = x + i;
+        if ((at & 7) == 0 && n - i >= 8) {
+            std::uint64_t pixels;
+            std::memcpy(&pixels, in + i, 8);
+            for (int p = 0; p < planes_; ++p) bytes_[byte_of(at, y, p)] = gather(pixels, p);
+            i += 8;
+        } else {
+            set(at, y, in[i++]);
+        }
     }
 }
 

@@ -43,6 +43,12 @@ public:
     std::uint8_t get(int x, int y) const;
     void set(int x, int y, std::uint8_t value);
 
+    // Pixels x to x + n - 1 of row y, one colour index a byte, out of and
+    // into the planes; inside the raster only. Eight pixels that fill one
+    // byte of each plane go at once.
+    void read_row(int x, int y, int n, std::uint8_t* out) const;
+    void write_row(int x, int y, int n, const std::uint8_t* in);
+
 private:
     std::size_t byte_of(int x, int y, int plane) const;
 

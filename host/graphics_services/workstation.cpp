@@ -409,17 +409,19 @@ void workstation::copy_raster(int logic_op_number, const raster_view& source, gs
             if (src.screen)
                 std::memcpy(row, &s.fb.at(p.sx, p.sy + y), std::size_t(p.w));
             else
-                for (int x = 0; x < p.w; ++x) row[x] = src.get(p.sx + x, p.sy + y);
+                src.memory->read_row(p.sx, p.sy + y, p.w, row);
         }
+        row_function apply = row_functions[std::size_t(op)];
+        std::vector<std::uint8_t> target(std::size_t(p.w));
         for (int y = 0; y < p.h; ++y) {
             const std::uint8_t* row = &pixels[std::size_t(y) * p.w];
             if (dst.screen) {
-                row_functions[std::size_t(op)](row, &s.fb.at(p.dx, p.dy + y), p.w, dst.mask);
+                apply(row, &s.fb.at(p.dx, p.dy + y), p.w, dst.mask);
             } else {
-                for (int x = 0; x < p.w; ++x) {
-                    std::uint8_t d = dst.get(p.dx + x, p.dy + y);
-                    dst.set(p.dx + x, p.dy + y, std::uint8_t(logic_op(op, row[x], d) & dst.mask));
-                }
+                // The destination row out of its planes, combined, and back.
+                if (op != 3) dst.memory->read_row(p.dx, p.dy + y, p.w, target.data());
+                apply(row, target.data(), p.w, dst.mask);
+                dst.memory->write_row(p.dx, p.dy + y, p.w, target.data());
             }
         }
     }

@@ -212,6 +212,45 @@ TEST(rasters, screen_to_memory_and_back_is_identical) {
     }
 }
 
+// Screen rows into memory rasters and back, at offsets and widths that mix
+// whole plane bytes with single pixels, in both formats: every pixel lands
+// where reading it one by one finds it.
+TEST(rasters, rows_of_memory_rasters_match_pixel_by_pixel) {
+    real_memory memory;
+    workstation ws(memory, {});
+    framebuffer& fb = ws.frame();
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) fb.at(x, y) = std::uint8_t((x * 5 + y * 11 + x * y) & 15);
+    const std::vector<std::uint8_t> original = fb.pixels;
+    for (int format : {0, 1})
+        for (int planes : {1, 4})
+            for (int at : {0, 3, 8, 13})
+                for (int w : {5, 16, 37}) {
+                    SCOPED_TRACE(::testing::Message() << "format " << format << " planes " << planes << " at " << at << " w " << w);
+                    raster_view saved{0x30000, 64, 3, 4, format, planes};
+                    std::vector<std::uint8_t> zero(4 * 2 * 3 * 4, 0);
+                    memory.write_block(0x30000, zero.data(), std::uint32_t(zero.size()));
+                    ws.copy_raster(3, raster_view{}, {21, 40, 21 + w - 1, 42}, saved, {at, 0, at + w - 1, 2});
+                    memory_raster m(memory, saved);
+                    std::uint8_t mask = std::uint8_t((1 << planes) - 1);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < 64; ++x) {
+                            bool inside = x >= at && x < at + w;
+                            ASSERT_EQ(m.get(x, y), inside ? original[std::size_t(40 + y) * 640 + 21 + x - at] & mask : 0)
+                                << x << "," << y;
+                        }
+                    // Back onto the screen in exclusive or: each copied pixel flips by itself.
+                    fb.pixels = original;
+                    ws.copy_raster(6, saved, {at, 0, at + w - 1, 2}, raster_view{}, {300, 100, 300 + w - 1, 102});
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_EQ(fb.at(300 + x, 100 + y),
+                                      original[std::size_t(100 + y) * 640 + 300 + x] ^ m.get(at + x, y))
+                                << x << "," << y;
+                    fb.pixels = original;
+                }
+}
+
 TEST(rasters, sixteen_logic_operations) {
     using rule = std::function<int(int, int)>;
     const std::array<rule, 16> rules = {
