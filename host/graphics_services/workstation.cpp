@@ -439,17 +439,28 @@ void workstation::copy_mono_raster(int mode, int foreground, int background, con
     endpoint &src = job->source, &dst = job->destination;
     const copy_plan& p = job->plan;
     std::uint8_t fg = s.ink(foreground) & dst.mask, bg = s.ink(background) & dst.mask;
+    // The source first (it may overlap the destination), a row at a time.
     std::vector<std::uint8_t> bits(std::size_t(p.w) * p.h);
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) bits[std::size_t(y) * p.w + x] = src.get(p.sx + x, p.sy + y) != 0;
-    for (int y = 0; y < p.h; ++y)
+    for (int y = 0; y < p.h; ++y) {
+        std::uint8_t* row = &bits[std::size_t(y) * p.w];
+        if (src.screen)
+            std::memcpy(row, &s.fb.at(p.sx, p.sy + y), std::size_t(p.w));
+        else
+            src.memory->read_row(p.sx, p.sy + y, p.w, row);
+    }
+    std::vector<std::uint8_t> target(std::size_t(p.w));
+    for (int y = 0; y < p.h; ++y) {
+        const std::uint8_t* on = &bits[std::size_t(y) * p.w];
+        std::uint8_t* out = dst.screen ? &s.fb.at(p.dx, p.dy + y) : target.data();
+        if (!dst.screen) dst.memory->read_row(p.dx, p.dy + y, p.w, out);
         for (int x = 0; x < p.w; ++x) {
-            bool on = bits[std::size_t(y) * p.w + x];
-            std::uint8_t d = dst.get(p.dx + x, p.dy + y), before = d;
-            if (mode == write_modes::replace) d = on ? fg : bg;
-            else put(d, on, mode, fg, dst.mask);
-            if (d != before) dst.set(p.dx + x, p.dy + y, d);
+            if (mode == write_modes::replace)
+                out[x] = on[x] ? fg : bg;
+            else
+                put(out[x], on[x] != 0, mode, fg, dst.mask);
         }
+        if (!dst.screen) dst.memory->write_row(p.dx, p.dy + y, p.w, out);
+    }
     if (dst.screen) {
         ++s.fb.generation;
         if (on_frame_changed) on_frame_changed();

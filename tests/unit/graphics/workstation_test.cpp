@@ -351,6 +351,10 @@ TEST_F(screen_fixture, mono_copy_in_the_four_writing_modes) {
         std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
         ws.copy_mono_raster(r.mode, 2, 5, mono, {0, 0, 15, 0}, raster_view{}, {100, 9, 115, 9});
         for (int x = 0; x < 16; ++x) EXPECT_EQ(fb.at(100 + x, 9), x < 8 ? r.on_result : r.off_result) << r.mode;
+        // From the middle of the word: pixels 3 to 13.
+        ws.copy_mono_raster(r.mode, 2, 5, mono, {3, 0, 13, 0}, raster_view{}, {200, 9, 210, 9});
+        for (int x = 0; x < 11; ++x) EXPECT_EQ(fb.at(200 + x, 9), x + 3 < 8 ? r.on_result : r.off_result) << r.mode;
+        EXPECT_EQ(fb.at(211, 9), 6);
     }
 }
 
