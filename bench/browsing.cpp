@@ -11,7 +11,10 @@
 // clock); instructions come from one pair under callgrind. Both are printed
 // against a 16.7 ms frame, and the one-row scroll against the full redraw.
 //
-//   bench_browsing [--runs N] [--no-callgrind] [--program PATH]
+//   bench_browsing [--runs N] [--no-callgrind] [--hot-spots] [--program PATH]
+//
+// --hot-spots also lists, for each action, the functions its instructions
+// go to (callgrind_annotate of both runs of the pair).
 #include <unistd.h>
 
 #include <cstdio>
@@ -259,7 +262,10 @@ std::vector<action> plan(const std::vector<view_scripts>& views) {
         // From the free top left corner of the work area (the items start a
         // little to the right) to the bottom right: the band grows right and
         // down. Once only: a second band would first clear the selection.
-        add("rubber band", v.opened, "drag " + point(w.x + 2, w.y + 1) + " " + point(w.x + w.w - 3, w.y + w.h - 3) + "\n", 1);
+        const int band_w = w.w - 5, band_h = w.h - 4;
+        add("rubber band", v.opened, "drag " + point(w.x + 2, w.y + 1) + " " + point(w.x + 2 + band_w, w.y + 1 + band_h) + "\n", 1);
+        // The drag moves the pointer in steps of at most 4 pixels.
+        out.back().note = std::to_string((std::max(band_w, band_h) + 3) / 4) + " pointer steps";
     }
     return out;
 }
@@ -288,7 +294,7 @@ bool check(driver& d, std::vector<action>& actions, std::string& error) {
         } else {
             const int n = selected_count(*dump);
             if (n == 0) return error = "the rubber band (" + a.view + ") selected nothing", false;
-            a.note = std::to_string(n) + " items selected (all the window shows)";
+            a.note = std::to_string(n) + " items selected (all the window shows) in " + a.note;
         }
     }
     return true;
@@ -350,21 +356,41 @@ void measure_time(driver& d, std::vector<action>& actions, int runs) {
                 browsing::median(start) * 1e3, runs);
 }
 
-void measure_instructions(driver& d, std::vector<action>& actions, const fs::path& valgrind) {
-    std::map<std::string, std::optional<double>> counted;
+// One pair under callgrind for each action; with `hot_spots`, the three
+// functions whose instructions grow most from the base run to the one with
+// the action.
+void measure_instructions(driver& d, std::vector<action>& actions, const fs::path& valgrind, bool hot_spots) {
+    struct counted_run {
+        std::optional<double> total;
+        fs::path profile;
+    };
+    std::map<std::string, counted_run> counted;
     int n = 0;
-    auto count = [&](const std::string& script) -> std::optional<double> {
+    auto count = [&](const std::string& script) -> const counted_run& {
         auto it = counted.find(script);
         if (it != counted.end()) return it->second;
         const fs::path out = d.output_folder("callgrind");
-        std::optional<std::uint64_t> total = browsing::count_instructions(
-            valgrind, d.arguments(d.script_file(script)), out, d.drive().environment(),
-            out / ("callgrind.out." + std::to_string(++n)));
-        return counted[script] = total ? std::optional<double>(double(*total)) : std::nullopt;
+        counted_run run;
+        run.profile = out / ("callgrind.out." + std::to_string(++n));
+        std::optional<std::uint64_t> total =
+            browsing::count_instructions(valgrind, d.arguments(d.script_file(script)), out, d.drive().environment(), run.profile);
+        if (total) run.total = double(*total);
+        return counted[script] = run;
     };
     for (action& a : actions) {
-        std::optional<double> with = count(a.with), base = count(a.base);
-        if (with && base) a.instructions = (*with - *base) / a.times;
+        const counted_run& with = count(a.with);
+        const counted_run& base = count(a.base);
+        if (!with.total || !base.total) continue;
+        a.instructions = (*with.total - *base.total) / a.times;
+        if (!hot_spots) continue;
+        std::map<std::string, double> after = browsing::profile_functions(valgrind, with.profile);
+        std::map<std::string, double> before = browsing::profile_functions(valgrind, base.profile);
+        std::vector<std::pair<double, std::string>> growth;
+        for (const auto& [name, count] : after) growth.emplace_back(count - before[name], name);
+        std::sort(growth.rbegin(), growth.rend());
+        std::printf("%s (%s), where the instructions go:\n", a.name.c_str(), a.view.c_str());
+        for (std::size_t i = 0; i < growth.size() && i < 3 && growth[i].first > 0; ++i)
+            std::printf("  %12.0f  %s\n", growth[i].first / a.times, growth[i].second.substr(0, 110).c_str());
     }
 }
 
@@ -410,14 +436,15 @@ void report(const std::vector<action>& actions, int runs) {
 
 int main(int argc, char** argv) {
     int runs = 15;
-    bool callgrind = true;
+    bool callgrind = true, hot_spots = false;
     fs::path program = KORVANE_PATH;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--no-callgrind")) callgrind = false;
+        else if (!std::strcmp(argv[i], "--hot-spots")) hot_spots = true;
         else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--no-callgrind] [--program PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--no-callgrind] [--hot-spots] [--program PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -463,7 +490,8 @@ int main(int argc, char** argv) {
     } else if (fs::path valgrind = browsing::find_valgrind(); valgrind.empty()) {
         std::printf("instructions: not counted, valgrind is not installed (callgrind counts them)\n\n");
     } else {
-        measure_instructions(d, actions, valgrind);
+        measure_instructions(d, actions, valgrind, hot_spots);
+        std::printf("\n");
     }
     report(actions, runs);
     return 0;

@@ -92,6 +92,30 @@ std::optional<std::uint64_t> count_instructions(const fs::path& valgrind, const 
     return profile_total(profile);
 }
 
+std::map<std::string, double> profile_functions(const fs::path& valgrind, const fs::path& profile) {
+    std::map<std::string, double> out;
+    const fs::path annotate = valgrind.parent_path() / "callgrind_annotate";
+    if (::access(annotate.c_str(), X_OK) != 0) return out;
+    const fs::path listing = profile.string() + ".functions";
+    std::vector<std::string> arguments{annotate.string(), "--auto=no", "--threshold=100", profile.string()};
+    // The listing goes to the run's standard output file.
+    if (run_program(arguments, listing, {}).exit_code != 0) return out;
+    std::ifstream in(listing / "stdout.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        // "  1,234,567 (12.34%)  file:function [object]"
+        std::size_t close = line.find(")  ");
+        if (close == std::string::npos || line.find("PROGRAM TOTALS") != std::string::npos) continue;
+        std::string number;
+        for (char c : line.substr(0, line.find('('))) if (c >= '0' && c <= '9') number += c;
+        if (number.empty()) continue;
+        std::string name = line.substr(close + 3);
+        if (std::size_t object = name.rfind(" ["); object != std::string::npos) name.resize(object);
+        out[name] += std::stod(number);
+    }
+    return out;
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());

@@ -4,6 +4,7 @@
 // callgrind, and the median of a series.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +36,12 @@ std::optional<std::uint64_t> count_instructions(const std::filesystem::path& val
 
 // The instruction total of a callgrind profile file.
 std::optional<std::uint64_t> profile_total(const std::filesystem::path& profile);
+
+// Instructions by function (file:function) of a callgrind profile, as
+// callgrind_annotate (found next to valgrind) lists them; empty when it
+// cannot be run.
+std::map<std::string, double> profile_functions(const std::filesystem::path& valgrind,
+                                                const std::filesystem::path& profile);
 
 double median(std::vector<double> values);
 
