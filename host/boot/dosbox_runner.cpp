@@ -5,8 +5,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <fstream>
+#include <fts.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -95,6 +97,9 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
         if (plain_label(d.label)) c << " -label " << d.label;
         c << "\n";
     }
+    // From here on no MOUNT, IMGMOUNT or BOOT: a DOS program reaches the host
+    // only through the drives above.
+    c << "config -securemode\n";
     if (has_control(launch.program) || has_control(launch.tail) || has_control(launch.folder)) {
         why = "Its name or parameters hold a character DOS cannot take.";
         return {};
@@ -130,6 +135,55 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
     return c.str();
 }
 
+namespace {
+
+// The real path `link`'s target names, or of the folder it would be created
+// in when the target is missing; empty when neither resolves.
+std::string real_target(const char* link) {
+    char resolved[PATH_MAX];
+    if (::realpath(link, resolved)) return resolved;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0) return {};
+    target[n] = 0;
+    std::filesystem::path where = target[0] == '/' ? std::filesystem::path(target)
+                                                   : std::filesystem::path(link).parent_path() / target;
+    if (!::realpath(where.parent_path().c_str(), resolved)) return {};
+    return (std::filesystem::path(resolved) / where.filename()).string();
+}
+
+bool inside(const std::string& path, const std::string& root) {
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                            (root == "/" || path[root.size()] == '/'));
+}
+
+}  // namespace
+
+std::optional<std::string> link_leading_outside(const dosbox_launch& launch) {
+    for (const dosbox_drive& d : launch.drives) {
+        char resolved[PATH_MAX];
+        if (!::realpath(d.folder.c_str(), resolved)) continue;   // DOSBox cannot mount it either
+        std::string root = resolved;
+        char* roots[] = {resolved, nullptr};
+        FTS* walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+        if (!walk) return std::string(1, d.letter) + ":";
+        std::optional<std::string> found;
+        while (FTSENT* e = ::fts_read(walk)) {
+            if (e->fts_info != FTS_SL && e->fts_info != FTS_SLNONE) continue;
+            std::string target = real_target(e->fts_path);
+            if (!target.empty() && inside(target, root)) continue;
+            std::string shown = std::string(e->fts_path).substr(root.size());
+            for (char& c : shown)
+                if (c == '/') c = '\\';
+            found = std::string(1, d.letter) + ":" + (shown.empty() ? "\\" : shown);
+            break;
+        }
+        ::fts_close(walk);
+        if (found) return found;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given) {
     if (!given.empty()) {
         if (::access(given.c_str(), X_OK) == 0) return given;
@@ -154,16 +208,30 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     }
     std::string text = dosbox_configuration(launch, options, why);
     if (text.empty()) return false;
+    // DOSBox follows host links wherever they point, so a drive holding one
+    // that leads outside its folder would hand the program the host beyond.
+    if (auto link = link_leading_outside(launch)) {
+        why = "The link " + *link + " leads outside its drive's folder; remove it to run DOS programs.";
+        return false;
+    }
 
-    std::filesystem::path folder = options.work_folder.empty() ? std::filesystem::temp_directory_path()
-                                                               : options.work_folder;
-    std::string stem = "korvane-dosbox-" + std::to_string(::getpid());
-    std::filesystem::path conf = folder / (stem + ".conf"), log = folder / (stem + ".log");
+    // A folder of our own for the files, so nobody else's file or link can
+    // stand in their place.
+    std::filesystem::path base = options.work_folder.empty() ? std::filesystem::temp_directory_path()
+                                                             : options.work_folder;
+    std::string pattern = (base / "korvane-dosbox-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        why = "The DOSBox configuration could not be written to " + base.string() + ".";
+        return false;
+    }
+    std::filesystem::path folder = pattern;
+    std::filesystem::path conf = folder / "dosbox.conf", log = folder / "dosbox.log";
     {
         std::ofstream out(conf);
         out << text;
         if (!out) {
-            why = "The DOSBox configuration could not be written to " + folder.string() + ".";
+            why = "The DOSBox configuration could not be written to " + base.string() + ".";
+            std::filesystem::remove_all(folder);
             return false;
         }
     }
@@ -190,12 +258,12 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     pid_t child = ::fork();
     if (child < 0) {
         why = std::string("DOSBox could not be started: ") + std::strerror(errno) + ".";
-        std::filesystem::remove(conf);
+        std::filesystem::remove_all(folder);
         return false;
     }
     if (child == 0) {
         // DOSBox reports on standard output; that goes to the log, not the terminal.
-        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::dup2(fd, 1);
             ::dup2(fd, 2);
@@ -224,15 +292,17 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     std::filesystem::remove(conf);
     if (timed_out) {
         why = "It did not end within " + std::to_string(options.time_limit_seconds) + " seconds and was stopped.";
+        std::filesystem::remove_all(folder);
         return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        why = WIFEXITED(status) && WEXITSTATUS(status) == 127
-                  ? "DOSBox could not be started."
-                  : "DOSBox ended with an error; its messages are in " + log.string() + ".";
+        bool not_started = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+        why = not_started ? "DOSBox could not be started."
+                          : "DOSBox ended with an error; its messages are in " + log.string() + ".";
+        if (not_started) std::filesystem::remove_all(folder);
         return false;
     }
-    std::filesystem::remove(log);
+    std::filesystem::remove_all(folder);
     return true;
 }
 

@@ -8,7 +8,10 @@
 // configuration whose [autoexec] mounts every mapped drive at its letter,
 // enters the drive and folder, runs the program with its tail (a batch file
 // through CALL, so the exit line after it still runs) and exits; then it
-// starts DOSBox and waits for it to end. It answers false with a sentence
+// starts DOSBox and waits for it to end. After the mounts DOSBox is put in
+// secure mode, so a program cannot mount more of the host, and a drive that
+// holds a link leading outside its folder is refused. The configuration and
+// DOSBox's log go in a fresh private folder. It answers false with a sentence
 // for the user when the program cannot run: DOSBox is not installed, the
 // file is not a DOS program, a host folder cannot be mounted, DOSBox failed.
 //
@@ -60,6 +63,12 @@ dosbox_launch launch_of(const disk_system& dos, const launch_request& request);
 // expressed safely (a quote or control character in a folder, a command
 // with a line break, a file that is not a DOS program).
 std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_options& options, std::string& why);
+
+// DOSBox follows host links wherever they lead, so no drive may hold one
+// whose target lies outside the drive's folder (a missing target counts by
+// the folder it would be made in): the first such link as a DOS path
+// ("C:\DOCS\OUT"), or nothing.
+std::optional<std::string> link_leading_outside(const dosbox_launch& launch);
 
 // The DOSBox executable: `given` when it is there, else "dosbox" along PATH.
 std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given);

@@ -48,6 +48,7 @@ TEST(dosbox_configuration, mounts_enters_runs_and_exits) {
               "[autoexec]\n@echo off\n"
               "mount C \"/srv/dos c\" -label WORK\n"
               "mount A \"/srv/floppy\" -t floppy\n"   // a label DOSBox cannot take as one word is left out
+              "config -securemode\n"                  // no more mounts once the drives are there
               "C:\ncd \\DOCS\\SUB\n"
               "GO.EXE X Y\n"
               "exit\n");
@@ -155,7 +156,66 @@ TEST_F(dosbox_run, a_com_program_gets_its_tail_in_its_folder) {
     std::string why;
     ASSERT_TRUE(run("TAILOUT.COM", " HELLO DOS", why)) << why;
     EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " HELLO DOS");
-    EXPECT_FALSE(fs::exists(root / ("korvane-dosbox-" + std::to_string(::getpid()) + ".conf")));
+    for (auto& e : fs::directory_iterator(root))   // its private folder is gone
+        EXPECT_NE(e.path().filename().string().rfind("korvane-dosbox-", 0), 0u) << e.path();
+}
+
+TEST_F(dosbox_run, a_program_cannot_mount_more_of_the_host) {
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "SECRET.TXT") << "secret";
+    std::ofstream(root / "c" / "DOCS" / "GRAB.BAT")
+        << "mount D \"" << (root / "outside").string() << "\"\r\ncopy D:\\SECRET.TXT C:\\DOCS\\GOT.TXT\r\n";
+    std::string why;
+    ASSERT_TRUE(run("GRAB.BAT", "", why)) << why;
+    EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "GOT.TXT"));
+}
+
+TEST_F(dosbox_run, a_drive_with_a_link_leading_out_runs_nothing) {
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "SECRET.TXT") << "secret";
+    fs::create_directory_symlink(root / "outside", root / "c" / "DOCS" / "OUT");
+    std::ofstream(root / "c" / "DOCS" / "GRAB.BAT") << "copy C:\\DOCS\\OUT\\SECRET.TXT C:\\DOCS\\GOT.TXT\r\n";
+    std::string why;
+    EXPECT_FALSE(run("GRAB.BAT", "", why));
+    EXPECT_NE(why.find("C:\\DOCS\\OUT"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "GOT.TXT"));
+}
+
+TEST(dosbox_links, only_links_that_stay_inside_the_drive_pass) {
+    fs::path root = fs::temp_directory_path() / ("korvane-links-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "c" / "SUB");
+    fs::create_directories(root / "elsewhere");
+    struct row {
+        const char* link;     // under c/
+        std::string target;   // as written into the link
+        bool leads_out;
+    } rows[] = {
+        {"IN", "SUB", false},                                          // relative, inside
+        {"SUB/UP", "..", false},                                       // up to the drive's root
+        {"ABS", (root / "c" / "SUB").string(), false},                 // absolute, inside
+        {"NEWFILE", "SUB/NOTYET.TXT", false},                          // missing, would be made inside
+        {"OUT", "../elsewhere", true},                                 // relative, outside
+        {"SUB/ROOT", "/", true},
+        {"MISSING", (root / "elsewhere" / "NEW.TXT").string(), true},  // missing, would be made outside
+        {"NOWHERE", "/nonexistent/dir/x", true},                       // cannot be resolved at all
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.link);
+        fs::create_symlink(r.target, root / "c" / r.link);
+        host::dosbox_launch l;
+        l.drives = {{'C', root / "c", false, ""}};
+        auto found = host::link_leading_outside(l);
+        EXPECT_EQ(found.has_value(), r.leads_out);
+        if (found) {
+            std::string expected = std::string("C:\\") + r.link;
+            for (char& c : expected)
+                if (c == '/') c = '\\';
+            EXPECT_EQ(*found, expected);
+        }
+        fs::remove(root / "c" / r.link);
+    }
+    fs::remove_all(root);
 }
 
 TEST_F(dosbox_run, a_batch_file_runs_through_call_and_dosbox_still_ends) {
