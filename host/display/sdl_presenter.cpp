@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "host/display/pc_keys.h"
+#include "host/display/sdl_keys.h"
 
 namespace host {
 
@@ -39,46 +40,6 @@ SDL_Cursor* make_cursor(const std::array<const char*, 16>& picture, int hot_x, i
             if (c != ' ') mask[byte] |= bit;
         }
     return SDL_CreateCursor(data.data(), mask.data(), 16, 16, hot_x, hot_y);
-}
-
-const char* key_name(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "Enter";
-        case SDLK_TAB: return "Tab";
-        case SDLK_BACKSPACE: return "Backspace";
-        case SDLK_DELETE: return "Delete";
-        case SDLK_INSERT: return "Insert";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_HOME: return "Home";
-        case SDLK_END: return "End";
-        case SDLK_PAGEUP: return "PageUp";
-        case SDLK_PAGEDOWN: return "PageDown";
-        case SDLK_F1: return "F1";
-        case SDLK_F2: return "F2";
-        case SDLK_F3: return "F3";
-        case SDLK_F4: return "F4";
-        case SDLK_F5: return "F5";
-        case SDLK_F6: return "F6";
-        case SDLK_F7: return "F7";
-        case SDLK_F8: return "F8";
-        case SDLK_F9: return "F9";
-        case SDLK_F10: return "F10";
-        default: return nullptr;
-    }
-}
-
-std::uint16_t shift_of(Uint16 mod) {
-    std::uint16_t s = 0;
-    if (mod & KMOD_RSHIFT) s |= pc_keys::shift_bits::right_shift;
-    if (mod & KMOD_LSHIFT) s |= pc_keys::shift_bits::left_shift;
-    if (mod & KMOD_CTRL) s |= pc_keys::shift_bits::control;
-    if (mod & KMOD_ALT) s |= pc_keys::shift_bits::alternate;
-    return s;
 }
 
 std::uint16_t buttons_of(Uint32 state) {
@@ -162,7 +123,7 @@ struct sdl_presenter::impl {
     void translate(const SDL_Event& e, std::vector<input_event>& out) {
         input_event ev;
         ev.time_ms = e.common.timestamp;
-        ev.shift = shift_of(SDL_GetModState());
+        ev.shift = sdl_keys::shift_bits_of(SDL_GetModState());
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         auto logical = [&](int wx, int wy) {
@@ -199,19 +160,13 @@ struct sdl_presenter::impl {
             case SDL_KEYUP:
             case SDL_KEYDOWN: {
                 SDL_Keycode sym = e.key.keysym.sym;
-                ev.shift = shift_of(e.key.keysym.mod);
-                bool modifier = sym == SDLK_LSHIFT || sym == SDLK_RSHIFT || sym == SDLK_LCTRL || sym == SDLK_RCTRL ||
-                                sym == SDLK_LALT || sym == SDLK_RALT;
-                if (modifier) {
+                ev.shift = sdl_keys::shift_bits_of(e.key.keysym.mod);
+                if (sdl_keys::is_modifier(sym)) {
                     ev.what = input_event::kind::shift_changed;
                     break;
                 }
                 if (e.type == SDL_KEYUP) return;
-                std::optional<std::uint16_t> code;
-                if (const char* name = key_name(sym))
-                    code = pc_keys::named_key(name, ev.shift);
-                else if (sym >= 32 && sym < 127)
-                    code = pc_keys::character_key(char(sym), ev.shift);
+                std::optional<std::uint16_t> code = sdl_keys::key_code_of(sym, e.key.keysym.mod);
                 if (!code) return;
                 ev.what = input_event::kind::key_pressed;
                 ev.key = *code;
@@ -325,7 +280,7 @@ pointer_reading sdl_presenter::poll_pointer() {
     int x = 0, y = 0;
     Uint32 state = SDL_GetMouseState(&x, &y);
     return {std::clamp(x / s.scale, 0, s.width - 1), std::clamp(y / s.scale, 0, s.height - 1), buttons_of(state),
-            shift_of(SDL_GetModState())};
+            sdl_keys::shift_bits_of(SDL_GetModState())};
 }
 
 std::uint32_t sdl_presenter::now_ms() { return SDL_GetTicks(); }
