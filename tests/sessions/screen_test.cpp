@@ -126,6 +126,20 @@ TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
     EXPECT_NE(out.error_text.find("waits"), std::string::npos) << out.error_text;
 }
 
+TEST(screen, a_settings_file_chooses_the_screen_and_the_command_line_wins) {
+    NEEDS_KORVANE();
+    session s;
+    std::filesystem::path settings = s.put_scratch_file("korvane.settings", "# two colours\nscreen 640x400x2\nscale 3\n");
+    s.options = {"--settings", settings.string()};
+    outcome from_file = s.run("dump file.json\n");
+    ASSERT_EQ(from_file.exit_code, 0) << from_file.summary();
+    EXPECT_EQ(from_file.dump("file.json")["screen"]["h"], 400);
+    s.options = {"--screen", "640x200x2", "--settings", settings.string()};
+    outcome overridden = s.run("dump line.json\n");
+    ASSERT_EQ(overridden.exit_code, 0) << overridden.summary();
+    EXPECT_EQ(overridden.dump("line.json")["screen"]["h"], 200);
+}
+
 struct refused_case {
     std::vector<std::string> arguments;
     const char* says;   // part of the one line on standard error
