@@ -2,19 +2,12 @@
 // on the trees of the built KORVANE.RSC, with input from session scripts.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "host/display/dump_registry.h"
-#include "host/display/headless_presenter.h"
-#include "host/graphics_services/wire_decoder.h"
-#include "host/window_services/resource_files.h"
-#include "host/window_services/window_services.h"
 #include "platform/dialogs.h"
 #include "platform/window_calls.h"
+#include "tests/unit/platform/services_fixture.h"
 #include "tests/unit/platform/shell_fixture.h"
 
 namespace {
@@ -22,27 +15,13 @@ namespace {
 // Trees of KORVANE.RSC used here.
 constexpr std::int16_t file_info = 1, trash_info = 5, new_folder = 12, preferences = 13;
 
-class dialogs_fixture : public shell_fixture {
+class dialogs_fixture : public with_services<shell_fixture> {
 protected:
-    std::unique_ptr<host::graphics_services> graphics;
-    host::dump_registry dumps;
-    std::unique_ptr<host::headless_presenter> display;
-    std::unique_ptr<host::window_services> services;
-
     // The services with `script` as the user's input, then body as the shell.
     void run(const std::string& script, const std::function<void()>& body) {
-        graphics = std::make_unique<host::graphics_services>(machine.memory, host::screen_mode{640, 480, 16});
-        host::workstation& screen = graphics->screen();
-        display = std::make_unique<host::headless_presenter>(std::make_unique<std::istringstream>(script),
-                                                             screen.frame(), dumps);
-        display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
-        services = std::make_unique<host::window_services>(machine, screen, *display, dumps);
-        ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, 16}), std::nullopt);
-        const host::far_address entry = machine.interrupts.install_native([this](host::registers& r) {
-            if (r.cx == 0x473) graphics->handle_trap(r);
-            else if (r.cx == 200) services->handle_trap(r);
-        });
-        machine.interrupts.set_vector(0xEF, entry);
+        install_services(host::services_entry_bytes, {640, 480, 16}, script);
+        load_resources();
+        if (HasFatalFailure()) return;
         run_shell(body);
     }
     std::uint8_t pixel(int x, int y) { return graphics->screen().frame().at(x, y); }

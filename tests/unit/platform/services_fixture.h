@@ -1,0 +1,71 @@
+#pragma once
+// The real window and graphics services behind interrupt 0xEF on a test's
+// machine, with the headless presenter playing a session script as the
+// user's input. `with_services<Base>` adds them to a machine fixture
+// (shell_fixture, or disk_fixture for a drive C: as well): the test builds
+// them with `install_services`, loads the built KORVANE.RSC with
+// `load_resources` when it needs the trees, then runs its body as the shell.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "host/boot/boot.h"
+#include "host/display/dump_registry.h"
+#include "host/display/headless_presenter.h"
+#include "host/graphics_services/wire_decoder.h"
+#include "host/window_services/resource_files.h"
+#include "host/window_services/window_services.h"
+
+template <class Base>
+class with_services : public Base {
+protected:
+    std::unique_ptr<host::graphics_services> graphics;
+    host::dump_registry dumps;
+    std::unique_ptr<host::headless_presenter> display;
+    std::unique_ptr<host::window_services> services;
+    // Traps through 0xEF so far, graphics and window services alike.
+    int window_service_calls = 0;
+    // Sees each window-services trap before the services answer it.
+    std::function<void(host::registers&)> before_window_call;
+
+    void TearDown() override {
+        services.reset();
+        display.reset();
+        graphics.reset();
+        Base::TearDown();
+    }
+
+    // Builds the services under interrupt 0xEF, the entry beginning with
+    // `entry_bytes` (the signature the shell looks for by default); the
+    // presenter plays `script`, and a script that ends while a dialog waits
+    // fails the test with the presenter's message.
+    void install_services(const std::string& entry_bytes = host::services_entry_bytes,
+                          host::screen_mode mode = {640, 480, 16}, const std::string& script = "") {
+        graphics = std::make_unique<host::graphics_services>(this->machine.memory, mode);
+        display = std::make_unique<host::headless_presenter>(std::make_unique<std::istringstream>(script),
+                                                             graphics->screen().frame(), dumps);
+        display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
+        services = std::make_unique<host::window_services>(this->machine, graphics->screen(), *display, dumps);
+        host::far_address entry = this->machine.interrupts.install_native(
+            [this](host::registers& r) {
+                ++window_service_calls;
+                if (r.cx == 0x473) {
+                    graphics->handle_trap(r);
+                } else if (r.cx == 200) {
+                    if (before_window_call) before_window_call(r);
+                    services->handle_trap(r);
+                }
+            },
+            entry_bytes);
+        this->machine.interrupts.set_vector(0xEF, entry);
+    }
+
+    // The built KORVANE.RSC with the 8x16 character cell.
+    void load_resources() {
+        ASSERT_EQ(services->resources().load(this->machine, host::built_resource_file(), {8, 16}), std::nullopt);
+    }
+};
