@@ -7,60 +7,39 @@
 //   mask pixels set for x 8..23, y 4..19, clear everywhere else.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
-#include "host/display/dump_registry.h"
-#include "host/display/headless_presenter.h"
-#include "host/graphics_services/wire_decoder.h"
-#include "host/window_services/resource_files.h"
-#include "host/window_services/window_services.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
 #include "shell/shell_storage.h"
+#include "tests/unit/platform/services_fixture.h"
 #include "tests/unit/platform/shell_fixture.h"
 #include "windows/screen_tree.h"
 
-class selection_fixture : public shell_fixture {
+class selection_fixture : public with_services<shell_fixture> {
 protected:
     static constexpr std::int16_t cell_w = 72, cell_h = 34;
     static constexpr std::int16_t image_x = 20, image_w = 32, image_h = 24;
     static constexpr std::int16_t mask_left = 8, mask_right = 24, mask_top = 4, mask_bottom = 20;
 
-    std::unique_ptr<host::graphics_services> graphics;
-    host::dump_registry dumps;
-    std::unique_ptr<host::headless_presenter> display;
-    std::unique_ptr<host::window_services> services;
     // Window-services opcodes in the order they arrived.
     std::vector<std::uint16_t> ws_opcodes;
 
     // The services with `script` as the user's input; the shell registers,
     // opens the screen and builds the tree, then runs body.
     void run(const std::string& script, const std::function<void()>& body) {
-        graphics = std::make_unique<host::graphics_services>(machine.memory, host::screen_mode{640, 480, 16});
-        host::workstation& screen = graphics->screen();
-        display = std::make_unique<host::headless_presenter>(std::make_unique<std::istringstream>(script),
-                                                             screen.frame(), dumps);
-        display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
-        services = std::make_unique<host::window_services>(machine, screen, *display, dumps);
-        ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, 16}), std::nullopt);
-        const host::far_address entry = machine.interrupts.install_native([this](host::registers& r) {
-            if (r.cx == 0x473) {
-                graphics->handle_trap(r);
-            } else if (r.cx == 200) {
-                auto& m = machine.memory;
-                ws_opcodes.push_back(m.read16(m.read32(host::make_far(r.es, r.bx))));
-                services->handle_trap(r);
-            }
-        });
-        machine.interrupts.set_vector(0xEF, entry);
+        install_services({}, {640, 480, 16}, script);
+        before_window_call = [this](host::registers& r) {
+            auto& m = machine.memory;
+            ws_opcodes.push_back(m.read16(m.read32(host::make_far(r.es, r.bx))));
+        };
+        load_resources();
+        if (HasFatalFailure()) return;
         const host::far_address mask = make_mask();
         run_shell([&] {
             start_screen(mask);
