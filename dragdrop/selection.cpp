@@ -101,11 +101,14 @@ std::int16_t press_and_drag(std::int16_t window, tree_object* tree, std::int16_t
         std::int16_t w = 0, h = 0;
         ws_stretch_box(x, y, band_start_size, band_start_size, w, h);
         set_children_state(window, tree, parent, -1, rect{x, y, w, h}, clip, selected, 1, 1);
+    } else if (tree[hit].state & selected) {
+        // FIXME: here the selection is to be dragged, giving the window and
+        // the object under the release point (target) and, for a real drop,
+        // the window as result. Dragging does not exist yet: the press only
+        // waits for the button to come up and drops nothing.
     }
-    // A press on an object that is not selected (disabled, or just
-    // deselected with shift) does nothing more. A press on a selected object
-    // is where dragging the selection begins; until dragging exists it only
-    // waits, like every press, for the button to come up.
+    // A press on an object that is not selected (disabled, or just let go
+    // with shift) does nothing more. Every press ends when the button is up.
     ws_mouse up;
     ws_wait_button(1, 1, 0, up);
     x = up.x;

@@ -1,4 +1,6 @@
+#include "dragdrop/hit_test.h"
 #include "dragdrop/selection.h"
+#include "platform/drawing.h"
 #include "platform/window_calls.h"
 #include "shell/main_routine.h"
 #include "shell/menu_commands.h"
@@ -43,6 +45,21 @@ void move_root_to_work_area(std::int16_t handle) {
     root.h = work.h;
 }
 
+// A double click opens what it was made on. The press has just been
+// through click_select: when the object under the pointer came out
+// selected, the others of its group are let go so that Open, which takes
+// the first selected object, opens this one. False when there is nothing
+// selected under the pointer (the background, a disabled item, an item a
+// shift-click has just let go), and then nothing opens.
+bool keep_only_pressed(std::int16_t x, std::int16_t y, const rect& work) {
+    std::int16_t root = current_root();
+    std::int16_t hit = find_object_at(screen_tree(), root, x, y);
+    if (hit == root || hit == -1 || !(screen_tree()[hit].state & object_states::selected)) return false;
+    set_children_state(current_window(), screen_tree(), root, hit, metrics().desk_rect, work,
+                       object_states::selected, 0, 1);
+    return true;
+}
+
 }  // namespace
 
 std::int16_t handle_key(std::int16_t key) {
@@ -52,6 +69,8 @@ std::int16_t handle_key(std::int16_t key) {
 
 std::int16_t handle_button(std::int16_t clicks, std::int16_t x, std::int16_t y, std::int16_t buttons,
                            std::int16_t shift) {
+    // Only the current window, or the desktop, holds a selection: a press
+    // elsewhere clears it first.
     std::int16_t found = ws_window_find(x, y);
     if (found != current_window()) deselect_all(current_window());
     set_current_window(found, 0);
@@ -62,15 +81,19 @@ std::int16_t handle_button(std::int16_t clicks, std::int16_t x, std::int16_t y, 
     std::int16_t result = 0;
     click_select(current_window(), screen_tree(), current_root(), x, y, shift, work);
     if (clicks >= 2) {
-        result = file_command(menu_items::open);
+        if (keep_only_pressed(x, y, work)) result = file_command(menu_items::open);
     } else {
         ws_mouse mouse;
         ws_pointer_state(mouse);
         if (mouse.buttons & 1) {
-            // FIXME: a drop is not acted on yet: there are no drop actions
-            // to hand the target window and object to.
             std::int16_t px = x, py = y, keys = shift, target = -1;
-            press_and_drag(current_window(), screen_tree(), current_root(), px, py, keys, work, target);
+            std::int16_t drop_window =
+                press_and_drag(current_window(), screen_tree(), current_root(), px, py, keys, work, target);
+            // FIXME: a drop (drop_window not -1) belongs to the drop actions,
+            // with the source window, drop_window, its root (1 for the
+            // desktop) and target. They do not exist yet, and until dragging
+            // does press_and_drag reports no drop.
+            static_cast<void>(drop_window);
         }
     }
     update_menu_state(menu_tree());

@@ -26,14 +26,20 @@ bool root_in_use(std::int16_t root) { return object(root).w != 0 && object(root)
 // A slot without an outline (no W line for it) would give a root of zero
 // size, which counts as free: the next window would take the same root and
 // record. Such a slot gets half the desktop, stepped down and right by its
-// index.
+// index. The configuration keeps outlines in whole character cells, so the
+// outline lies on that grid: saved and read again at the next start, the
+// window keeps its place and size.
 void give_empty_slot_an_outline(window_slot& slot, std::int16_t index) {
     if (slot.w > 0 && slot.h > 0) return;
     const rect& desk = desk_work_area();
-    slot.w = std::int16_t(desk.w / 2);
-    slot.h = std::int16_t(desk.h / 2);
-    slot.x = std::int16_t(desk.x + 16 * (index + 1));
-    slot.y = std::int16_t(desk.y + metrics().box_h * index);
+    const screen_metrics& m = metrics();
+    slot.w = std::int16_t(desk.w / 2 / m.cell_w * m.cell_w);
+    slot.h = std::int16_t(desk.h / 2 / m.cell_h * m.cell_h);
+    slot.x = std::int16_t(16 * (index + 1));
+    // A window never stands above the desktop's work area, so the first
+    // slot's cell row (under the menu bar) comes back at the work area's top.
+    slot.y = std::int16_t(m.cell_h * (index + 1));
+    if (slot.y < desk.y) slot.y = desk.y;
 }
 
 }  // namespace

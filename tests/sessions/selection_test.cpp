@@ -358,4 +358,70 @@ TEST_F(selection_test, a_band_in_the_text_view_selects_the_lines_it_crosses) {
     EXPECT_FALSE(enabled(out.dump("band.json"), open)) << "two are selected";
 }
 
+TEST_F(selection_test, a_double_click_on_one_of_a_group_opens_that_one) {
+    s.make_folder('C', "ALPHA");
+    s.make_folder('C', "BETA");
+    const std::string open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    sessions::outcome shown = s.run(open_c + "dump open.json\n");
+    ASSERT_EQ(shown.exit_code, 0) << shown.summary();
+    const json* alpha = window_item(shown.dump("open.json"), "ALPHA");
+    const json* beta = window_item(shown.dump("open.json"), "BETA");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(beta, nullptr);
+    const std::string group = "click " + centre((*alpha)["rect"]) + "\nshift down\nclick " + centre((*beta)["rect"]) +
+                              "\nshift up\n";
+
+    // Alpha comes first in the window, so Open alone would take it.
+    sessions::outcome out = s.run(open_c + group + "dump group.json\nclick " + centre((*beta)["rect"]) + " 2\n" +
+                                  "dump opened.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(selected(out.dump("group.json")).size(), 2u);
+    const json& opened = out.dump("opened.json")["windows"];
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["title"], " C:\\BETA\\ ");
+
+    // With shift the double click lets go of the item it was made on, and
+    // then opens nothing, not the group's other member.
+    sessions::outcome shifted = s.run(open_c + group + "shift down\nclick " + centre((*beta)["rect"]) + " 2\n" +
+                                      "shift up\ndump shifted.json\n");
+    ASSERT_EQ(shifted.exit_code, 0) << shifted.summary();
+    const json& still = shifted.dump("shifted.json");
+    ASSERT_EQ(still["windows"].size(), 1u);
+    EXPECT_EQ(still["windows"][0]["title"], " C:\\ ");
+    EXPECT_EQ(selected(still), std::set<int>{(*alpha)["object"].get<int>()});
+}
+
+TEST_F(selection_test, after_each_kind_of_command_its_menu_title_is_drawn_normal_again) {
+    struct row {
+        int title, item;
+        std::string after;   // what leaves the command's own box, if it shows one
+    };
+    const std::vector<row> rows = {{desk_title, about, "key Enter\n"},
+                                   {file_title, close_window, ""},
+                                   {view_title, show_as_text, ""},
+                                   {options_title, save_desktop, ""}};
+    std::string script = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    for (const row& r : rows) {
+        const std::string name = "after_" + std::to_string(r.title);
+        // Close window needs a window: open C: again before each command.
+        script += "click " + centre(icon("Hard disk")["rect"]) + " 2\n" + choose(r.title, r.item) + r.after + "snap " +
+                  name + ".png\ndump " + name + ".json\n";
+    }
+    sessions::outcome out = s.run(script);
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    for (const row& r : rows) {
+        const std::string name = "after_" + std::to_string(r.title);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(out.dump(name + ".json")["menu"]["open"].is_null());
+        const json* title = find_object(out.dump(name + ".json")["menu"]["titles"], r.title);
+        ASSERT_NE(title, nullptr);
+        const json& t = (*title)["rect"];
+        // Shown normal the title is black letters on white; shown selected
+        // the colours swap and black fills most of it.
+        const sessions::box area{t[0], t[1], t[2], t[3]};
+        const sessions::frame_probe& frame = out.frame(name + ".png");
+        EXPECT_GT(frame.count(area, sessions::white), 2 * frame.count(area, sessions::black));
+    }
+}
+
 }  // namespace

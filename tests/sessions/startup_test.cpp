@@ -169,15 +169,41 @@ TEST_F(startup_test, a_restart_finds_the_desktop_in_the_shell_buffer) {
     // The restarted shell shows the same desktop and reopened the window.
     ASSERT_EQ(again["windows"].size(), 1u);
     EXPECT_EQ(again["windows"][0]["title"], with_window["windows"][0]["title"]);
-    // The outline travels in whole character cells (8 x 16 here).
-    const json& outline = again["windows"][0]["outline"];
-    const json& saved = with_window["windows"][0]["outline"];
-    EXPECT_EQ(outline[0], saved[0]);
-    EXPECT_EQ(outline[2], saved[2]);
-    EXPECT_EQ(outline[3].get<int>(), saved[3].get<int>() / 16 * 16);
+    // The outline travels in whole character cells (8 x 16 here); the
+    // window that came from an empty slot lies on that grid already.
+    EXPECT_EQ(again["windows"][0]["outline"], with_window["windows"][0]["outline"]);
     EXPECT_NE(icon_labelled(again["tree"], "Hard disk"), nullptr);
     EXPECT_NE(icon_labelled(again["tree"], "Trash"), nullptr);
     EXPECT_EQ(again["menu"]["titles"], with_window["menu"]["titles"]);
+}
+
+TEST_F(startup_test, windows_opened_from_empty_slots_keep_place_and_size_across_a_restart) {
+    s.add_diskette();
+    json desk = first_desktop();
+    const json* hard_disk = icon_labelled(desk["tree"], "Hard disk");
+    const json* diskette = icon_labelled(desk["tree"], "Diskette");
+    ASSERT_NE(hard_disk, nullptr);
+    ASSERT_NE(diskette, nullptr);
+    // The first window covers most of the diskette icon; the left end of
+    // its label stays in view.
+    const json& cell = (*diskette)["rect"];
+    const std::string open_both = "click " + centre((*hard_disk)["rect"]) + " 2\nclick " +
+                                  std::to_string(cell[0].get<int>() + 2) + " " +
+                                  std::to_string(cell[1].get<int>() + cell[3].get<int>() - 4) + " 2\n";
+    sessions::outcome opened = s.run(open_both + "dump open.json\n");
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    const json& before = opened.dump("open.json")["windows"];
+    ASSERT_EQ(before.size(), 2u) << before;
+
+    sessions::outcome out = s.run(open_both + choose(opened.dump("open.json")["menu"], 6, 42) + "dump again.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& after = out.dump("again.json")["windows"];
+    ASSERT_EQ(after.size(), 2u) << after;
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(before[i]["title"].get<std::string>());
+        EXPECT_EQ(after[i]["title"], before[i]["title"]);
+        EXPECT_EQ(after[i]["outline"], before[i]["outline"]);
+    }
 }
 
 }  // namespace
