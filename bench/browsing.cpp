@@ -306,22 +306,44 @@ double percentile_90(std::vector<double> values) {
     return values[std::min(values.size() - 1, values.size() * 9 / 10)];
 }
 
+std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Inside one run: the set-up script first, then the action's lines once per
 // repeat, each timed from the write to the program's next wait for input.
+// That wait must come with the frame complete: a snap taken at it has to
+// match the last frame of a whole run of the same script, or the action is
+// left out here (the program waited for input in the middle of it).
 bool measure_live(driver& d, std::vector<action>& actions, int runs, std::string& error) {
+    int n = 0;
     for (action& a : actions) {
+        const fs::path whole = d.output_folder("frame-" + std::to_string(++n));
+        if (browsing::run_program(d.arguments(d.script_file(a.with + "snap whole.png\n")), whole, d.drive().environment())
+                .exit_code != 0)
+            return error = "a run of " + a.name + " ending in a snap failed", false;
         std::vector<double> samples;
         for (int r = 0; r < runs; ++r) {
-            browsing::live_session program(d.arguments("-"), d.output_folder("live"), d.drive().environment());
+            const fs::path out = d.output_folder("live");
+            browsing::live_session program(d.arguments("-"), out, d.drive().environment());
             if (!program.feed(a.base)) return error = "the set-up of " + a.name + " did not come to a wait", false;
             for (int i = 0; i < a.times; ++i) {
                 std::optional<double> t = program.feed(a.step);
                 if (!t) return error = a.name + " did not come to a wait", false;
                 samples.push_back(*t * 1e3);
             }
+            if (r == 0 && !program.feed("snap live.png\n"))
+                return error = "the snap after " + a.name + " did not come to a wait", false;
             if (int code = program.finish(); code != 0)
                 return error = "a live run of " + a.name + " ended with exit code " + std::to_string(code), false;
+            if (r == 0 && file_bytes(out / "live.png") != file_bytes(whole / "whole.png")) {
+                a.note += "; no live time: it waited for input before its frame was complete";
+                samples.clear();
+                break;
+            }
         }
+        if (samples.empty()) continue;
         a.live_ms = browsing::median(samples);
         a.live_p90_ms = percentile_90(samples);
     }
