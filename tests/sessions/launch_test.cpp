@@ -3,6 +3,9 @@
 // the trash's alert, folders opening in place.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "session_runner.h"
@@ -132,6 +135,75 @@ TEST_F(launch_session, a_folder_of_the_root_opens_in_place_and_its_program_runs_
     const json& launches = ran.dump("after.json")["launches"];
     ASSERT_EQ(launches.size(), 1u) << launches.dump();
     EXPECT_EQ(launches[0]["program"], "INNER.EXE");
+}
+
+// Programs run for real in DOSBox (--launch run), when it is installed.
+bool have_dosbox() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / "dosbox")) return true;
+    return false;
+}
+
+// A .COM that writes its command tail into the file `out` (8.3, at most 9
+// characters with the dot) in the current folder, then ends.
+std::string tail_writer(const std::string& out) {
+    std::string code(
+        "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
+        "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
+        "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21",
+        33);
+    return code + out + std::string(10 - out.size(), '\0');
+}
+
+class running_session : public launch_session {
+protected:
+    void SetUp() override {
+        launch_session::SetUp();
+        if (IsSkipped()) return;
+        if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+        s.options = {"--launch", "run"};
+    }
+};
+
+TEST_F(running_session, a_real_program_runs_in_its_folder_and_the_desktop_comes_back_with_what_it_made) {
+    start_with("WORK/HELLO.COM", tail_writer("HELLO.OUT"));
+    sessions::outcome opened = s.run(open(desk, "Hard disk") + "dump c.json\n");
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    std::string in_work = open(desk, "Hard disk") + open(opened.dump("c.json"), "WORK") + "dump work.json\n";
+    sessions::outcome before = s.run(in_work);
+    ASSERT_EQ(before.exit_code, 0) << before.summary();
+
+    sessions::outcome ran = s.run(in_work + open(before.dump("work.json"), "HELLO.COM") + "dump after.json\n");
+    ASSERT_EQ(ran.exit_code, 0) << ran.summary();
+    EXPECT_EQ(s.read_file('C', "WORK/HELLO.OUT"), std::optional<std::string>(""));   // an empty tail
+    const json& windows = ran.dump("after.json")["windows"];
+    const json& was = before.dump("work.json")["windows"];
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]["title"], was[0]["title"]);
+    EXPECT_EQ(windows[0]["outline"], was[0]["outline"]);
+    EXPECT_NE(labelled(ran.dump("after.json"), "HELLO.OUT"), nullptr);   // the folder read again
+    EXPECT_TRUE(ran.dump("after.json")["dialog"].is_null());
+}
+
+TEST_F(running_session, a_document_runs_with_its_installed_application) {
+    start_with("VIEW.COM", tail_writer("VIEW.OUT"));
+    s.put_file('C', "LETTER.TXT", "Dear reader\r\n");
+    // The application installed for *.TXT, saved after the trash's line as
+    // the install dialog leaves it.
+    std::optional<std::string> inf = s.read_file('C', "KORVANE/KORVANE.INF");
+    ASSERT_TRUE(inf);
+    auto at = inf->find("\r\n", inf->find("#T"));
+    ASSERT_NE(at, std::string::npos) << *inf;
+    s.put_file('C', "KORVANE/KORVANE.INF", inf->insert(at + 2, "#F0407 VIEW.COM@ *.TXT@\r\n"));
+
+    sessions::outcome ran = in_c("LETTER.TXT");
+    ASSERT_EQ(ran.exit_code, 0) << ran.summary();
+    const json& launches = ran.dump("after.json")["launches"];
+    ASSERT_EQ(launches.size(), 1u) << launches.dump();
+    EXPECT_EQ(launches[0]["program"], "VIEW.COM");
+    EXPECT_EQ(s.read_file('C', "VIEW.OUT"), std::optional<std::string>(" LETTER.TXT"));
 }
 
 }  // namespace
