@@ -12,9 +12,14 @@ void set_current_window(std::int16_t handle, std::int16_t rebuild) {
     } else if (desk_window* w = window_of_handle(handle)) {
         current_root() = w->root;
         if (rebuild == 1) {
+            const std::int16_t column = w->first_column, row = w->first_row;
             rect work;
             ws_window_get_rect(handle, 4, work);
             build_window_objects(w, work.x, work.y, work.w, work.h);
+            // A larger work area can move the first shown column or row
+            // back, so every item moves; the services redraw only the part
+            // a size or full box uncovered, so the rest is queued as well.
+            if (w->first_column != column || w->first_row != row) post_redraw(handle, work);
         }
     }
     current_window() = handle;

@@ -363,4 +363,25 @@ TEST_F(views_test, a_moved_window_lands_on_the_16_pixel_grid_and_a_sized_one_sho
     EXPECT_GT(after_size["horizontal"]["size"].get<int>(), window["horizontal"]["size"].get<int>());
 }
 
+TEST_F(views_test, a_window_sized_larger_at_the_end_of_its_rows_is_drawn_whole_from_its_new_first_column) {
+    for (int i = 0; i < 30; ++i) s.put_file('C', "LETTERS/F" + std::to_string(i) + ".TXT", "x");
+    sessions::outcome root = play(open_c() + "dump root.json\n");
+    const json& root_dump = root.dump("root.json");
+    const json& window = root_dump["windows"][0];
+    rect_of o(window["outline"]), w(window["work"]);
+    // Two pages to the right (a click in the slider track right of the
+    // thumb), then the size box dragged far enough for every column to fit:
+    // the first shown column goes back to 0 and every item moves.
+    const std::string track = "click " + point(w.x + w.w - 2 * box, w.y + w.h + box / 2) + "\n";
+    const int sx = o.x + o.w - box / 2, sy = o.y + o.h - box / 2;
+    const std::string grow = "drag " + point(sx, sy) + " " + point(620, sy + 100) + "\n";
+    sessions::outcome out = play(open_c() + open_item(root_dump, "LETTERS") + track + track + "dump paged.json\n" +
+                                 grow + "dump grown.json\nsnap grown.png\nkey Escape\nsnap redrawn.png\n");
+    ASSERT_GT(out.dump("paged.json")["windows"][0]["horizontal"]["position"].get<int>(), 0);
+    const json& grown = out.dump("grown.json")["windows"][0];
+    EXPECT_EQ(grown["horizontal"]["position"], 0);
+    ASSERT_TRUE(out.frame("grown.png").valid());
+    EXPECT_TRUE(same_pixels(out.frame("grown.png"), out.frame("redrawn.png"), rect_of(grown["work"])));
+}
+
 }  // namespace
