@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -263,12 +263,29 @@ bool pipe_to(const std::vector<std::string>& command, const std::string& text) {
     return at == text.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A file name in the spool folder that does not replace an earlier one.
-std::filesystem::path spool_name(const std::filesystem::path& folder, const std::string& name) {
-    std::filesystem::path p = folder / name;
-    std::string stem = p.stem().string(), ext = p.extension().string();
-    for (int n = 2; std::filesystem::exists(p); ++n) p = folder / (stem + "-" + std::to_string(n) + ext);
-    return p;
+// Writes `text` to a new file in the spool folder named after the DOS
+// name's last part, numbered when that name is taken. Created exclusively,
+// so neither an earlier file nor a link standing there is written through.
+bool spool(const std::filesystem::path& folder, const std::string& dos_name, const std::string& text) {
+    std::filesystem::path base = dos_name.substr(dos_name.find_last_of("\\:") + 1);
+    std::string stem = base.stem().string(), ext = base.extension().string();
+    for (int n = 1; n < 10000; ++n) {
+        std::filesystem::path p = folder / (n == 1 ? base.string() : stem + "-" + std::to_string(n) + ext);
+        int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        std::size_t at = 0;
+        while (at < text.size()) {
+            ssize_t w = ::write(fd, text.data() + at, text.size() - at);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            at += std::size_t(w);
+        }
+        return ::close(fd) == 0 && at == text.size();
+    }
+    return false;
 }
 
 void run_output(const output_options& options, std::uint16_t psp) {
@@ -313,10 +330,7 @@ void run_output(const output_options& options, std::uint16_t psp) {
         }
         std::error_code ec;
         std::filesystem::create_directories(options.spool_folder, ec);
-        std::filesystem::path to = spool_name(options.spool_folder, name);
-        std::ofstream out(to, std::ios::binary);
-        out << text;
-        if (out) {
+        if (spool(options.spool_folder, name, text)) {
             dos.put(name + " was put in the spool folder " + options.spool_folder.string() + ".\r\n");
         } else {
             dos.put(name + " could not be printed or spooled.\r\n");

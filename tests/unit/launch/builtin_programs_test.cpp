@@ -144,6 +144,20 @@ TEST_F(builtin_programs, output_spools_text_files_and_skips_others) {
     EXPECT_EQ(run(host::output_program(options), ""), 1);
 }
 
+TEST_F(builtin_programs, output_spools_under_the_last_part_of_the_name_and_never_through_a_link) {
+    write_file(c / "DOCS" / "A.TXT", "first");
+    write_file(c / "DOCS" / "SUB" / "C.TXT", "third");
+    fs::create_directories(base / "spool");
+    fs::create_symlink(base / "elsewhere.txt", base / "spool" / "A.TXT");   // to nothing yet
+    host::output_options options;
+    options.spool_only = true;
+    options.spool_folder = base / "spool";
+    EXPECT_EQ(run(host::output_program(options), "C:\\DOCS\\A.TXT,SUB\\C.TXT"), 0);
+    EXPECT_FALSE(fs::exists(base / "elsewhere.txt"));
+    EXPECT_EQ(read_file(base / "spool" / "A-2.TXT"), "first");
+    EXPECT_EQ(read_file(base / "spool" / "C.TXT"), "third");
+}
+
 TEST_F(builtin_programs, output_feeds_the_print_command) {
     write_file(c / "DOCS" / "A.TXT", "to the printer");
     host::output_options options;
