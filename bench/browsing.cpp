@@ -1,15 +1,18 @@
 // Browsing in the real korvane, headless, from the press to the frame being
 // complete: opening a folder of 400 entries, a one-row scroll, a page
-// scroll, a full redraw of the same window and a rubber band, in the icon
+// scroll, two full redraws of the same window and a rubber band, in the icon
 // and the text view.
 //
 // Each action is a pair of session scripts, the same steps with and without
 // the action at the end. Both runs start the program, do the same set-up and
 // quit the same way, so their difference is the action alone: the press,
 // every event it causes and the drawing until the program waits for input
-// again. Time is the median of that difference over repeated runs (wall
-// clock); instructions come from one pair under callgrind. Both are printed
-// against a 16.7 ms frame, and the one-row scroll against the full redraw.
+// again. Instructions come from one pair under callgrind, wall time from the
+// median of the pair's difference over repeated rounds, and a live time from
+// inside one run: the program reads its script from a pipe, and the time
+// runs from handing it the action's line until it waits for the next one.
+// Each is printed against a 16.7 ms frame, and the scrolls against the full
+// redraws.
 //
 //   bench_browsing [--runs N] [--no-callgrind] [--hot-spots] [--program PATH]
 //
@@ -476,12 +479,18 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Browsing in korvane, headless on 640 x 480, a full-size window on a folder of %d files.\n"
-                "Each figure is the difference between two runs of the program, the same session script with and\n"
-                "without the action at its end: the press, the events it causes and the drawing until the program\n"
-                "waits for input again. Start-up, set-up and quitting cancel out; the kernel's share of reading the\n"
-                "folder counts in the time but not in the instructions (callgrind sees user space only). Headless,\n"
-                "no frame reaches a screen: presenting a frame to a real window is not part of these figures.\n\n",
+                "An action runs from the press to the program waiting for input again, its frame complete.\n"
+                "Instructions and pair ms are the difference between two runs of the program, the same session\n"
+                "script with and without the action at its end, so start-up, set-up and quitting cancel out;\n"
+                "live ms is taken inside one run. The kernel's share of reading the folder counts in the times\n"
+                "but not in the instructions (callgrind sees user space only). Headless, no frame reaches a\n"
+                "screen: presenting a frame to a real window is not part of these figures.\n",
                 entry_count);
+    if (std::ifstream load("/proc/loadavg"); load) {
+        double one_minute = 0;
+        if (load >> one_minute) std::printf("Load average of the machine: %.1f (times move with it).\n", one_minute);
+    }
+    std::printf("\n");
 
     bench_drive drive;
     driver d(program, drive);
