@@ -156,6 +156,7 @@ TEST_F(builtin_programs, output_spools_under_the_last_part_of_the_name_and_never
     EXPECT_FALSE(fs::exists(base / "elsewhere.txt"));
     EXPECT_EQ(read_file(base / "spool" / "A-2.TXT"), "first");
     EXPECT_EQ(read_file(base / "spool" / "C.TXT"), "third");
+    fs::remove(base / "spool" / "A.TXT");   // the clean-up follows links
 }
 
 TEST_F(builtin_programs, output_feeds_the_print_command) {
