@@ -16,10 +16,14 @@ namespace browsing {
 
 namespace fs = std::filesystem;
 
-run_result run_program(const std::vector<std::string>& arguments, const fs::path& folder,
-                       const std::vector<std::pair<std::string, std::string>>& environment) {
-    run_result result;
-    if (arguments.empty()) return result;
+namespace {
+
+// Forks and runs `arguments` in `folder` with `environment` added, standard
+// output and errors into files there, standard input from `input` (-1:
+// /dev/null). The child's process id, or -1.
+pid_t start_child(const std::vector<std::string>& arguments, const fs::path& folder,
+                  const std::vector<std::pair<std::string, std::string>>& environment, int input) {
+    if (arguments.empty()) return -1;
     fs::create_directories(folder);
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> argv_text = arguments;
@@ -28,27 +32,35 @@ run_result run_program(const std::vector<std::string>& arguments, const fs::path
     argv.push_back(nullptr);
     const std::string folder_text = folder.string();
     const std::string output_file = (folder / "stdout.txt").string(), error_file = (folder / "stderr.txt").string();
-
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
+    if (pid != 0) return pid < 0 ? -1 : pid;
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || ::chdir(folder_text.c_str()) != 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+run_result run_program(const std::vector<std::string>& arguments, const fs::path& folder,
+                       const std::vector<std::pair<std::string, std::string>>& environment) {
+    run_result result;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = start_child(arguments, folder, environment, -1);
     if (pid < 0) return result;
-    if (pid == 0) {
-        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = ::open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0 || ::chdir(folder_text.c_str()) != 0) ::_exit(127);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exit_code = exit_code_of(status);
     return result;
 }
 
@@ -131,37 +143,12 @@ bool live_session::supported() {
 
 live_session::live_session(const std::vector<std::string>& arguments, const fs::path& folder,
                            const std::vector<std::pair<std::string, std::string>>& environment) {
-    if (arguments.empty()) return;
-    fs::create_directories(folder);
-    std::vector<std::string> argv_text = arguments;
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string folder_text = folder.string();
-    const std::string output_file = (folder / "stdout.txt").string(), error_file = (folder / "stderr.txt").string();
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(pipe_ends[0]);
-        ::close(pipe_ends[1]);
-        return;
-    }
-    if (pid == 0) {
-        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::chdir(folder_text.c_str()) != 0) ::_exit(127);
-        ::dup2(pipe_ends[0], 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    pid_ = pid;
+    pid_ = start_child(arguments, folder, environment, pipe_ends[0]);
     input_ = pipe_ends[1];
     unread_probe_ = pipe_ends[0];
-    syscall_file_ = "/proc/" + std::to_string(pid) + "/syscall";
+    syscall_file_ = "/proc/" + std::to_string(pid_) + "/syscall";
 }
 
 live_session::~live_session() {
@@ -194,7 +181,7 @@ std::optional<double> live_session::feed(const std::string& lines, double limit_
         if (waiting_for_input()) return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            exit_code_ = exit_code_of(status);
             return std::nullopt;
         }
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limit_seconds)
@@ -212,7 +199,7 @@ int live_session::finish() {
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0) {
         }
-        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        exit_code_ = exit_code_of(status);
     }
     return *exit_code_;
 }
