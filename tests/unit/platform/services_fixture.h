@@ -4,7 +4,8 @@
 // user's input. `with_services<Base>` adds them to a machine fixture
 // (shell_fixture, or disk_fixture for a drive C: as well): the test builds
 // them with `install_services`, loads the built KORVANE.RSC with
-// `load_resources` when it needs the trees, then runs its body as the shell.
+// `load_resources` when it needs the trees, then runs its body as the shell;
+// `user` adds lines to the script while the body runs.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,6 +32,8 @@ protected:
     int window_service_calls = 0;
     // Sees each window-services trap before the services answer it.
     std::function<void(host::registers&)> before_window_call;
+    // The presenter's input, owned by the presenter.
+    std::stringstream* script_input = nullptr;
 
     void TearDown() override {
         services.reset();
@@ -46,8 +49,9 @@ protected:
     void install_services(const std::string& entry_bytes = host::services_entry_bytes,
                           host::screen_mode mode = {640, 480, 16}, const std::string& script = "") {
         graphics = std::make_unique<host::graphics_services>(this->machine.memory, mode);
-        display = std::make_unique<host::headless_presenter>(std::make_unique<std::istringstream>(script),
-                                                             graphics->screen().frame(), dumps);
+        auto input = std::make_unique<std::stringstream>(script);
+        script_input = input.get();
+        display = std::make_unique<host::headless_presenter>(std::move(input), graphics->screen().frame(), dumps);
         display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
         services = std::make_unique<host::window_services>(this->machine, graphics->screen(), *display, dumps);
         host::far_address entry = this->machine.interrupts.install_native(
@@ -63,6 +67,9 @@ protected:
             entry_bytes);
         this->machine.interrupts.set_vector(0xEF, entry);
     }
+
+    // Lines the user will type or click from now on.
+    void user(const std::string& lines) { *script_input << lines; }
 
     // The built KORVANE.RSC with the 8x16 character cell.
     void load_resources() {
