@@ -14,8 +14,8 @@ namespace {
 class handlers_test : public services_fixture {
 protected:
     // The desktop as start-up leaves it, without configuration or icons.
-    void run_desktop(const std::function<void()>& body) {
-        install_services();
+    void run_desktop(const std::function<void()>& body, const std::string& script = "") {
+        install_services(host::services_entry_bytes, {640, 480, 16}, script);
         ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, 16}), std::nullopt);
         run_started([&] {
             shell_storage& s = shell_data();
@@ -80,6 +80,29 @@ TEST_F(handlers_test, the_message_code_is_cleared_and_only_menu_commands_can_end
             EXPECT_EQ(message_buffer()[message_words::code], 0);
         }
     });
+}
+
+TEST_F(handlers_test, a_key_and_a_message_in_one_wait_are_handled_in_that_order_and_the_message_decides) {
+    run_desktop(
+        [&] {
+            // The key reaches the services' queue through polls of the
+            // pointer, which take the script's next line, before the shell
+            // waits; the Quit item then comes as a message to ourselves, so
+            // the one wait finds both.
+            ws_mouse mouse;
+            for (int i = 0; i < 1001; ++i) ws_pointer_state(mouse);
+            std::int16_t* quit = reinterpret_cast<std::int16_t*>(shell_data().alert_format);
+            const std::int16_t words[8] = {10, ws_lists().application_id, 0, 4, 27, 0, 0, 0};
+            std::copy(std::begin(words), std::end(words), quit);
+            ws_send_message(ws_lists().application_id, 16, far_address_of(quit));
+            active_handle() = 2;
+            // One pass: Escape makes the desktop active, then Quit ends the
+            // loop. A second wait would find the script used up and fail.
+            event_loop();
+            EXPECT_EQ(active_handle(), 0);
+            EXPECT_EQ(message_buffer()[message_words::code], 0);
+        },
+        "key Escape\n");
 }
 
 }  // namespace
