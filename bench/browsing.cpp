@@ -104,11 +104,17 @@ public:
         std::ifstream in(out / "check.json");
         if (r.exit_code != 0 || !in) {
             std::ifstream err(out / "stderr.txt");
-            error = "exit code " + std::to_string(r.exit_code) + ": " +
+            error = "the program " + std::string(in ? "" : "wrote no dump and ") + "ended with exit code " +
+                    std::to_string(r.exit_code) + "; its errors:\n" +
                     std::string(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
             return std::nullopt;
         }
-        return json::parse(in, nullptr, false);
+        json dump = json::parse(in, nullptr, false);
+        if (dump.is_discarded() || !dump.is_object() || !dump["tree"].is_array() || !dump["windows"].is_array()) {
+            error = "the program wrote a dump without its tree and windows";
+            return std::nullopt;
+        }
+        return dump;
     }
 
     const bench_drive& drive() const { return drive_; }
@@ -280,6 +286,7 @@ bool check(driver& d, std::vector<action>& actions, std::string& error) {
     for (action& a : actions) {
         std::optional<json> dump = d.dump_after(a.with, error);
         if (!dump) return error = a.name + " (" + a.view + "): " + error, false;
+        if ((*dump)["windows"].size() != 1) return error = a.name + " (" + a.view + ") left no single window", false;
         const json& w = (*dump)["windows"][0];
         const int position = w["vertical"]["position"];
         if (a.name.starts_with("open")) {
