@@ -70,8 +70,10 @@ std::int16_t open_disk(std::int16_t object) {
         show_alert(1, launch_resources::no_window_alert, nullptr);
         return 0;
     }
+    // An icon without a drive (its line had a blank) cannot be entered:
+    // entering does nothing then, and the flag would tell of an earlier call.
     enter_path(drive, "");
-    if (dos_error_flag()) {
+    if (drive == 0 || dos_error_flag()) {
         window_free(window);
         return 0;
     }

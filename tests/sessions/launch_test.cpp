@@ -119,6 +119,28 @@ TEST_F(launch_session, a_disk_whose_drive_is_not_there_opens_nothing) {
     EXPECT_EQ(out.dump("c.json")["windows"].size(), 1u);
 }
 
+TEST_F(launch_session, a_disk_icon_without_a_drive_opens_nothing) {
+    start_with("GO.EXE");
+    // A disk line whose drive is a blank, as a hand-edited configuration may have.
+    std::optional<std::string> inf = s.read_file('C', "KORVANE/KORVANE.INF");
+    ASSERT_TRUE(inf);
+    auto at = inf->find("\r\n", inf->find("#M"));
+    ASSERT_NE(at, std::string::npos) << *inf;
+    s.put_file('C', "KORVANE/KORVANE.INF", inf->insert(at + 2, "#M000201FF   Nowhere@ @\r\n"));
+    sessions::outcome first = s.run("dump desk.json\n");
+    ASSERT_EQ(first.exit_code, 0) << first.summary();
+    json with_icon = first.dump("desk.json");
+    ASSERT_NE(labelled(with_icon, "Nowhere"), nullptr);
+
+    sessions::outcome out = s.run(open(with_icon, "Nowhere") + "dump after.json\n" + open(with_icon, "Hard disk") +
+                                  "dump c.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(out.dump("after.json")["windows"].empty()) << out.dump("after.json")["windows"].dump();
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    ASSERT_EQ(out.dump("c.json")["windows"].size(), 1u);   // its window record went back
+    EXPECT_EQ(out.dump("c.json")["windows"][0]["title"], " C:\\ ");
+}
+
 TEST_F(launch_session, a_folder_of_the_root_opens_in_place_and_its_program_runs_there) {
     start_with("LETTERS/INNER.EXE");
     sessions::outcome opened = s.run(open(desk, "Hard disk") + "dump c.json\n");
