@@ -47,17 +47,9 @@ void show_menu_bar() {
     ws_menu_check(menu_tree(), 32, 1);
 }
 
-void shut_down() {
-    save_window_state();
-    config_write(0);   // the shell buffer only; the file is written by the save command
-    ws_menu_bar(0, 0);
-    gs_close_workstation();
-    ws_unregister();
-}
-
 }  // namespace
 
-std::int16_t main_routine() {
+std::int16_t start_up() {
     shell_storage& s = shell_data();
 
     ws_register();
@@ -91,9 +83,20 @@ std::int16_t main_routine() {
     restore_windows();
     update_menu_state(menu_tree());
     show_busy(0);
+    return 1;
+}
 
+void shut_down() {
+    save_window_state();
+    config_write(0);   // the shell buffer only; the file is written by the save command
+    ws_menu_bar(0, 0);
+    gs_close_workstation();
+    ws_unregister();
+}
+
+std::int16_t main_routine() {
+    if (!start_up()) return 0;
     event_loop();
-
     shut_down();
     return 1;
 }
@@ -112,12 +115,16 @@ void event_loop() {
         ws_event event;
         ws_wait_multi(request, event);
 
-        // One screen lock for the whole pass. The last handler run decides.
+        // One screen lock for the whole pass. A handler that returned 1 has
+        // ended the shell's work (Quit, or a program handed over to run
+        // next): a later handler of the same pass cannot take that back, or
+        // a double click on a program that arrived with a redraw message
+        // would be dropped while the services hold the program to run.
         ws_window_update(1);
         if (event.events & ws_event_bits::key) end = handle_key(event.key);
         if (event.events & ws_event_bits::button)
-            end = handle_button(event.clicks, event.x, event.y, event.buttons, event.shift);
-        if (event.events & ws_event_bits::message) end = handle_message();
+            end = std::int16_t(end | handle_button(event.clicks, event.x, event.y, event.buttons, event.shift));
+        if (event.events & ws_event_bits::message) end = std::int16_t(end | handle_message());
         ws_window_update(0);
     }
 }

@@ -7,8 +7,18 @@
 // -> 1 after a normal shutdown, 0 when the configuration could not be read.
 std::int16_t main_routine();
 
+// Start-up in its fixed order, up to the desktop with its windows and the
+// arrow pointer. -> 1; 0 when the configuration could not be read (alert 29
+// shown, nothing to run next).
+std::int16_t start_up();
+// Saves the window state, leaves the configuration in the shell buffer,
+// removes the menu bar, closes the workstation and deregisters.
+void shut_down();
+
 // Waits for keyboard, button and message events until a handler returns 1,
-// with the screen locked for each pass.
+// with the screen locked for each pass. Key, button and message of one wait
+// are handled in that order; a pass ends the loop when any of its handlers
+// returned 1.
 void event_loop();
 
 // The handlers of one event; 1 ends the program.

@@ -10,7 +10,11 @@
 
 #include "host/window_services/resource_files.h"
 #include "services_fixture.h"
+#include "dirs/dirs_storage.h"
+#include "dragdrop/hit_test.h"
 #include "shell/entry.h"
+#include "shell/main_routine.h"
+#include "windows/screen_tree.h"
 #include "tools/icon_compiler/built_icon_files.h"
 
 namespace {
@@ -113,6 +117,48 @@ TEST_F(main_routine_test, an_unreadable_configuration_shows_alert_29_and_runs_no
     EXPECT_FALSE(services->shell().take_pending().has_value());
     EXPECT_TRUE(services->shell().launches().empty());
     EXPECT_EQ(services->shell().shell_buffer_text(), "");
+}
+
+TEST_F(main_routine_test, a_program_handed_over_by_a_double_click_ends_the_loop_though_a_message_came_with_it) {
+    // C:\ reopens at start in the first slot; by name, after the system
+    // folder, its second item is the program.
+    put_configuration("#E0001\r\n"
+                      "#W00000201280E00 C:\\*.*@\r\n"
+                      "#M000000FF C Hard disk@ @\r\n"
+                      "#T010301FF   Trash@ @\r\n"
+                      "\x1A");
+    write_file("GAME.EXE", 10);
+    const std::int16_t x = 177, y = 79;
+    install_services(host::services_entry_bytes, {640, 480, 16},
+                     "click " + std::to_string(x) + " " + std::to_string(y) + " 2\n");
+    run_on_c([&] {
+        ASSERT_EQ(start_up(), 1);
+        desk_window* w = top_window();
+        ASSERT_NE(w, nullptr);
+        dir_entry* entry = nullptr;
+        std::int16_t is_program = 0;
+        item_of_object(w->handle, find_object_at(screen_tree(), w->root, x, y), &entry, &is_program);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_STREQ(entry->name, "GAME.EXE");
+
+        // Polls of the pointer take the double click into the services'
+        // queue; a redraw of the desktop, which the shell leaves alone, then
+        // waits beside it, so the first wait finds both.
+        ws_mouse mouse;
+        for (int i = 0; i < 1001; ++i) ws_pointer_state(mouse);
+        std::int16_t* redraw = reinterpret_cast<std::int16_t*>(shell_data().alert_format);
+        const std::int16_t words[8] = {20, ws_lists().application_id, 0, 0, 0, 19, 640, 461};
+        std::copy(std::begin(words), std::end(words), redraw);
+        ws_send_message(ws_lists().application_id, 16, far_address_of(redraw));
+
+        // Had the redraw's 0 decided the pass, the loop would have gone on
+        // to the end of the script, whose Quit takes the program back.
+        event_loop();
+        shut_down();
+    });
+    std::optional<host::launch_request> next = services->shell().take_pending();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_NE(next->program.find("GAME.EXE"), std::string::npos) << next->program;
 }
 
 }  // namespace
