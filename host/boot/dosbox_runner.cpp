@@ -4,8 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <fts.h>
@@ -184,6 +185,67 @@ std::optional<std::string> link_leading_outside(const dosbox_launch& launch) {
     return std::nullopt;
 }
 
+namespace {
+
+// The entry of host folder `folder` that DOSBox shows as `dos_name`: one
+// whose name is `dos_name` in any case. Our aliases (BASE~N) are not such
+// names, and DOSBox makes its own for them.
+std::optional<std::string> entry_named(const std::filesystem::path& folder, const std::string& dos_name) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* e = ::readdir(d))
+        if (upper(e->d_name) == dos_name) {
+            found = e->d_name;
+            break;
+        }
+    ::closedir(d);
+    return found;
+}
+
+std::vector<std::string> components(const std::string& dos_path) {
+    std::vector<std::string> parts;
+    std::stringstream in(dos_path);
+    for (std::string part; std::getline(in, part, '\\');)
+        if (!part.empty()) parts.push_back(upper(part));
+    return parts;
+}
+
+}  // namespace
+
+std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const std::string& interpreter) {
+    auto folder_of = [&](char letter) -> std::optional<std::filesystem::path> {
+        for (const dosbox_drive& d : launch.drives)
+            if (d.letter == letter) return d.folder;
+        return std::nullopt;
+    };
+    // Walks a path from a drive's root; the first part DOSBox would not find.
+    auto check = [&](char letter, const std::vector<std::string>& parts) -> std::optional<std::string> {
+        auto host = folder_of(letter);
+        if (!host) return std::nullopt;   // not mounted: DOSBox says so itself
+        std::string shown = std::string(1, letter) + ":";
+        for (const std::string& part : parts) {
+            shown += "\\" + part;
+            auto name = entry_named(*host, part);
+            if (!name) return shown;
+            *host /= *name;
+        }
+        return std::nullopt;
+    };
+    std::vector<std::string> folder = components(launch.folder);
+    if (auto missing = check(launch.drive, folder)) return missing;
+    std::string program = upper(launch.program);
+    if (!interpreter.empty() && program == upper(interpreter)) return std::nullopt;   // DOSBox's own shell
+    if (program.size() >= 2 && program[1] == ':') return check(program[0], components(program.substr(2)));
+    if (program.find('\\') == 0) return check(launch.drive, components(program));
+    // A bare name may also be found along the path; only one of our aliases
+    // is known not to be there under that name.
+    if (program.find('~') == std::string::npos) return std::nullopt;
+    std::vector<std::string> parts = folder;
+    for (auto& p : components(program)) parts.push_back(p);
+    return check(launch.drive, parts);
+}
+
 std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given) {
     if (!given.empty()) {
         if (::access(given.c_str(), X_OK) == 0) return given;
@@ -212,6 +274,16 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     // that leads outside its folder would hand the program the host beyond.
     if (auto link = link_leading_outside(launch)) {
         why = "The link " + *link + " leads outside its drive's folder; remove it to run DOS programs.";
+        return false;
+    }
+
+    // A folder or program known here by one of our aliases has another name
+    // in DOSBox: its "cd" would fail and a program of the same name in the
+    // wrong folder could run instead.
+    if (auto missing = name_dosbox_lacks(launch, options.interpreter)) {
+        why = "DOSBox cannot find " + *missing +
+              " by that name: its host name is not a DOS name. Rename it on the host to a name of up to 8 "
+              "characters and an extension of up to 3.";
         return false;
     }
 

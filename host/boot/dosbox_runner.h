@@ -70,6 +70,12 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
 // ("C:\DOCS\OUT"), or nothing.
 std::optional<std::string> link_leading_outside(const dosbox_launch& launch);
 
+// DOSBox gives host names that are not DOS names short names of its own,
+// which need not be ours: the first part of the current folder, or of the
+// program's path, that DOSBox would not find by our name ("C:\LONGNA~1"),
+// or nothing. The interpreter (COMSPEC='s value) is DOSBox's own shell.
+std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const std::string& interpreter);
+
 // The DOSBox executable: `given` when it is there, else "dosbox" along PATH.
 std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given);
 

@@ -181,6 +181,57 @@ TEST_F(dosbox_run, a_drive_with_a_link_leading_out_runs_nothing) {
     EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "GOT.TXT"));
 }
 
+TEST_F(dosbox_run, a_folder_dosbox_knows_by_another_name_runs_nothing_rather_than_the_wrong_program) {
+    fs::create_directories(root / "c" / "DOCS" / "Old Stuff");
+    std::ofstream(root / "c" / "DOCS" / "Old Stuff" / "TAILOUT.COM", std::ios::binary) << tail_writer;
+    host::registers r;
+    m.memory.write_string(host::make_far(0x1000, 0), "C:\\DOCS\\OLDSTU~1");
+    r.ax = 0x3B00;
+    r.ds = 0x1000;
+    r.dx = 0;
+    host::int86(0x21, r);
+    ASSERT_FALSE(r.carry());
+    std::string why;
+    // DOSBox's "cd" would fail and leave it in C:\DOCS, whose TAILOUT.COM would run.
+    EXPECT_FALSE(run("TAILOUT.COM", " X", why));
+    EXPECT_NE(why.find("C:\\DOCS\\OLDSTU~1"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "OUT.TXT"));
+}
+
+TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
+    fs::path root = fs::temp_directory_path() / ("korvane-names-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "c" / "docs" / "My Letters");   // DOS: DOCS\MYLETT~1
+    fs::create_directories(root / "c" / "KORVANE");
+    std::ofstream(root / "c" / "docs" / "go.exe") << "MZ";
+    std::ofstream(root / "c" / "docs" / "Long Program.com") << "";   // DOS: LONGPR~1.COM
+    std::ofstream(root / "c" / "KORVANE" / "RUN.BAT") << "";
+    struct row {
+        const char* folder;
+        const char* program;
+        const char* lacks;   // "" when DOSBox finds everything
+    } rows[] = {
+        {"DOCS", "GO.EXE", ""},                            // host names in lower case are DOS names
+        {"DOCS", "LONGPR~1.COM", "C:\\DOCS\\LONGPR~1.COM"},
+        {"DOCS\\MYLETT~1", "GO.EXE", "C:\\DOCS\\MYLETT~1"},  // its cd would fail: nothing runs
+        {"DOCS", "VIEW.COM", ""},                          // a bare name may come from the path
+        {"DOCS", "C:\\KORVANE\\RUN.BAT", ""},
+        {"DOCS", "C:\\KORVANE\\NONE~1.BAT", "C:\\KORVANE\\NONE~1.BAT"},
+        {"DOCS", "\\KORVANE\\RUN.BAT", ""},
+        {"", "C:\\COMMAND.COM", ""},                      // DOSBox's own shell
+    };
+    for (const row& r : rows) {
+        host::dosbox_launch l;
+        l.drives = {{'C', root / "c", false, ""}};
+        l.drive = 'C';
+        l.folder = r.folder;
+        l.program = r.program;
+        auto lacks = host::name_dosbox_lacks(l, "C:\\COMMAND.COM");
+        EXPECT_EQ(lacks.value_or(""), r.lacks) << r.folder << " " << r.program;
+    }
+    fs::remove_all(root);
+}
+
 TEST(dosbox_links, only_links_that_stay_inside_the_drive_pass) {
     fs::path root = fs::temp_directory_path() / ("korvane-links-" + std::to_string(::getpid()));
     fs::remove_all(root);
