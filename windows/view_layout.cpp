@@ -1,4 +1,5 @@
 #include "config/config_storage.h"
+#include "config/icon_file.h"
 #include "config/registry.h"
 #include "dirs/dirs.h"
 #include "platform/drawing.h"
@@ -32,7 +33,9 @@ void make_icon_item(std::int16_t o, dir_entry* e) {
     entry_app(e);
     std::int16_t icon = unmatched_icon;
     if (e->app) icon = e->is_program == 1 ? e->app->icon : e->app->doc_icon;
-    if (icon < 0 || icon >= icon_record_count) icon = unmatched_icon;
+    // Records past the file's end mark were never fixed up: their bitmap
+    // addresses are still bitmap numbers.
+    if (!icon_number_valid(icon)) icon = unmatched_icon;
     object_icons()[o] = icon;
     icon_descriptor& d = icon_of_object()[o];
     d = icon_templates()[icon];

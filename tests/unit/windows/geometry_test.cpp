@@ -2,6 +2,7 @@
 // to the work area and clamped to the grid's end, the item objects made for
 // the visible part only, and the sliders on the 0-1000 scale.
 #include "config/config_storage.h"
+#include "config/registry.h"
 #include "tests/unit/windows/views_fixture.h"
 
 namespace {
@@ -181,6 +182,33 @@ TEST_F(geometry_fixture, an_empty_folder_has_full_sliders_and_no_items) {
         EXPECT_EQ(b.v_size, 1000);
         EXPECT_EQ(b.h_position, 0);
         EXPECT_EQ(b.v_position, 0);
+    });
+}
+
+TEST_F(geometry_fixture, an_icon_number_beyond_the_loaded_records_shows_icon_0) {
+    struct row {
+        std::int16_t icon, shown;
+    } rows[] = {{5, 5}, {7, 7}, {8, 0}, {71, 0}, {80, 0}, {-1, 0}};
+    run([&] {
+        // A file of 8 records: the templates after them were never fixed up.
+        config_data().icon_count = 8;
+        app_pool_init();
+        char pattern[] = "*.TXT", none[] = "";
+        app_entry* text_files = app_entry_new(1);
+        *text_files = {nullptr, 0, item_kinds::file, -1, pattern, none, 0, 0, 0, 0, 0};
+        desk_window* w = window_alloc(0);
+        ASSERT_NE(w, nullptr);
+        for (const row& r : rows) {
+            SCOPED_TRACE(r.icon);
+            text_files->icon = r.icon;
+            set_view(0, 0);
+            if (w->folder) folder_list_release(w->folder);
+            w->folder = made_up_list(3);
+            build_window_objects(w, 20, 40, 400, 200);
+            std::vector<std::int16_t> items = children_of(w->root);
+            ASSERT_EQ(items.size(), 3u);
+            for (std::int16_t o : items) EXPECT_EQ(object_icons()[o], r.shown);
+        }
     });
 }
 
