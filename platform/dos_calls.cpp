@@ -193,6 +193,12 @@ void dos_disk_space(std::uint16_t drive, std::uint32_t* total, std::uint32_t* fr
     dos_registers().dx = drive & 0xFF;
     dos_call();
     const dos_register_block& r = dos_registers();
+    // AX = FFFFh: no such drive. BX, CX and DX then hold what an earlier
+    // call left, so the products would be figures of nothing.
+    if (r.ax == 0xFFFF) {
+        *total = *free = 0;
+        return;
+    }
     dos_space_products(r.ax, r.bx, r.cx, r.dx, total, free);
 }
 

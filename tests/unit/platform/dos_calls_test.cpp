@@ -130,6 +130,17 @@ TEST_F(dos_calls, disk_space_of_a_host_drive) {
     });
 }
 
+TEST_F(dos_calls, disk_space_of_a_drive_that_is_not_there_is_zero) {
+    run_on_c([&] {
+        std::uint32_t total = 7, free = 7;
+        dos_disk_space(3, &total, &free);   // leaves C:'s figures in the registers
+        dos_disk_space(8, &total, &free);   // H: is not mapped
+        EXPECT_EQ(dos_registers().ax, 0xFFFF);
+        EXPECT_EQ(total, 0u);
+        EXPECT_EQ(free, 0u);
+    });
+}
+
 TEST_F(dos_calls, disk_space_of_a_360_kb_diskette) {
     std::filesystem::path floppy = root.string() + "-a";
     std::filesystem::create_directories(floppy);
