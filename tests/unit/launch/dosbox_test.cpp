@@ -130,13 +130,16 @@ protected:
         dos->set_console_echo(false);
         dos->install();
         // The shell entered the program's folder before handing it over.
+        ASSERT_TRUE(enter("C:\\DOCS"));
+    }
+    bool enter(const std::string& folder) {
         host::registers r;
-        m.memory.write_string(host::make_far(0x1000, 0), "C:\\DOCS");
+        m.memory.write_string(host::make_far(0x1000, 0), folder);
         r.ax = 0x3B00;
         r.ds = 0x1000;
         r.dx = 0;
         host::int86(0x21, r);
-        ASSERT_FALSE(r.carry());
+        return !r.carry();
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -184,13 +187,7 @@ TEST_F(dosbox_run, a_drive_with_a_link_leading_out_runs_nothing) {
 TEST_F(dosbox_run, a_folder_dosbox_knows_by_another_name_runs_nothing_rather_than_the_wrong_program) {
     fs::create_directories(root / "c" / "DOCS" / "Old Stuff");
     std::ofstream(root / "c" / "DOCS" / "Old Stuff" / "TAILOUT.COM", std::ios::binary) << tail_writer;
-    host::registers r;
-    m.memory.write_string(host::make_far(0x1000, 0), "C:\\DOCS\\OLDSTU~1");
-    r.ax = 0x3B00;
-    r.ds = 0x1000;
-    r.dx = 0;
-    host::int86(0x21, r);
-    ASSERT_FALSE(r.carry());
+    ASSERT_TRUE(enter("C:\\DOCS\\OLDSTU~1"));
     std::string why;
     // DOSBox's "cd" would fail and leave it in C:\DOCS, whose TAILOUT.COM would run.
     EXPECT_FALSE(run("TAILOUT.COM", " X", why));
