@@ -89,12 +89,8 @@ TEST_F(handlers_test, a_key_and_a_message_in_one_wait_are_handled_in_that_order_
             // pointer, which take the script's next line, before the shell
             // waits; the Quit item then comes as a message to ourselves, so
             // the one wait finds both.
-            ws_mouse mouse;
-            for (int i = 0; i < 1001; ++i) ws_pointer_state(mouse);
-            std::int16_t* quit = reinterpret_cast<std::int16_t*>(shell_data().alert_format);
-            const std::int16_t words[8] = {10, ws_lists().application_id, 0, 4, 27, 0, 0, 0};
-            std::copy(std::begin(words), std::end(words), quit);
-            ws_send_message(ws_lists().application_id, 16, far_address_of(quit));
+            take_next_script_line();
+            send_to_self(10, 4, 27);
             active_handle() = 2;
             // One pass: Escape makes the desktop active, then Quit ends the
             // loop. A second wait would find the script used up and fail.

@@ -144,12 +144,8 @@ TEST_F(main_routine_test, a_program_handed_over_by_a_double_click_ends_the_loop_
         // Polls of the pointer take the double click into the services'
         // queue; a redraw of the desktop, which the shell leaves alone, then
         // waits beside it, so the first wait finds both.
-        ws_mouse mouse;
-        for (int i = 0; i < 1001; ++i) ws_pointer_state(mouse);
-        std::int16_t* redraw = reinterpret_cast<std::int16_t*>(shell_data().alert_format);
-        const std::int16_t words[8] = {20, ws_lists().application_id, 0, 0, 0, 19, 640, 461};
-        std::copy(std::begin(words), std::end(words), redraw);
-        ws_send_message(ws_lists().application_id, 16, far_address_of(redraw));
+        take_next_script_line();
+        send_to_self(20, 0, 0, 19, 640, 461);
 
         // Had the redraw's 0 decided the pass, the loop would have gone on
         // to the end of the script, whose Quit takes the program back.

@@ -15,6 +15,23 @@
 
 class services_fixture : public with_services<disk_fixture> {
 protected:
+    // Makes the presenter take the script's next line now: a poll of the
+    // pointer that finds nothing new takes it, and its events wait in the
+    // services' queue for the shell's next wait.
+    static void take_next_script_line() {
+        ws_mouse mouse;
+        for (int i = 0; i < 1001; ++i) ws_pointer_state(mouse);
+    }
+    // A message of 8 words to the shell itself, through a buffer of the
+    // data segment, so that the next wait finds it beside queued input.
+    static void send_to_self(std::int16_t code, std::int16_t w3, std::int16_t w4, std::int16_t w5 = 0,
+                             std::int16_t w6 = 0, std::int16_t w7 = 0) {
+        std::int16_t* m = reinterpret_cast<std::int16_t*>(shell_data().alert_format);
+        const std::int16_t words[8] = {code, ws_lists().application_id, 0, w3, w4, w5, w6, w7};
+        std::copy(std::begin(words), std::end(words), m);
+        ws_send_message(ws_lists().application_id, 16, far_address_of(m));
+    }
+
     // Runs the body as the registered shell with the screen open and the
     // desktop's work areas read, as start-up has them before the resources.
     void run_started(const std::function<void()>& body) {
