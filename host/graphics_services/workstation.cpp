@@ -21,6 +21,9 @@ constexpr std::array<rgb, 16> colour_palette = {{
     {0, 0, 128},     {0, 128, 128},   {128, 128, 0},   {128, 0, 128},
 }};
 
+// The opposite colour of each palette entry (see complement_colour).
+constexpr std::array<std::uint8_t, 16> opposite_colour = {1, 0, 5, 7, 6, 2, 4, 3, 9, 8, 13, 15, 14, 10, 12, 11};
+
 // An inclusive box that may be empty (x1 > x2 or y1 > y2).
 struct area {
     int x1, y1, x2, y2;
@@ -37,13 +40,15 @@ area intersect(area a, area b) {
 }
 
 // One pixel under a writing mode: `on` is the pattern, glyph or source bit.
-inline void put(std::uint8_t& pixel, bool on, int mode, std::uint8_t ink, std::uint8_t mask) {
+// Exclusive or turns the pixel into its opposite colour; on the two-colour
+// screens that is the flip of its one bit.
+inline void put(std::uint8_t& pixel, bool on, int mode, std::uint8_t ink) {
     switch (mode) {
     case write_modes::transparent:
         if (on) pixel = ink;
         break;
     case write_modes::exclusive_or:
-        if (on) pixel ^= mask;
+        if (on) pixel = opposite_colour[pixel & 15];
         break;
     case write_modes::reverse_transparent:
         if (!on) pixel = ink;
@@ -66,7 +71,12 @@ constexpr std::array<std::uint64_t, 256> make_byte_masks() {
 constexpr std::array<std::uint64_t, 256> byte_masks = make_byte_masks();
 
 template <int mode>
-inline void put_eight(std::uint8_t* pixels, unsigned bits, std::uint8_t ink, std::uint8_t mask) {
+inline void put_eight(std::uint8_t* pixels, unsigned bits, std::uint8_t ink) {
+    if constexpr (mode == write_modes::exclusive_or) {
+        for (int x = 0; x < 8; ++x)
+            if (bits & (0x80u >> x)) pixels[x] = opposite_colour[pixels[x] & 15];
+        return;
+    }
     static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out for a little-endian word");
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     std::uint64_t on = byte_masks[bits & 0xFF], word;
@@ -74,7 +84,6 @@ inline void put_eight(std::uint8_t* pixels, unsigned bits, std::uint8_t ink, std
     const std::uint64_t colour = ink * ones;
     switch (mode) {
     case write_modes::transparent: word = (word & ~on) | (colour & on); break;
-    case write_modes::exclusive_or: word ^= on & (mask * ones); break;
     case write_modes::reverse_transparent: word = (word & on) | (colour & ~on); break;
     default: word = colour & on; break;
     }
@@ -115,6 +124,8 @@ void walk_line(gs_point a, gs_point b, Plot plot) {
 }
 
 }  // namespace
+
+std::uint8_t complement_colour(std::uint8_t index) { return index < 16 ? opposite_colour[index] : index; }
 
 struct workstation::impl {
     real_memory& memory;
@@ -192,10 +203,10 @@ void workstation::text(gs_point at, std::span<const std::uint16_t> codes) {
                 unsigned bits = glyph[y - top];
                 std::uint8_t* row = &s.fb.at(0, y);
                 if (whole) {
-                    put_eight<mode>(row + x0, bits, ink, s.mask);
+                    put_eight<mode>(row + x0, bits, ink);
                     continue;
                 }
-                for (int x = xa; x <= xb; ++x) put(row[x], bits & (0x80u >> (x - x0)), mode, ink, s.mask);
+                for (int x = xa; x <= xb; ++x) put(row[x], bits & (0x80u >> (x - x0)), mode, ink);
             }
         }
     };
@@ -240,7 +251,7 @@ void workstation::polyline(std::span<const gs_point> points) {
         std::uint8_t* row = &s.fb.at(cover.x1, cover.y1 + y);
         const std::uint8_t* m = &marks[std::size_t(y) * cw];
         for (int x = 0; x < cw; ++x)
-            if (m[x]) put(row[x], m[x] == 2, s.attr.write_mode, ink, s.mask);
+            if (m[x]) put(row[x], m[x] == 2, s.attr.write_mode, ink);
     }
     ++s.fb.generation;
     if (on_frame_changed) on_frame_changed();
@@ -261,7 +272,7 @@ void workstation::fill_rectangle(gs_box corners) {
         } else if (bits == 0 && (mode == write_modes::replace || mode == write_modes::reverse_transparent)) {
             std::memset(row, mode == write_modes::replace ? 0 : ink, w);
         } else {
-            for (int x = a.x1; x <= a.x2; ++x) put(row[x - a.x1], bits & (0x8000 >> (x & 15)), mode, ink, s.mask);
+            for (int x = a.x1; x <= a.x2; ++x) put(row[x - a.x1], bits & (0x8000 >> (x & 15)), mode, ink);
         }
     }
     ++s.fb.generation;
@@ -457,7 +468,7 @@ void workstation::copy_mono_raster(int mode, int foreground, int background, con
             if (mode == write_modes::replace)
                 out[x] = on[x] ? fg : bg;
             else
-                put(out[x], on[x] != 0, mode, fg, dst.mask);
+                put(out[x], on[x] != 0, mode, fg);
         }
         if (!dst.screen) dst.memory->write_row(p.dx, p.dy + y, p.w, out);
     }

@@ -33,6 +33,12 @@ struct gs_box {   // inclusive corners
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// The colour opposite to palette entry `index`, the one exclusive-or
+// drawing turns it into: white and black, red and cyan, green and magenta,
+// blue and yellow, the two greys, and the dark variants likewise. Applied
+// twice it gives the colour back.
+std::uint8_t complement_colour(std::uint8_t index);
+
 namespace write_modes {
 constexpr int replace = 1, transparent = 2, exclusive_or = 3, reverse_transparent = 4;
 }

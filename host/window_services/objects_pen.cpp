@@ -71,34 +71,11 @@ void pen::frame(const ws_rect& r, int colour, int thickness) {
     fill({o.x + o.w - t, o.y + t, t, o.h - 2 * t}, colour);
 }
 
-std::uint8_t inverted_index(std::uint8_t p) {
-    // Each colour of the palette goes to the one nearest its complement:
-    // white and black, red and cyan, green and magenta, blue and yellow, the
-    // two greys, and the dark variants likewise. Applied twice it gives the
-    // colour back.
-    static constexpr std::uint8_t opposite[16] = {1, 0, 5, 7, 6, 2, 4, 3, 9, 8, 13, 15, 14, 10, 12, 11};
-    return p < 16 ? opposite[p] : p;
-}
-
 void pen::invert(const ws_rect& r) {
     if (r.empty()) return;
-    if (ws_.mode().colours <= 2) {
-        set_fill(colours::black, interior_solid, 1, write_modes::exclusive_or);
-        ws_.fill_rectangle({r.x, r.y, r.x + r.w - 1, r.y + r.h - 1});
-        return;
-    }
-    // On the colour screen an exclusive-or of every plane would turn white
-    // into the last palette colour; a selection shows black on white.
-    const drawing_attributes& a = ws_.attributes();
-    ws_rect c = windows::intersect(r, whole_screen());
-    if (a.clip_on)
-        c = windows::intersect(c, {a.clip.x1, a.clip.y1, a.clip.x2 - a.clip.x1 + 1, a.clip.y2 - a.clip.y1 + 1});
-    if (c.empty()) return;
-    framebuffer& f = ws_.frame();
-    for (int y = c.y; y < c.bottom(); ++y)
-        for (int x = c.x; x < c.right(); ++x) f.at(x, y) = inverted_index(f.at(x, y));
-    ++f.generation;
-    if (ws_.on_frame_changed) ws_.on_frame_changed();
+    // Exclusive or turns every colour into its opposite, white into black.
+    set_fill(colours::black, interior_solid, 1, write_modes::exclusive_or);
+    ws_.fill_rectangle({r.x, r.y, r.x + r.w - 1, r.y + r.h - 1});
 }
 
 void pen::grey(const ws_rect& r) {

@@ -22,9 +22,6 @@ struct cell_size {
 cell_size normal_cell(const workstation& ws);
 cell_size small_cell(const workstation& ws);
 
-// The palette index that shows a pixel of index `p` inverted.
-std::uint8_t inverted_index(std::uint8_t p);
-
 class pen {
 public:
     explicit pen(workstation& ws);

@@ -71,7 +71,7 @@ TEST_F(screen_fixture, text_in_the_four_writing_modes_whole_and_clipped) {
     const std::vector<std::uint16_t> text = {'A', 'g', 0xB1};
     const bitmap_font& f = normal_font();
     for (row r : {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
-                  row{write_modes::exclusive_or, 6 ^ 15, 6}, row{write_modes::reverse_transparent, 6, 4}}) {
+                  row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 4}}) {
         for (bool clipped : {false, true}) {
             std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
             ws.attributes().write_mode = r.mode;
@@ -117,7 +117,7 @@ TEST_F(screen_fixture, writing_modes_on_set_and_clear_pattern_bits) {
         std::uint8_t on_result, off_result;   // background 6, ink 4
     };
     for (row r : {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
-                  row{write_modes::exclusive_or, 6 ^ 15, 6}, row{write_modes::reverse_transparent, 6, 4}}) {
+                  row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 4}}) {
         std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
         drawing_attributes& a = ws.attributes();
         a.write_mode = r.mode;
@@ -163,6 +163,33 @@ TEST_F(screen_fixture, clipping_keeps_drawing_inside_the_clip_box) {
     EXPECT_EQ(fb.at(639, 479), 1);
 }
 
+// An inversion as the desktop draws a selected text line: a solid fill in
+// exclusive or with colour 1. White turns black and black white, each colour
+// turns into its opposite, and the second fill gives every pixel back.
+TEST(workstation_modes, exclusive_or_fill_turns_each_colour_into_its_opposite_and_back) {
+    real_memory memory;
+    for (screen_mode mode : {screen_mode{640, 480, 16}, screen_mode{640, 400, 2}, screen_mode{640, 200, 2}}) {
+        workstation ws(memory, mode);
+        framebuffer& fb = ws.frame();
+        for (int x = 0; x < 16; ++x) fb.at(x, 0) = std::uint8_t(x % mode.colours);
+        std::vector<std::uint8_t> before = fb.pixels;
+        drawing_attributes& a = ws.attributes();
+        a.write_mode = write_modes::exclusive_or;
+        a.fill_interior = fill_interiors::solid;
+        a.fill_style = 7;
+        a.fill_colour = 1;
+        ws.fill_rectangle({0, 0, 15, 0});
+        EXPECT_EQ(fb.at(0, 0), 1) << "white inverted, " << mode.height << " lines";
+        EXPECT_EQ(fb.at(1, 0), 0) << "black inverted, " << mode.height << " lines";
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t was = before[std::size_t(x)];
+            EXPECT_EQ(fb.at(x, 0), mode.colours == 2 ? was ^ 1 : complement_colour(was)) << "colour " << int(was);
+        }
+        ws.fill_rectangle({0, 0, 15, 0});
+        EXPECT_EQ(fb.pixels, before) << mode.height << " lines";
+    }
+}
+
 TEST_F(screen_fixture, exclusive_or_outline_touches_each_pixel_once_and_erases_when_drawn_again) {
     paint_varied();
     std::vector<std::uint8_t> before = fb.pixels;
@@ -172,8 +199,8 @@ TEST_F(screen_fixture, exclusive_or_outline_touches_each_pixel_once_and_erases_w
         ws.attributes().line_width = width;
         ws.polyline(outline);
         // Corners are inverted, not inverted twice.
-        EXPECT_EQ(fb.at(60, 10), before[10 * 640 + 60] ^ 15);
-        EXPECT_EQ(fb.at(10, 10), before[10 * 640 + 10] ^ 15);
+        EXPECT_EQ(fb.at(60, 10), complement_colour(before[10 * 640 + 60]));
+        EXPECT_EQ(fb.at(10, 10), complement_colour(before[10 * 640 + 10]));
         ws.polyline(outline);
         EXPECT_EQ(count_changed(before), 0) << "width " << width;
     }
@@ -347,7 +374,7 @@ TEST_F(screen_fixture, mono_copy_in_the_four_writing_modes) {
         std::uint8_t on_result, off_result;   // foreground 2, background 5, screen 6
     };
     for (row r : {row{write_modes::replace, 2, 5}, row{write_modes::transparent, 2, 6},
-                  row{write_modes::exclusive_or, 6 ^ 15, 6}, row{write_modes::reverse_transparent, 6, 2}}) {
+                  row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 2}}) {
         std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
         ws.copy_mono_raster(r.mode, 2, 5, mono, {0, 0, 15, 0}, raster_view{}, {100, 9, 115, 9});
         for (int x = 0; x < 16; ++x) EXPECT_EQ(fb.at(100 + x, 9), x < 8 ? r.on_result : r.off_result) << r.mode;

@@ -254,12 +254,12 @@ TEST_F(tree_fixture, program_drawn_objects_get_the_parameter_block) {
 
 // On the colour screen a selection shows black on white, and every colour
 // inverted twice is itself again.
-TEST(inverted_index, black_and_white_trade_places_and_twice_is_nothing) {
-    EXPECT_EQ(inverted_index(colours::white), colours::black);
-    EXPECT_EQ(inverted_index(colours::black), colours::white);
+TEST(complement_colour, black_and_white_trade_places_and_twice_is_nothing) {
+    EXPECT_EQ(complement_colour(colours::white), colours::black);
+    EXPECT_EQ(complement_colour(colours::black), colours::white);
     for (int p = 0; p < 16; ++p) {
-        EXPECT_NE(inverted_index(std::uint8_t(p)), p) << p;
-        EXPECT_EQ(inverted_index(inverted_index(std::uint8_t(p))), p) << p;
+        EXPECT_NE(complement_colour(std::uint8_t(p)), p) << p;
+        EXPECT_EQ(complement_colour(complement_colour(std::uint8_t(p))), p) << p;
     }
 }
 
