@@ -112,6 +112,11 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
     if (interpreter) {
         std::string rest = trimmed(launch.tail);
         if (rest.empty()) {
+            // Without a window nobody could type EXIT: DOSBox would wait for ever.
+            if (options.headless) {
+                why = "The command line needs a window to type in; this run has none.";
+                return {};
+            }
             // The Command line item: DOSBox's own prompt, until the user types EXIT.
             c << "echo Type EXIT to go back to the desktop.\n";
             return c.str();

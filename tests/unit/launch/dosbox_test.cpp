@@ -94,6 +94,20 @@ TEST(dosbox_configuration, program_lines) {
     }
 }
 
+TEST(dosbox_configuration, the_bare_prompt_needs_a_window) {
+    host::dosbox_launch l = sample();
+    l.program = "C:\\COMMAND.COM";
+    l.tail = "";
+    host::dosbox_options options;
+    options.interpreter = "C:\\COMMAND.COM";
+    options.headless = true;
+    std::string why;
+    EXPECT_EQ(host::dosbox_configuration(l, options, why), "");   // it would wait for an EXIT nobody types
+    EXPECT_NE(why.find("needs a window"), std::string::npos);
+    l.tail = " /C RUN ";
+    EXPECT_NE(host::dosbox_configuration(l, options, why), "");
+}
+
 TEST(dosbox_configuration, a_folder_it_cannot_mount_is_refused) {
     host::dosbox_launch l = sample();
     l.drives[0].folder = "/srv/say \"hi\"";
