@@ -337,7 +337,11 @@ bool measure_live(driver& d, std::vector<action>& actions, int runs, std::string
         for (int r = 0; r < runs; ++r) {
             const fs::path out = d.output_folder("live");
             browsing::live_session program(d.arguments("-"), out, d.drive().environment());
-            if (!program.feed(a.base)) return error = "the set-up of " + a.name + " did not come to a wait", false;
+            if (!program.feed(a.base)) {
+                if (!program.unseen()) return error = "the set-up of " + a.name + " did not come to a wait", false;
+                std::printf("live ms: not measured, /proc does not show what the program waits for\n\n");
+                return true;
+            }
             for (int i = 0; i < a.times; ++i) {
                 std::optional<double> t = program.feed(a.step);
                 if (!t) return error = a.name + " did not come to a wait", false;

@@ -166,7 +166,11 @@ bool live_session::waiting_for_input() {
     if (::ioctl(unread_probe_, FIONREAD, &unread) != 0 || unread > 0) return false;
     std::ifstream in(syscall_file_);
     std::string call, fd;
-    return in >> call >> fd && call == "0" && fd == "0x0";
+    if (!(in >> call)) {
+        unseen_ = true;
+        return false;
+    }
+    return call == "0" && in >> fd && fd == "0x0";
 }
 
 std::optional<double> live_session::feed(const std::string& lines, double limit_seconds) {
@@ -179,6 +183,7 @@ std::optional<double> live_session::feed(const std::string& lines, double limit_
     }
     for (;;) {
         if (waiting_for_input()) return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (unseen_) return std::nullopt;
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             exit_code_ = exit_code_of(status);

@@ -67,6 +67,9 @@ public:
     std::optional<double> feed(const std::string& lines, double limit_seconds = 30);
     // Ends the script and waits for the program; its exit code (-1: killed).
     int finish();
+    // Whether /proc would not say what the program waits for (no rights to
+    // see it, say); `feed` then gives up at once.
+    bool unseen() const { return unseen_; }
 
 private:
     bool waiting_for_input();
@@ -76,6 +79,7 @@ private:
     int unread_probe_ = -1;   // a copy of the read end, to see what is unread
     std::string syscall_file_;
     std::optional<int> exit_code_;
+    bool unseen_ = false;
 };
 
 }  // namespace browsing
