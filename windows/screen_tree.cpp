@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "windows/screen_tree.h"
 
 #include "config/config_storage.h"
@@ -25,15 +26,20 @@ bool root_in_use(std::int16_t root) { return object(root).w != 0 && object(root)
 
 // A slot without an outline (no W line for it) would give a root of zero
 // size, which counts as free: the next window would take the same root and
-// record. Such a slot gets half the desktop, stepped down and right by its
-// index. The configuration keeps outlines in whole character cells, so the
+// record. Such a slot gets half the desktop's height and, across, half the
+// desktop or room for a whole text line (with the frame), whichever is wider,
+// stepped down and right by its index. The configuration keeps outlines in whole character cells, so the
 // outline lies on that grid: saved and read again at the next start, the
 // window keeps its place and size.
 void give_empty_slot_an_outline(window_slot& slot, std::int16_t index) {
     if (slot.w > 0 && slot.h > 0) return;
     const rect& desk = desk_work_area();
     const screen_metrics& m = metrics();
-    slot.w = std::int16_t(desk.w / 2 / m.cell_w * m.cell_w);
+    // 45 character columns of a text line, the frame and the vertical slider.
+    constexpr int text_line_cells = 50;
+    int across = std::max(desk.w / 2, text_line_cells * m.cell_w);
+    across = std::min(across, desk.w - 16 * (index + 1));
+    slot.w = std::int16_t(across / m.cell_w * m.cell_w);
     slot.h = std::int16_t(desk.h / 2 / m.cell_h * m.cell_h);
     slot.x = std::int16_t(16 * (index + 1));
     // A window never stands above the desktop's work area, so the first
