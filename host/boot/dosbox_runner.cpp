@@ -11,6 +11,7 @@
 #include <fstream>
 #include <fts.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -332,6 +333,7 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     std::string conf_flag = "-conf";
     char* argv[] = {exe.data(), conf_flag.data(), conf_text.data(), nullptr};
 
+    pid_t parent = ::getpid();
     pid_t child = ::fork();
     if (child < 0) {
         why = std::string("DOSBox could not be started: ") + std::strerror(errno) + ".";
@@ -339,6 +341,9 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
         return false;
     }
     if (child == 0) {
+        // DOSBox ends with us: a host that is stopped leaves no DOSBox behind.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
         // DOSBox reports on standard output; that goes to the log, not the terminal.
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {

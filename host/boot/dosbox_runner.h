@@ -17,7 +17,9 @@
 //
 // The command interpreter named by COMSPEC= is DOSBox's own: "/C COMMAND"
 // runs COMMAND and exits; an empty tail (the Command line item) leaves the
-// user at DOSBox's prompt until EXIT.
+// user at DOSBox's prompt until EXIT, in a window only: a headless run
+// refuses it, as nobody could type EXIT there. DOSBox is ended when the
+// host ends.
 //
 // Headless runs (and tests) use SDL's dummy video and audio drivers, so a
 // real DOS program runs without a screen.

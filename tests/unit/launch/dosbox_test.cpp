@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "tests/unit/launch/host_files.h"
@@ -207,6 +210,37 @@ TEST_F(dosbox_run, a_folder_dosbox_knows_by_another_name_runs_nothing_rather_tha
     EXPECT_FALSE(run("TAILOUT.COM", " X", why));
     EXPECT_NE(why.find("C:\\DOCS\\OLDSTU~1"), std::string::npos) << why;
     EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "OUT.TXT"));
+}
+
+// Processes whose command line mentions `text`.
+int processes_mentioning(const std::string& text) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(text) != std::string::npos && line.find("dosbox") != std::string::npos) ++n;
+    }
+    return n;
+}
+
+TEST_F(dosbox_run, dosbox_ends_when_the_host_is_stopped) {
+    std::ofstream(root / "c" / "DOCS" / "FOREVER.COM", std::ios::binary) << "\xEB\xFE";   // jmp $
+    pid_t host_pid = ::fork();
+    ASSERT_GE(host_pid, 0);
+    if (host_pid == 0) {
+        std::string why;
+        run("FOREVER.COM", "", why);
+        ::_exit(0);
+    }
+    // DOSBox started: its configuration lies in a folder below root.
+    for (int i = 0; i < 200 && processes_mentioning(root.string()) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GT(processes_mentioning(root.string()), 0);
+    ::kill(host_pid, SIGKILL);
+    ::waitpid(host_pid, nullptr, 0);
+    for (int i = 0; i < 200 && processes_mentioning(root.string()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(processes_mentioning(root.string()), 0);
 }
 
 TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
