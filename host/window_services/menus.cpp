@@ -69,7 +69,8 @@ void menu_bar::learn_layout() {
         tree_object t = read_object(m, tree_, titles[i]);
         set_rect(m, tree_, titles[i], t.x, 0, t.w, bar_h_ - 1);   // above the bar's bottom line
         tree_object b = read_object(m, tree_, boxes[i]);
-        int x = std::clamp(rect_of(titles[i]).x, 0, std::max(0, mode.width - b.w - 1));
+        // Room for the frame on both sides and the shadow on the right.
+        int x = std::clamp(rect_of(titles[i]).x, 1, std::max(1, mode.width - b.w - 2));
         set_rect(m, tree_, boxes[i], x, bar_h_, b.w, b.h);
         titles_.push_back({titles[i], boxes[i]});
     }
@@ -152,14 +153,22 @@ void menu_bar::open(std::size_t index) {
     open_title_ = int(index);
     const title_entry& t = titles_[index];
     set_state(t.title, std::uint16_t(state_of(t.title) | state_selected), true, rect_of(t.title));
+    // The frame goes round the box, outside it, so no item row lies under
+    // it: the small font's glyphs reach the top and bottom rows of their
+    // cells. Its top line is the bar's bottom line.
     ws_rect box = box_rect(index);
-    ws_rect shadowed{box.x, box.y, box.w + 1, box.h + 1};
+    ws_rect framed{box.x - 1, box.y - 1, box.w + 2, box.h + 2};
+    ws_rect shadowed{framed.x, framed.y, framed.w + 1, framed.h + 1};
     under_box_.save(painter_.screen, shadowed);
-    draw_objects(painter_, tree_, t.box, 1, box);
-    pen p(painter_.screen);
-    p.clip(shadowed);
-    p.fill({box.x + 1, box.bottom(), box.w, 1}, colours::black);
-    p.fill({box.right(), box.y + 1, 1, box.h}, colours::black);
+    {
+        pen p(painter_.screen);
+        p.clip(shadowed);
+        p.fill(box, colours::white);
+        p.frame(framed, colours::black, 1);
+        p.fill({framed.x + 1, framed.bottom(), framed.w, 1}, colours::black);
+        p.fill({framed.right(), framed.y + 1, 1, framed.h}, colours::black);
+    }
+    for (int item : children(painter_.memory, tree_, t.box)) draw_objects(painter_, tree_, item, 0, box);
 }
 
 void menu_bar::close() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/window_services/menus.h"
+#include "host/window_services/objects_pen.h"
 #include "tests/unit/window_services/scripted_screen.h"
 
 namespace host {
@@ -87,6 +88,29 @@ TEST_F(menu_fixture, a_box_opens_under_its_title_and_follows_the_pointer_along_t
     EXPECT_EQ(menus->dump()["open"], 4);
     next();
     EXPECT_TRUE(menus->dump()["open"].is_null());
+}
+
+// The frame goes round the box, outside it: the first and last rows of the
+// box belong to its items (the small font's glyphs reach them).
+TEST_F(menu_fixture, an_open_box_is_framed_outside_its_items_with_a_shadow) {
+    script("move 80 9\nkey a\n");
+    events->on_return_to_program = nullptr;
+    next();
+    ASSERT_EQ(menus->dump()["open"], 4);
+    ws_rect box = screen_rect_of(m.memory, tree, 9);
+    framebuffer& f = ws.frame();
+    for (int x = box.x; x < box.x + 16; ++x) {
+        EXPECT_EQ(f.at(x, box.y), colours::white) << "first item row at " << x;
+        EXPECT_EQ(f.at(x, box.bottom() - 1), colours::white) << "last row at " << x;
+        EXPECT_EQ(f.at(x, box.y - 1), colours::black) << "frame above at " << x;
+        EXPECT_EQ(f.at(x + 1, box.bottom()), colours::black) << "frame below at " << x;
+    }
+    for (int y = box.y; y < box.bottom(); ++y) {
+        EXPECT_EQ(f.at(box.x, y), colours::white) << "left column at " << y;
+        EXPECT_EQ(f.at(box.x - 1, y), colours::black) << "frame left at " << y;
+        EXPECT_EQ(f.at(box.right(), y), colours::black) << "frame right at " << y;
+        EXPECT_EQ(f.at(box.right() + 1, y + 1), colours::black) << "shadow at " << y;
+    }
 }
 
 TEST_F(menu_fixture, choosing_sends_message_10_and_the_title_stays_selected_until_shown_normal) {
