@@ -1,0 +1,90 @@
+#pragma once
+// A person's journey through the real window, written once as a session
+// script: played headless first, with a snap after every action, then
+// replayed in the SDL2 window under Xvfb with xdotool, where each action
+// must bring the window to the frame the headless run showed after it
+// before the next one is done.
+//
+//     e2e::journey j;
+//     j.add("click 48 40 2");              // double click the drive icon
+//     json open = j.look(s);               // the dump after the steps so far
+//     ...
+//     sessions::outcome headless = s.run(j.script());
+//     EXPECT_EQ(j.replay(x, program, headless), "");
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/x_display.h"
+#include "tests/sessions/session_runner.h"
+
+namespace e2e {
+
+// The window titled `title` on `x`, as it is now: found again when the
+// program made a new one (it may, across a run of a DOS program).
+struct live_window {
+    live_window(const x_display& display, std::string window_title) : x(&display), title(std::move(window_title)) {}
+
+    const x_display* x;
+    std::string title;
+    std::optional<unsigned long> id;
+
+    // Waits up to `limit` for a window of that title; false when none came.
+    bool find(std::chrono::milliseconds limit);
+};
+
+class journey {
+public:
+    // Clicks after a click wait this long first, so the program never
+    // counts two steps as one double click (the default speed's 450 ms).
+    std::chrono::milliseconds click_gap{550};
+    // How long one step may take to show its frame.
+    std::chrono::milliseconds step_limit{15000};
+    int scale = 2;
+
+    // Script lines (one or several, '\n' between), in the language of
+    // the headless presenter.
+    void add(const std::string& lines);
+    const std::vector<std::string>& lines() const { return lines_; }
+
+    // The script with "snap step-N.png" after every action line.
+    std::string script() const;
+
+    // The dump after the steps so far, from a headless run of them in `s`
+    // (for the places of what the next step presses).
+    nlohmann::json look(sessions::session& s) const;
+
+    // Does every step in the window and waits for its frame (and for the
+    // frame of every snap line of the steps); empty when every frame came, else which step's frame did not and how it
+    // differed (the two pictures are kept in `keep_in` when given).
+    std::string replay(live_window& window, const sessions::outcome& headless,
+                       const std::filesystem::path& keep_in = {}) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Screenshots until the window shows `expected` or `limit` passes; empty
+// when it did, else what differs in the last one. The last screenshot,
+// unscaled, lands in `last` when given.
+std::string wait_for_frame(live_window& window, int scale, const sessions::frame_probe& expected,
+                           std::chrono::milliseconds limit, sessions::frame_probe* last = nullptr);
+
+// xdotool's name of a key of the script language ("Enter" -> "Return",
+// "shift+Tab" -> "shift+Tab", "a" -> "a"); empty for one it lacks.
+std::string xdotool_key(const std::string& name);
+
+// The centre of a dump's [x, y, w, h] as "X Y".
+std::string centre(const nlohmann::json& rect);
+// The object of a dump's tree labelled so (an icon), or null.
+const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label);
+// The menu title or item numbered so, or null.
+const nlohmann::json* menu_object(const nlohmann::json& dump, int object);
+// Script lines that open menu `title` and choose its `item`.
+std::string choose(const nlohmann::json& dump, int title, int item);
+
+}  // namespace e2e
