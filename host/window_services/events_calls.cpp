@@ -53,13 +53,14 @@ void ws_op_wait_multi(event_queue& events, ws_words words, real_memory& memory, 
     put(words, 6, r.clicks);
 }
 
+// Word 0 is the result (the clicks counted, or 1); the pointer follows in words 1-4.
 void ws_op_wait_button(event_queue& events, ws_words words) {
     wait_result r = events.wait_button(word(words, 0), word(words, 1), word(words, 2));
-    put(words, 0, r.x);
-    put(words, 1, r.y);
-    put(words, 2, r.buttons);
-    put(words, 3, r.shift);
-    put(words, 4, r.clicks);
+    put(words, 0, r.clicks);
+    put(words, 1, r.x);
+    put(words, 2, r.y);
+    put(words, 3, r.buttons);
+    put(words, 4, r.shift);
 }
 
 void ws_op_double_click(event_queue& events, ws_words words) {
@@ -68,10 +69,11 @@ void ws_op_double_click(event_queue& events, ws_words words) {
 
 void ws_op_pointer_state(event_queue& events, ws_words words) {
     pointer_reading p = events.pointer_state();
-    put(words, 0, p.x);
-    put(words, 1, p.y);
-    put(words, 2, p.buttons);
-    put(words, 3, p.shift);
+    put(words, 0, 1);
+    put(words, 1, p.x);
+    put(words, 2, p.y);
+    put(words, 3, p.buttons);
+    put(words, 4, p.shift);
 }
 
 void ws_op_window_update(event_queue& events, ws_words words) {

@@ -9,11 +9,9 @@
 //                   out: events, x, y, buttons, shift, key, clicks
 //                   the message, when one came, is copied to the 16 bytes at address-in 0
 //   21 wait_button  in:  clicks, button mask, button state
-//                   out: x, y, buttons, shift, clicks (the call record puts
-//                        clicks first; window_services.cpp does that itself)
+//                   out: clicks, x, y, buttons, shift
 //   26 double_click in:  speed, 0 read / 1 set     out: speed
-//   79 pointer      out: x, y, buttons, shift (the call record puts a result
-//                        word 1 first; window_services.cpp does that itself)
+//   79 pointer      out: 1, x, y, buttons, shift
 //  107 update       in:  1 begin, 0 end, 3 take mouse, 2 return it    out: 1, or 0 for another mode
 //
 // A rectangle flag of 0 leaves the rectangle unwatched (whatever the event

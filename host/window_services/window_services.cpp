@@ -208,19 +208,13 @@ void window_services::op_set_drive_map(ws_call& c) {
 
 // ---------------------------------------------------------------- events
 
-void window_services::op_wait_button(ws_call& c) {
-    wait_result r = events_.wait_button(c.in[0], c.in[1], c.in[2]);
-    c.put(0, r.clicks), c.put(1, r.x), c.put(2, r.y), c.put(3, r.buttons), c.put(4, r.shift);
-}
+void window_services::op_wait_button(ws_call& c) { ws_op_wait_button(events_, {c.in, c.out}); }
 
 void window_services::op_wait_multi(ws_call& c) { ws_op_wait_multi(events_, {c.in, c.out}, machine_.memory, c.address[0]); }
 
 void window_services::op_double_click(ws_call& c) { ws_op_double_click(events_, {c.in, c.out}); }
 
-void window_services::op_pointer_state(ws_call& c) {
-    pointer_reading p = events_.pointer_state();
-    c.put(0, 1), c.put(1, p.x), c.put(2, p.y), c.put(3, p.buttons), c.put(4, p.shift);
-}
+void window_services::op_pointer_state(ws_call& c) { ws_op_pointer_state(events_, {c.in, c.out}); }
 
 void window_services::op_window_update(ws_call& c) { ws_op_window_update(events_, {c.in, c.out}); }
 

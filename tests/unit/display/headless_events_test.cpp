@@ -322,10 +322,12 @@ TEST(headless_events, the_wait_on_the_wire) {
     ws_op_window_update(s.events, {lock_in, lock_out});
     EXPECT_EQ(lock_out[0], 1);
     EXPECT_TRUE(s.events.updating());
-    std::uint16_t state_out[4] = {};
+    // As the program reads them: the result in word 0, the pointer after it.
+    std::uint16_t state_out[5] = {};
     ws_op_pointer_state(s.events, {{}, state_out});
-    EXPECT_EQ(state_out[0], 7);
-    EXPECT_EQ(state_out[1], 9);
+    EXPECT_EQ(state_out[0], 1);
+    EXPECT_EQ(state_out[1], 7);
+    EXPECT_EQ(state_out[2], 9);
 }
 
 }  // namespace
