@@ -4,7 +4,8 @@
 #include <charconv>
 #include <map>
 #include <optional>
-#include <sstream>
+
+#include "tools/common/embedded_bytes.h"
 
 namespace icn {
 namespace {
@@ -306,20 +307,8 @@ compile_result compile(std::string_view source, const std::string& file_name) {
 }
 
 std::string embed_as_cpp(const std::vector<std::uint8_t>& bytes, const std::string& function) {
-    std::ostringstream s;
-    s << "// Made by the icon compiler from resources/icons; do not edit.\n"
-         "#include \"tools/icon_compiler/built_icon_files.h\"\n\n"
-         "namespace {\nconst std::uint8_t bytes[] = {";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i % 16 == 0) s << "\n   ";
-        s << ' ' << unsigned(bytes[i]) << ',';
-    }
-    s << "\n};\n}  // namespace\n\n"
-         "namespace host {\n"
-         "std::span<const std::uint8_t> "
-      << function << "() { return {bytes, sizeof bytes}; }\n"
-                     "}  // namespace host\n";
-    return s.str();
+    return tools::embedded_bytes_cpp(
+        bytes, {"icon compiler", "resources/icons", "tools/icon_compiler/built_icon_files.h", function});
 }
 
 }  // namespace icn

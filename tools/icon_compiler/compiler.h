@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/compile_result.h"
+
 namespace icn {
 
 constexpr int record_count = 72;
@@ -34,18 +36,8 @@ constexpr int name_count = 32;
 constexpr int bitmap_limit = 144;
 constexpr int letter_cell = 8;   // the small font's cell, in which a drive letter is drawn
 
-struct diagnostic {
-    std::string file;
-    int line = 0;
-    std::string message;
-    std::string text() const { return file + ":" + std::to_string(line) + ": " + message; }
-};
-
-struct compile_result {
-    std::vector<std::uint8_t> bytes;   // the icon file; empty when there are errors
-    std::vector<diagnostic> errors;
-    bool ok() const { return errors.empty(); }
-};
+using tools::compile_result;   // the icon file, or the faults
+using tools::diagnostic;
 
 compile_result compile(std::string_view source, const std::string& file_name);
 

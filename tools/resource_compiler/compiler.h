@@ -18,20 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/compile_result.h"
+
 namespace rsc {
 
-struct diagnostic {
-    std::string file;
-    int line = 0;
-    std::string message;
-    std::string text() const { return file + ":" + std::to_string(line) + ": " + message; }
-};
-
-struct compile_result {
-    std::vector<std::uint8_t> bytes;        // the resource file; empty when there are errors
-    std::vector<diagnostic> errors;
-    bool ok() const { return errors.empty(); }
-};
+using tools::compile_result;   // the resource file, or the faults
+using tools::diagnostic;
 
 compile_result compile(std::string_view source, const std::string& file_name);
 
