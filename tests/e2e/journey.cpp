@@ -20,6 +20,8 @@ bool is_action(const std::string& line) {
            parsed.action->what != script_action::kind::dump;
 }
 
+constexpr const char* start_frame = "step-start.png";
+
 std::string checkpoint_name(std::size_t step) { return "step-" + std::to_string(step) + ".png"; }
 
 // The text after the first word of a line ("key shift+Tab" -> "shift+Tab").
@@ -41,7 +43,10 @@ void journey::add(const std::string& lines) {
 }
 
 std::string journey::script() const {
-    std::string text;
+    // The window is first awaited in the state the program waits in at
+    // start: what comes before that may be stamped late, when the program
+    // reads it after its start (two clicks of a double click too far apart).
+    std::string text = "snap " + std::string(start_frame) + "\n";
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         text += lines_[i] + "\n";
         host::script_line parsed = host::parse_script_line(lines_[i]);
@@ -127,6 +132,10 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
             if (is_action(lines_[j])) return false;
         return true;
     };
+
+    if (!headless.frame(start_frame).valid()) return "the headless run made no " + std::string(start_frame);
+    if (std::string differs = wait_for_frame(window, scale, headless.frame(start_frame), step_limit); !differs.empty())
+        return "the window did not come up as the headless run did: " + differs;
 
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::string& line = lines_[i];

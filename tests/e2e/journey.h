@@ -51,7 +51,8 @@ public:
     void add(const std::string& lines);
     const std::vector<std::string>& lines() const { return lines_; }
 
-    // The script with "snap step-N.png" after every action line.
+    // The script with "snap step-N.png" after every action line, and
+    // "snap step-start.png" before the first.
     std::string script() const;
 
     // The dump after the steps so far, from a headless run of them in `s`

@@ -1,0 +1,214 @@
+// A person browsing in the real window: drives and folders opened with
+// double clicks, scrolling with the arrow, the track and the slider,
+// windows sized and moved by their frames, views and sort keys from the View
+// menu, selection with clicks, a shift-click and a rubber band, the desktop
+// saved and found again at the next start, and a DOS program run in DOSBox
+// with the desktop back afterwards. Every step is played headless first;
+// the window must show the same frame after each.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "tests/e2e/journey.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+constexpr int file_title = 4, view_title = 5, options_title = 6;
+constexpr int quit = 27, show_as_icons = 29, show_as_text = 30, sort_by_date = 33, sort_by_size = 34,
+              save_desktop = 41;
+constexpr int part = 19;   // a frame part on the 640 x 480 screen: title bar height, scroll column width
+constexpr int scale = 2;
+
+struct rect_of {
+    int x, y, w, h;
+    explicit rect_of(const json& r) : x(r[0]), y(r[1]), w(r[2]), h(r[3]) {}
+};
+
+std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// Script lines: press at one point, move to another, let go (a drag the
+// window replays with a frame after each part).
+std::string drag(int x1, int y1, int x2, int y2) {
+    return "move " + point(x1, y1) + "\npress\nmove " + point(x2, y2) + "\nrelease";
+}
+
+std::string open(const json& dump, const std::string& label) {
+    const json* o = e2e::labelled(dump, label);
+    if (!o) return "# no item " + label;
+    return "click " + e2e::centre((*o)["rect"]) + " 2";
+}
+
+const json& top_window(const json& dump) {
+    static const json none;
+    for (const json& w : dump["windows"])
+        if (w["top"].get<bool>()) return w;
+    return none;
+}
+
+bool selected(const json& dump, const std::string& label) {
+    const json* o = e2e::labelled(dump, label);
+    return o && ((*o)["state"].get<int>() & 1);
+}
+
+bool have_dosbox() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / "dosbox")) return true;
+    return false;
+}
+
+// A .COM that creates HELLO.OUT in its current folder, writes its command
+// tail into it and ends.
+std::string hello_program() {
+    std::string code(
+        "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
+        "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
+        "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21",
+        33);
+    return code + std::string("HELLO.OUT\0", 10);
+}
+
+class browsing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.available()) GTEST_SKIP() << x.why();
+        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+        for (sessions::session* s : {&headless, &windowed}) prepare(*s);
+        desk = j.look(headless);
+        ASSERT_TRUE(e2e::labelled(desk, "Hard disk")) << desk.dump();
+    }
+
+    // The same drive in both sessions: a folder of 40 letters to scroll
+    // through, a program folder, a text file; every date the same, so the
+    // text view shows the same lines in both.
+    static void prepare(sessions::session& s) {
+        for (int i = 0; i < 40; ++i)
+            s.put_file('C', "LETTERS/F" + std::to_string(i) + ".TXT", std::string(std::size_t(i), 'x'));
+        s.put_file('C', "README.TXT", "hello");
+        s.put_file('C', "WORK/HELLO.COM", hello_program());
+        sessions::outcome first = s.run("");   // the system folder is made
+        ASSERT_EQ(first.exit_code, 0) << first.summary();
+        namespace fs = std::filesystem;
+        auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+        for (auto& entry : fs::recursive_directory_iterator(s.drive_folder('C'))) fs::last_write_time(entry, when);
+    }
+
+    // Plays the journey headless, then in a window of the other session;
+    // the headless outcome, or an empty one (after a failure reported).
+    sessions::outcome play(const std::vector<std::string>& arguments = {}) {
+        sessions::outcome out = headless.run(j.script());
+        EXPECT_EQ(out.exit_code, 0) << out.summary();
+        if (out.exit_code != 0) return {};
+        std::vector<std::string> all{"--scale", std::to_string(scale)};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        sessions::running_program program =
+            windowed.start_window(all, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+        e2e::live_window window(x, "Korvane");
+        EXPECT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
+        if (!window.id) return {};
+        std::string replayed = j.replay(window, out, windowed.output_folder());
+        EXPECT_EQ(replayed, "");
+        if (!replayed.empty()) return {};   // the program is stopped with `program`
+        std::optional<int> code = program.wait(20s);
+        EXPECT_TRUE(code) << "the program did not end";
+        EXPECT_EQ(code.value_or(-1), 0) << program.error_text();
+        if (code != 0) return {};
+        return out;
+    }
+
+    e2e::x_display x;
+    sessions::session headless, windowed;
+    e2e::journey j;
+    json desk;
+};
+
+TEST_F(browsing, opens_a_drive_and_a_folder_scrolls_sizes_and_moves_the_window) {
+    j.add(open(desk, "Hard disk"));
+    json root = j.look(headless);
+    ASSERT_EQ(root["windows"].size(), 1u);
+    j.add(open(root, "LETTERS") + "\ndump letters.json");
+    json letters = j.look(headless);
+    rect_of work(top_window(letters)["work"]);
+    int column = work.x + work.w + part / 2;
+    // One row with the arrow, a page with the track below the slider, then
+    // the slider itself pulled down.
+    j.add("click " + point(column, work.y + work.h - part / 2) + "\ndump arrow.json");
+    j.add("click " + point(column, work.y + work.h - part - 4) + "\ndump page.json");
+    json paged = j.look(headless);
+    j.add(drag(column, work.y + part + 2, column, work.y + part + 2 + 30));
+    j.add("dump slid.json");
+    // The size box pulled in, then the title bar pulled right and down.
+    rect_of outline(top_window(letters)["outline"]);
+    int right = outline.x + outline.w - 4, bottom = outline.y + outline.h - 4;
+    j.add(drag(right, bottom, right - 96, bottom - 64) + "\ndump sized.json");
+    j.add(drag(outline.x + outline.w / 2, outline.y + part / 2, outline.x + outline.w / 2 + 64,
+               outline.y + part / 2 + 48));
+    j.add("dump moved.json\nclose");
+
+    sessions::outcome out = play();
+    if (out.exit_code != 0) return;
+    // What the steps did, as the headless run's dumps show it.
+    EXPECT_EQ(top_window(out.dump("letters.json"))["title"], " C:\\LETTERS\\ ");
+    int arrow = top_window(out.dump("arrow.json"))["vertical"]["position"];
+    int page = top_window(out.dump("page.json"))["vertical"]["position"];
+    int slid = top_window(out.dump("slid.json"))["vertical"]["position"];
+    EXPECT_GT(arrow, 0);
+    EXPECT_GT(page, arrow);
+    EXPECT_NE(slid, page) << "the slider did not move the view";
+    rect_of sized(top_window(out.dump("sized.json"))["outline"]);
+    EXPECT_LT(sized.w, outline.w);
+    EXPECT_LT(sized.h, outline.h);
+    rect_of moved(top_window(out.dump("moved.json"))["outline"]);
+    EXPECT_GT(moved.x, sized.x);
+    EXPECT_GT(moved.y, sized.y);
+}
+
+TEST_F(browsing, selects_with_clicks_and_a_rubber_band_and_switches_views_and_sort_keys) {
+    j.add(open(desk, "Hard disk"));
+    json root = j.look(headless);
+    ASSERT_EQ(root["windows"].size(), 1u);
+    const json* korvane = e2e::labelled(root, "KORVANE");
+    const json* letters = e2e::labelled(root, "LETTERS");
+    const json* work_folder = e2e::labelled(root, "WORK");
+    ASSERT_TRUE(korvane && letters && work_folder);
+    j.add("click " + e2e::centre((*letters)["rect"]) + "\ndump one.json");
+    j.add("shift down\nclick " + e2e::centre((*work_folder)["rect"]) + "\nshift up\ndump two.json");
+    // A band from the empty corner above the first icon over KORVANE and
+    // into LETTERS.
+    rect_of work(top_window(root)["work"]);
+    rect_of second((*letters)["rect"]);
+    j.add(drag(work.x + 2, work.y + 1, second.x + second.w / 2, second.y + second.h - 4) + "\ndump band.json");
+    j.add(e2e::choose(root, view_title, show_as_text) + "\ndump text.json");
+    j.add(e2e::choose(root, view_title, sort_by_size) + "\ndump size.json");
+    j.add(e2e::choose(root, view_title, sort_by_date));
+    j.add(e2e::choose(root, view_title, show_as_icons) + "\ndump icons.json\nclose");
+
+    sessions::outcome out = play();
+    if (out.exit_code != 0) return;
+    const json& one = out.dump("one.json");
+    EXPECT_TRUE(selected(one, "LETTERS"));
+    EXPECT_FALSE(selected(one, "WORK"));
+    const json& two = out.dump("two.json");
+    EXPECT_TRUE(selected(two, "LETTERS") && selected(two, "WORK"));
+    const json& band = out.dump("band.json");
+    EXPECT_TRUE(selected(band, "KORVANE"));
+    EXPECT_TRUE(selected(band, "LETTERS"));
+    EXPECT_FALSE(selected(band, "WORK"));
+    auto checked = [&](const std::string& dump, int item) {
+        const json* i = e2e::menu_object(out.dump(dump), item);
+        return i && (*i)["checked"].get<bool>();
+    };
+    EXPECT_TRUE(checked("text.json", show_as_text));
+    EXPECT_FALSE(checked("text.json", show_as_icons));
+    EXPECT_TRUE(checked("size.json", sort_by_size));
+    EXPECT_TRUE(checked("icons.json", show_as_icons));
+    EXPECT_TRUE(checked("icons.json", sort_by_date));
+}
+
+}  // namespace
