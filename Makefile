@@ -24,7 +24,7 @@ test: build
 # The window services' own test program, in a window like `make run`.
 testapp: packages $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target korvane_testapp
-	$(BUILD)/tests/testapp/korvane_testapp $(ARGS)
+	$(BUILD)/korvane_testapp $(ARGS)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks
