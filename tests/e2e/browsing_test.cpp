@@ -101,7 +101,8 @@ protected:
 
     // Plays the journey headless, then in a window of the other session;
     // the headless outcome, or an empty one (after a failure reported).
-    sessions::outcome play(const std::vector<std::string>& arguments = {}) {
+    sessions::outcome play(const std::vector<std::string>& arguments = {}) { return play(j, arguments); }
+    sessions::outcome play(const e2e::journey& j, const std::vector<std::string>& arguments = {}) {
         sessions::outcome out = headless.run(j.script());
         EXPECT_EQ(out.exit_code, 0) << out.summary();
         if (out.exit_code != 0) return {};
@@ -209,6 +210,61 @@ TEST_F(browsing, selects_with_clicks_and_a_rubber_band_and_switches_views_and_so
     EXPECT_TRUE(checked("size.json", sort_by_size));
     EXPECT_TRUE(checked("icons.json", show_as_icons));
     EXPECT_TRUE(checked("icons.json", sort_by_date));
+}
+
+TEST_F(browsing, saves_the_desktop_and_finds_it_again_at_the_next_start) {
+    j.add(open(desk, "Hard disk"));
+    json root = j.look(headless);
+    j.add(open(root, "LETTERS"));
+    json letters = j.look(headless);
+    ASSERT_EQ(letters["windows"].size(), 1u);
+    rect_of work(top_window(letters)["work"]);
+    rect_of outline(top_window(letters)["outline"]);
+    j.add("click " + point(work.x + work.w + part / 2, work.y + work.h - part / 2));
+    j.add(drag(outline.x + outline.w / 2, outline.y + part / 2, outline.x + outline.w / 2 + 96, outline.y + part / 2 + 64));
+    j.add("dump saved.json\n" + e2e::choose(root, options_title, save_desktop));
+    j.add(e2e::choose(root, file_title, quit));
+    std::optional<std::string> before = windowed.read_file('C', "KORVANE/KORVANE.INF");
+
+    sessions::outcome out = play();
+    if (out.exit_code != 0) return;
+    std::optional<std::string> saved = windowed.read_file('C', "KORVANE/KORVANE.INF");
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved, before) << "Save desktop wrote nothing";
+    EXPECT_NE(saved->find("C:\\LETTERS\\"), std::string::npos) << *saved;
+    EXPECT_EQ(saved, headless.read_file('C', "KORVANE/KORVANE.INF"));
+
+    // The next start, in both: the window comes back where it was left.
+    e2e::journey next;
+    next.add("dump again.json\nclose");
+    sessions::outcome again = play(next);
+    if (again.exit_code != 0) return;
+    const json& was = top_window(out.dump("saved.json"));
+    const json& is = top_window(again.dump("again.json"));
+    EXPECT_EQ(is["title"], " C:\\LETTERS\\ ");
+    // The configuration keeps the outline in whole character cells (8 x 16).
+    rect_of left(was["outline"]);
+    EXPECT_EQ(is["outline"], json::array({left.x / 8 * 8, left.y / 16 * 16, left.w / 8 * 8, left.h / 16 * 16}));
+    EXPECT_EQ(is["vertical"], was["vertical"]);
+}
+
+TEST_F(browsing, runs_a_dos_program_in_dosbox_and_comes_back_to_the_desktop) {
+    if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
+    headless.options = {"--launch", "run"};
+    j.add(open(desk, "Hard disk"));
+    json root = j.look(headless);
+    j.add(open(root, "WORK"));
+    json work = j.look(headless);
+    ASSERT_NE(e2e::labelled(work, "HELLO.COM"), nullptr);
+    j.add(open(work, "HELLO.COM") + "\ndump after.json\nclose");
+
+    sessions::outcome out = play({"--launch", "run"});
+    if (out.exit_code != 0) return;
+    EXPECT_EQ(windowed.read_file('C', "WORK/HELLO.OUT"), std::optional<std::string>(""));
+    // The desktop came back with the folder read again.
+    const json& after = out.dump("after.json");
+    EXPECT_EQ(top_window(after)["title"], " C:\\WORK\\ ");
+    EXPECT_NE(e2e::labelled(after, "HELLO.OUT"), nullptr);
 }
 
 }  // namespace
