@@ -7,7 +7,9 @@ std::optional<tool_command_line> read_tool_command_line(int argc, const char* co
     tool_command_line line;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--cpp" && i + cpp_words < argc) {
+        if (arg == "--cpp") {
+            // An option short of its words is a usage error, never a path.
+            if (i + cpp_words >= argc) return std::nullopt;
             line.cpp_path = argv[++i];
             if (cpp == cpp_option::file_and_function) line.function = argv[++i];
         } else if (line.source_path.empty()) {

@@ -45,6 +45,7 @@ const command_line_case command_line_cases[] = {
     {"--cpp without its function", {"a.icons", "A.ICN", "--cpp", "a.cpp"}, tools::cpp_option::file_and_function,
      std::nullopt},
     {"--cpp only, no paths", {"--cpp", "a.cpp"}, tools::cpp_option::file, std::nullopt},
+    {"--cpp last, without its file", {"a.rsrc", "A.RSC", "--cpp"}, tools::cpp_option::file, std::nullopt},
 };
 
 TEST(tool_command_line, reads_the_paths_and_refuses_missing_or_extra_words) {
