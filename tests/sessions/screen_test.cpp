@@ -102,6 +102,69 @@ TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
     EXPECT_EQ(before.differences(out.frame("after.png")), "") << "the screen under the box comes back pixel for pixel";
 }
 
+// The object of the desktop tree with this label, or null.
+const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label) {
+    for (const nlohmann::json& o : dump["tree"])
+        if (o.contains("label") && o["label"] == label) return &o;
+    return nullptr;
+}
+
+box overlap(const box& a, const box& b) {
+    int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    int r = std::min(a.x + a.w, b.x + b.w), btm = std::min(a.y + a.h, b.y + b.h);
+    return {x, y, std::max(0, r - x), std::max(0, btm - y)};
+}
+
+// A text line chosen in a folder's text view is inverted: black behind white
+// letters, never a colour, and it is white again when the choice goes.
+TEST(screen, a_selected_text_line_is_black_behind_white_letters_in_every_screen_mode) {
+    NEEDS_KORVANE();
+    for (const char* mode : {"640x480x16", "640x400x2", "640x200x2"}) {
+        SCOPED_TRACE(mode);
+        session s;
+        s.options = {"--screen", mode};
+        s.put_file('C', "README.TXT", "hello\r\n");
+        outcome first = s.run("dump desk.json\n");
+        ASSERT_EQ(first.exit_code, 0) << first.summary();
+        const nlohmann::json* disk = labelled(first.dump("desk.json"), "Hard disk");
+        ASSERT_NE(disk, nullptr);
+        const nlohmann::json& menu = first.dump("desk.json")["menu"];
+        const nlohmann::json *view = nullptr, *as_text = nullptr;
+        for (const nlohmann::json& t : menu["titles"])
+            if (t["text"].get<std::string>().find("View") != std::string::npos) view = &t;
+        for (const nlohmann::json& i : menu["items"])
+            if (i["text"].get<std::string>().find("as text") != std::string::npos) as_text = &i;
+        ASSERT_TRUE(view && as_text) << menu.dump();
+        std::string to_text = "click " + centre(rect_of(*disk)) + " 2\nmove " + centre(rect_of(*view)) + "\nclick " +
+                              centre(rect_of(*as_text)) + "\ndump text.json\n";
+        outcome listed = s.run(to_text);
+        ASSERT_EQ(listed.exit_code, 0) << listed.summary();
+        const nlohmann::json& windows = listed.dump("text.json")["windows"];
+        ASSERT_EQ(windows.size(), 1u);
+        const nlohmann::json& w = windows[0]["work"];
+        box work{w[0].get<int>(), w[1].get<int>(), w[2].get<int>(), w[3].get<int>()};
+        const nlohmann::json* line = nullptr;
+        for (const nlohmann::json& o : listed.dump("text.json")["tree"])
+            if (o["type"] == 24 && o["parent"] != 1 && !line) line = &o;
+        ASSERT_NE(line, nullptr) << "no text line in the window";
+        box shown = overlap(rect_of(*line), work);
+        ASSERT_GT(shown.w * shown.h, 0);
+
+        outcome out = s.run(to_text + "click " + centre(shown) + "\nsnap chosen.png\nclick " +
+                            std::to_string(work.x + work.w - 4) + " " + std::to_string(work.y + work.h - 4) +
+                            "\nsnap dropped.png\n");
+        ASSERT_EQ(out.exit_code, 0) << out.summary();
+        const sessions::frame_probe& chosen = out.frame("chosen.png");
+        ASSERT_TRUE(chosen.valid());
+        int blacks = chosen.count(shown, black), whites = chosen.count(shown, white);
+        EXPECT_EQ(blacks + whites, chosen.area_size(shown)) << "an inverted line shows only black and white";
+        EXPECT_GT(blacks, whites) << "the line's white background turned black";
+        const sessions::frame_probe& dropped = out.frame("dropped.png");
+        EXPECT_EQ(dropped.count(shown, white) + dropped.count(shown, black), dropped.area_size(shown));
+        EXPECT_GT(dropped.count(shown, white), dropped.count(shown, black)) << "white again once the choice goes";
+    }
+}
+
 TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
     NEEDS_KORVANE();
     session s;
