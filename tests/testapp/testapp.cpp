@@ -128,8 +128,12 @@ void open_window() {
     if (!w) return;
     int k = app.opened;
     const rect& d = app.desk;
-    rect outline{std::int16_t(d.x + d.w / 16 + k * d.w * 5 / 32), std::int16_t(d.y + d.h / 12 + k * d.h / 5),
-                 std::int16_t(d.w * 15 / 32), std::int16_t(d.h / 2)};
+    // Four places down the screen, then round again a little to the right
+    // and lower, so every window's title bar stays on the screen.
+    int place = k % 4, round = k / 4 % 4;
+    rect outline{std::int16_t(d.x + d.w / 16 + place * d.w * 5 / 32 + round * d.w / 32),
+                 std::int16_t(d.y + d.h / 12 + place * d.h / 5 + round * d.h / 24), std::int16_t(d.w * 15 / 32),
+                 std::int16_t(d.h / 2)};
     std::int16_t h = ws_window_create(std::uint16_t(all_parts), d);
     if (h <= 0) return;
     static const char* names[] = {" One ", " Two ", " Three ", " Four ", " Five ", " Six "};
