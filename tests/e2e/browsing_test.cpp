@@ -80,6 +80,7 @@ protected:
         if (!x.available()) GTEST_SKIP() << x.why();
         if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
         for (sessions::session* s : {&headless, &windowed}) prepare(*s);
+        if (HasFatalFailure()) return;
         desk = j.look(headless);
         ASSERT_TRUE(e2e::labelled(desk, "Hard disk")) << desk.dump();
     }
@@ -95,7 +96,8 @@ protected:
         sessions::outcome first = s.run("");   // the system folder is made
         ASSERT_EQ(first.exit_code, 0) << first.summary();
         namespace fs = std::filesystem;
-        auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+        using namespace std::chrono;
+        auto when = file_clock::from_sys(sys_seconds{sys_days{year{2024} / March / 4}} + hours{10} + minutes{20});
         for (auto& entry : fs::recursive_directory_iterator(s.drive_folder('C'))) fs::last_write_time(entry, when);
     }
 

@@ -46,10 +46,11 @@ std::string read_until_closed(int fd, std::chrono::milliseconds limit, bool stop
 }  // namespace
 
 x_display::x_display() {
-    if (!on_path("Xvfb")) {
-        why_ = "Xvfb is not installed (scripts/ensure-packages installs it)";
-        return;
-    }
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+        if (!on_path(tool)) {
+            why_ = std::string(tool) + " is not installed (scripts/ensure-packages installs it)";
+            return;
+        }
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         why_ = "cannot make a pipe for Xvfb";

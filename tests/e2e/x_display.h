@@ -14,7 +14,7 @@ namespace e2e {
 class x_display {
 public:
     // Starts Xvfb on a free display; `available()` false with `why()` when
-    // it cannot (not installed, or it did not come up).
+    // it cannot (Xvfb, xdotool or xwd not installed, or Xvfb did not come up).
     x_display();
     ~x_display();
     x_display(const x_display&) = delete;
