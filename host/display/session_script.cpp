@@ -85,18 +85,18 @@ script_line parse_script_line(std::string_view line) {
 
     if (verb == "move" && args == 2) {
         a.what = script_action::kind::move;
-        if (!point(1, a.x, a.y)) return failure("move needs two coordinates");
+        if (!point(1, a.x, a.y)) return failure("move needs two coordinates from 0 to 32767");
     } else if (verb == "press" && args == 0) {
         a.what = script_action::kind::press;
     } else if (verb == "release" && args == 0) {
         a.what = script_action::kind::release;
     } else if (verb == "click" && (args == 2 || args == 3)) {
         a.what = script_action::kind::click;
-        if (!point(1, a.x, a.y)) return failure("click needs two coordinates");
+        if (!point(1, a.x, a.y)) return failure("click needs two coordinates from 0 to 32767");
         if (args == 3 && !number(words[3], a.count, 1, 9)) return failure("click count must be 1 to 9");
     } else if (verb == "drag" && args == 4) {
         a.what = script_action::kind::drag;
-        if (!point(1, a.x, a.y) || !point(3, a.x2, a.y2)) return failure("drag needs four coordinates");
+        if (!point(1, a.x, a.y) || !point(3, a.x2, a.y2)) return failure("drag needs four coordinates from 0 to 32767");
     } else if (verb == "key" && args == 1) {
         return key_line(words[1]);
     } else if (verb == "type" && !rest.empty()) {

@@ -100,6 +100,8 @@ TEST(session_script, lines_of_the_language) {
         EXPECT_FALSE(parsed.action) << bad;
         EXPECT_FALSE(parsed.error.empty()) << bad;
     }
+    // A coordinate out of range is named as such, not as a missing one.
+    EXPECT_NE(parse_script_line("move 99999 5").error.find("0 to 32767"), std::string::npos);
 }
 
 }  // namespace
