@@ -1,6 +1,6 @@
 // A person browsing in the real window: drives and folders opened with
 // double clicks, scrolling with the arrow, the track and the slider,
-// windows sized and moved by their frames, views and sort keys from the View
+// windows sized and moved by their frames and closed a level at a time, views and sort keys from the View
 // menu, selection with clicks, a shift-click and a rubber band, the desktop
 // saved and found again at the next start, and a DOS program run in DOSBox
 // with the desktop back afterwards. Every step is played headless first;
@@ -131,7 +131,7 @@ protected:
     json desk;
 };
 
-TEST_F(browsing, opens_a_drive_and_a_folder_scrolls_sizes_and_moves_the_window) {
+TEST_F(browsing, opens_a_drive_and_a_folder_scrolls_sizes_moves_and_closes_the_window) {
     j.add(open(desk, "Hard disk"));
     json root = j.look(headless);
     ASSERT_EQ(root["windows"].size(), 1u);
@@ -152,7 +152,11 @@ TEST_F(browsing, opens_a_drive_and_a_folder_scrolls_sizes_and_moves_the_window) 
     j.add(drag(right, bottom, right - 96, bottom - 64) + "\ndump sized.json");
     j.add(drag(outline.x + outline.w / 2, outline.y + part / 2, outline.x + outline.w / 2 + 64,
                outline.y + part / 2 + 48));
-    j.add("dump moved.json\nclose");
+    // The close box goes up to the drive, then closes the window.
+    j.add("dump moved.json");
+    rect_of moved_outline(top_window(j.look(headless))["outline"]);
+    std::string close_box = "click " + point(moved_outline.x + part / 2, moved_outline.y + part / 2);
+    j.add(close_box + "\ndump up.json\n" + close_box + "\ndump closed.json\nclose");
 
     sessions::outcome out = play();
     if (out.exit_code != 0) return;
@@ -170,6 +174,8 @@ TEST_F(browsing, opens_a_drive_and_a_folder_scrolls_sizes_and_moves_the_window) 
     rect_of moved(top_window(out.dump("moved.json"))["outline"]);
     EXPECT_GT(moved.x, sized.x);
     EXPECT_GT(moved.y, sized.y);
+    EXPECT_EQ(top_window(out.dump("up.json"))["title"], " C:\\ ");
+    EXPECT_TRUE(out.dump("closed.json")["windows"].empty());
 }
 
 TEST_F(browsing, selects_with_clicks_and_a_rubber_band_and_switches_views_and_sort_keys) {
