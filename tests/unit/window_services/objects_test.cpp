@@ -135,8 +135,9 @@ TEST_F(tree_fixture, selected_is_drawn_inverted_and_change_puts_it_back) {
     put(3, 40, 20, 60, 40, type_box, box::make(0, 0, 1, 1, 0));
     draw_objects(painter, tree, 0, 8, {0, 0, 640, 480});
     std::uint8_t plain = pixel(80, 50);
+    ASSERT_EQ(plain, colours::white);
     change(painter, tree, 3, {0, 0, 640, 480}, state_selected, true);
-    EXPECT_NE(pixel(80, 50), plain);
+    EXPECT_EQ(pixel(80, 50), colours::black) << "white shows black when selected";
     EXPECT_EQ(pixel(5, 5), plain) << "outside the object nothing changes";
     change(painter, tree, 3, {0, 0, 640, 480}, 0, true);
     EXPECT_EQ(pixel(80, 50), plain);
