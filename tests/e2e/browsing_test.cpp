@@ -17,25 +17,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using e2e::drag;
+using e2e::point;
+using e2e::rect_of;
 
 constexpr int file_title = 4, view_title = 5, options_title = 6;
 constexpr int quit = 27, show_as_icons = 29, show_as_text = 30, sort_by_date = 33, sort_by_size = 34,
               save_desktop = 41;
 constexpr int part = 19;   // a frame part on the 640 x 480 screen: title bar height, scroll column width
 constexpr int scale = 2;
-
-struct rect_of {
-    int x, y, w, h;
-    explicit rect_of(const json& r) : x(r[0]), y(r[1]), w(r[2]), h(r[3]) {}
-};
-
-std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
-// Script lines: press at one point, move to another, let go (a drag the
-// window replays with a frame after each part).
-std::string drag(int x1, int y1, int x2, int y2) {
-    return "move " + point(x1, y1) + "\npress\nmove " + point(x2, y2) + "\nrelease";
-}
 
 std::string open(const json& dump, const std::string& label) {
     const json* o = e2e::labelled(dump, label);

@@ -202,6 +202,12 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
     return {};
 }
 
+std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+std::string drag(int x1, int y1, int x2, int y2) {
+    return "move " + point(x1, y1) + "\npress\nmove " + point(x2, y2) + "\nrelease";
+}
+
 std::string centre(const nlohmann::json& r) {
     int x = r[0], y = r[1], w = r[2], h = r[3];
     return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);

@@ -79,6 +79,16 @@ std::string wait_for_frame(live_window& window, int scale, const sessions::frame
 // "shift+Tab" -> "shift+Tab", "a" -> "a"); empty for one it lacks.
 std::string xdotool_key(const std::string& name);
 
+// A dump's [x, y, w, h].
+struct rect_of {
+    int x, y, w, h;
+    explicit rect_of(const nlohmann::json& r) : x(r[0]), y(r[1]), w(r[2]), h(r[3]) {}
+};
+// "X Y" for script lines.
+std::string point(int x, int y);
+// Script lines of a drag the window replays with a frame after each part:
+// press at one point, move to the other, let go.
+std::string drag(int x1, int y1, int x2, int y2);
 // The centre of a dump's [x, y, w, h] as "X Y".
 std::string centre(const nlohmann::json& rect);
 // The object of a dump's tree labelled so (an icon), or null.

@@ -15,23 +15,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using e2e::drag;
+using e2e::point;
+using e2e::rect_of;
 
 // Object numbers of the test program's trees (tests/testapp/testapp_trees.h).
 constexpr int file_title = 4, dialog_item = 10, quit_item = 15;
 constexpr int name_field = 2, number_field = 3, blue = 7;
 constexpr int part = 19;   // a frame part on the 640 x 480 screen
 constexpr int scale = 2;
-
-struct rect_of {
-    int x, y, w, h;
-    explicit rect_of(const json& r) : x(r[0]), y(r[1]), w(r[2]), h(r[3]) {}
-};
-
-std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
-std::string drag(int x1, int y1, int x2, int y2) {
-    return "move " + point(x1, y1) + "\npress\nmove " + point(x2, y2) + "\nrelease";
-}
 
 const json* dialog_object(const json& dump, int object) {
     if (!dump.contains("dialog") || dump["dialog"].is_null()) return nullptr;
