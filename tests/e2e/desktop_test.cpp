@@ -1,7 +1,8 @@
 // korvane as a person first meets it: started with no options on a machine
 // where it never ran, the window shows the desktop with its menu bar and
-// icons, and both Quit in the File menu and closing the window end it with
-// exit code 0, the configuration file left as it was.
+// icons, its sample drives open in windows, and both Quit in the File menu
+// and closing the window end it with exit code 0, the configuration file
+// left as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +103,27 @@ TEST_F(first_start, closing_the_window_ends_it_as_quit_does) {
     EXPECT_EQ(exit_code, 0) << error_text;
     ASSERT_TRUE(shown_configuration);
     EXPECT_EQ(machine.read(configuration), shown_configuration) << "closing changed KORVANE.INF";
+}
+
+TEST_F(first_start, opens_the_sample_drives_in_windows) {
+    const json* hard_disk = e2e::labelled(desk, "Hard disk");
+    const json* diskette = e2e::labelled(desk, "Diskette");
+    ASSERT_TRUE(hard_disk && diskette);
+    // The window of C: covers most of the diskette icon; the left end of
+    // its label stays in view.
+    const json& cell = (*diskette)["rect"];
+    std::string steps = "click " + e2e::centre((*hard_disk)["rect"]) + " 2\nclick " +
+                        e2e::point(cell[0].get<int>() + 2, cell[1].get<int>() + cell[3].get<int>() - 4) +
+                        " 2\ndump both.json\nclose\n";
+    play(steps);
+    EXPECT_EQ(exit_code, 0) << error_text;
+    const json& windows = headless.dump("both.json")["windows"];
+    ASSERT_EQ(windows.size(), 2u) << windows.dump();
+    EXPECT_EQ(windows[0]["title"], " C:\\ ");
+    EXPECT_EQ(windows[1]["title"], " A:\\ ");
+    // The sample files are there to see: folders on C:, a note on A:.
+    EXPECT_NE(e2e::labelled(headless.dump("both.json"), "LETTERS"), nullptr);
+    EXPECT_NE(e2e::labelled(headless.dump("both.json"), "NOTES.TXT"), nullptr);
 }
 
 }  // namespace
