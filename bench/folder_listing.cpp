@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
+
 #include "dirs/dirs.h"
 #include "host/disk_system/disk_system.h"
 #include "host/machine/machine.h"
@@ -173,16 +175,6 @@ void host_sort(benchmark::State& state, int key) {
     }
 }
 
-// Keeps every run's time per iteration so the ratios can be printed at the end.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,15 +185,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("std_sort/") + key_names[key]).c_str(), host_sort, key);
     }
     benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
+    bench::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nread_folder of %d entries against readdir + stat + std::sort (target at most 2x):\n",
                 folder_entries);
     for (const char* key : key_names) {
-        double shell = reporter.times[std::string("read_folder/") + key];
-        double peer = reporter.times[std::string("readdir_stat_sort/") + key];
-        double sort = reporter.times[std::string("sort_entries/") + key];
-        double std_sort = reporter.times[std::string("std_sort/") + key];
+        double shell = reporter.nanoseconds[std::string("read_folder/") + key];
+        double peer = reporter.nanoseconds[std::string("readdir_stat_sort/") + key];
+        double sort = reporter.nanoseconds[std::string("sort_entries/") + key];
+        double std_sort = reporter.nanoseconds[std::string("std_sort/") + key];
         if (peer > 0 && std_sort > 0)
             std::printf("  sort by %-4s  read and sort %.2fx, sort alone %.2fx\n", key, shell / peer, sort / std_sort);
     }

@@ -13,7 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "bench/ratio_reporter.h"
+#include "bench/ratio_report.h"
 #include "config/desktop_icons.h"
 #include "config/icon_file.h"
 #include "dirs/dirs.h"
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
                                             },
                                             host::services_entry_bytes));
 
-    ratio_reporter reporter;
+    bench::ratio_reporter reporter;
     bool started = false;
     machine.run_program(
         [&](std::uint16_t psp) {
