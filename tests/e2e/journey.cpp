@@ -184,7 +184,7 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
 
         const sessions::frame_probe& expected = headless.frame(frame);
         // The last action may end the program (Quit): it shows no frame.
-        if (!expected.valid() && last_action(i)) continue;
+        if (!expected.valid() && a.what != script_action::kind::snap && last_action(i)) continue;
         if (!expected.valid()) return "step " + std::to_string(i) + " \"" + line + "\": the headless run made no " + frame;
         sessions::frame_probe seen;
         std::string differs = wait_for_frame(window, scale, expected, step_limit, &seen);
