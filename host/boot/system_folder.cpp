@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace host {
@@ -30,7 +31,7 @@ std::optional<std::filesystem::path> entry_named(const std::filesystem::path& fo
     return std::nullopt;
 }
 
-bool write_file(const std::filesystem::path& path, const std::string& text) {
+bool write_file(const std::filesystem::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     return bool(out);
@@ -39,17 +40,31 @@ bool write_file(const std::filesystem::path& path, const std::string& text) {
 // Sample contents: plain texts that say what they are, so a newcomer has
 // something to open, copy and delete.
 struct sample {
-    const char* path;   // below the drive folder; a trailing '/' is a folder
-    const char* text;
+    const char* path;        // below the drive folder; a trailing '/' is a folder
+    std::string_view text;   // the file's bytes (may hold NULs)
 };
+using namespace std::string_view_literals;
+
+// A DOS program of 16 bytes of code and its message: prints the message
+// through function 09h, waits for a key (interrupt 16h) and ends with 4Ch.
+constexpr std::string_view hello_program =
+    "\xBA\x10\x01"    // mov dx, 0110h (the message)
+    "\xB4\x09"        // mov ah, 09h
+    "\xCD\x21"        // int 21h
+    "\xB4\x00"        // mov ah, 00h
+    "\xCD\x16"        // int 16h
+    "\xB8\x00\x4C"    // mov ax, 4C00h
+    "\xCD\x21"        // int 21h
+    "Hello from DOS, started from the desktop. Press a key to go back.\r\n$"sv;
 constexpr sample samples_c[] = {
-    {"LETTERS/", nullptr},
+    {"LETTERS/", {}},
     {"LETTERS/BANK.TXT", "Dear Sir,\r\nPlease find my new address below.\r\n"},
     {"LETTERS/FRIEND.TXT", "Hello! The new desktop works. Drag me onto a folder to copy me.\r\n"},
-    {"REPORTS/", nullptr},
-    {"REPORTS/1986/", nullptr},
+    {"REPORTS/", {}},
+    {"REPORTS/1986/", {}},
     {"REPORTS/1986/SALES.TXT", "Quarter  Units\r\n1        120\r\n2        135\r\n"},
-    {"PROGRAMS/", nullptr},
+    {"PROGRAMS/", {}},
+    {"PROGRAMS/HELLO.COM", hello_program},
     {"README.TXT", "This is drive C: of Korvane, a sample made on the first run.\r\n"
                    "Its files are ordinary files in a folder of your computer.\r\n"},
 };
@@ -64,7 +79,7 @@ bool make_samples(const std::filesystem::path& root, const sample (&list)[N], st
     if (ec) return fail(error, "cannot make " + root.string() + ": " + ec.message());
     for (const sample& s : list) {
         std::filesystem::path p = root / s.path;
-        if (!s.text) {
+        if (std::string_view(s.path).ends_with('/')) {
             std::filesystem::create_directories(p, ec);
             if (ec) return fail(error, "cannot make " + p.string() + ": " + ec.message());
         } else if (!write_file(p, s.text)) {

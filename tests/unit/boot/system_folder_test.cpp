@@ -1,11 +1,16 @@
 // The system folder on C: and the embedded default drives.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "host/boot/system_folder.h"
 
@@ -104,6 +109,48 @@ TEST_F(folder_fixture, the_data_folder_follows_xdg_then_home) {
     EXPECT_TRUE(default_data_folder().empty());
     xdg ? ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     home ? ::setenv("HOME", saved_home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+// The sample program is real DOS code: in DOSBox it prints its message and
+// then waits for a key, so the test reads the message and ends DOSBox itself.
+TEST_F(folder_fixture, the_sample_program_prints_its_message_in_dosbox) {
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
+    std::vector<drive_setting> drives;
+    std::string error;
+    ASSERT_TRUE(make_default_drives(root / "korvane", drives, &error)) << error;
+    fs::path c = drives[1].folder;
+    ASSERT_TRUE(fs::exists(c / "PROGRAMS" / "HELLO.COM"));
+    fs::path conf = root / "dosbox.conf";
+    std::ofstream(conf) << "[autoexec]\nmount c \"" << c.string() << "\"\nc:\ncd \\PROGRAMS\nHELLO.COM > OUT.TXT\nexit\n";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string conf_text = conf.string();
+    const char* argv[] = {"dosbox", "-conf", conf_text.c_str(), "-exit", nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "dosbox", &quiet, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    // DOSBox keeps what a program writes to a file until it closes it, which
+    // it does when told to end; the program itself waits for a key.
+    fs::path out_file = c / "PROGRAMS" / "OUT.TXT";
+    for (int i = 0; i < 300 && !fs::exists(out_file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(pid, SIGTERM);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    const std::string expected = "Hello from DOS, started from the desktop. Press a key to go back.\r\n";
+    std::string out = read(out_file);
+    EXPECT_EQ(out, expected);
 }
 
 }  // namespace
