@@ -7,11 +7,10 @@
 // the window must show the same frame after each.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "tests/e2e/journey.h"
+#include "tests/support/dos_programs.h"
 
 namespace {
 
@@ -45,25 +44,6 @@ bool selected(const json& dump, const std::string& label) {
     return o && ((*o)["state"].get<int>() & 1);
 }
 
-bool have_dosbox() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / "dosbox")) return true;
-    return false;
-}
-
-// A .COM that creates HELLO.OUT in its current folder, writes its command
-// tail into it and ends.
-std::string hello_program() {
-    std::string code(
-        "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
-        "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
-        "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21",
-        33);
-    return code + std::string("HELLO.OUT\0", 10);
-}
-
 class browsing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,7 +62,7 @@ protected:
         for (int i = 0; i < 40; ++i)
             s.put_file('C', "LETTERS/F" + std::to_string(i) + ".TXT", std::string(std::size_t(i), 'x'));
         s.put_file('C', "README.TXT", "hello");
-        s.put_file('C', "WORK/HELLO.COM", hello_program());
+        s.put_file('C', "WORK/HELLO.COM", dos_programs::tail_writer("HELLO.OUT"));
         sessions::outcome first = s.run("");   // the system folder is made
         ASSERT_EQ(first.exit_code, 0) << first.summary();
         namespace fs = std::filesystem;
@@ -247,7 +227,7 @@ TEST_F(browsing, saves_the_desktop_and_finds_it_again_at_the_next_start) {
 }
 
 TEST_F(browsing, runs_a_dos_program_in_dosbox_and_comes_back_to_the_desktop) {
-    if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
+    if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
     headless.options = {"--launch", "run"};
     j.add(open(desk, "Hard disk"));
     json root = j.look(headless);

@@ -26,7 +26,7 @@ protected:
         // Where things are on the default desktop, from a headless start of
         // another fresh machine.
         e2e::fresh_machine elsewhere;
-        sessions::outcome look = elsewhere.run_headless("dump desk.json\n");
+        sessions::outcome look = elsewhere.run("dump desk.json\n");
         ASSERT_EQ(look.exit_code, 0) << look.summary();
         desk = look.dump("desk.json");
     }
@@ -37,15 +37,15 @@ protected:
         e2e::journey j;
         j.add(steps);
         e2e::fresh_machine reference;
-        headless = reference.run_headless(j.script());
+        headless = reference.run(j.script());
         ASSERT_EQ(headless.exit_code, 0) << headless.summary();
-        reference_configuration = reference.read(configuration);
+        reference_configuration = reference.read_data_file(configuration);
 
         sessions::running_program program = machine.start_window({"--scale", "2"}, x.name());
         e2e::live_window window(x, "Korvane");
         ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
         // The sample drives were made before the window opened.
-        shown_configuration = machine.read(configuration);
+        shown_configuration = machine.read_data_file(configuration);
         EXPECT_EQ(j.replay(window, headless, machine.data_folder()), "");
         std::optional<int> code = program.wait(20s);
         ASSERT_TRUE(code) << "the program did not end";
@@ -93,8 +93,8 @@ TEST_F(first_start, shows_the_desktop_and_quit_in_the_file_menu_ends_it) {
         ++entries;
     EXPECT_GE(entries, 3);
     ASSERT_TRUE(shown_configuration);
-    EXPECT_EQ(machine.read(configuration), shown_configuration) << "Quit changed KORVANE.INF";
-    EXPECT_EQ(machine.read(configuration), reference_configuration);
+    EXPECT_EQ(machine.read_data_file(configuration), shown_configuration) << "Quit changed KORVANE.INF";
+    EXPECT_EQ(machine.read_data_file(configuration), reference_configuration);
 }
 
 TEST_F(first_start, closing_the_window_ends_it_as_quit_does) {
@@ -102,7 +102,7 @@ TEST_F(first_start, closing_the_window_ends_it_as_quit_does) {
     expect_desktop(headless.frame("start.png"), desk);
     EXPECT_EQ(exit_code, 0) << error_text;
     ASSERT_TRUE(shown_configuration);
-    EXPECT_EQ(machine.read(configuration), shown_configuration) << "closing changed KORVANE.INF";
+    EXPECT_EQ(machine.read_data_file(configuration), shown_configuration) << "closing changed KORVANE.INF";
 }
 
 TEST_F(first_start, opens_the_sample_drives_in_windows) {

@@ -3,12 +3,10 @@
 // the trash's alert, folders opening in place.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "session_runner.h"
+#include "tests/support/dos_programs.h"
 
 namespace {
 
@@ -159,38 +157,18 @@ TEST_F(launch_session, a_folder_of_the_root_opens_in_place_and_its_program_runs_
     EXPECT_EQ(launches[0]["program"], "INNER.EXE");
 }
 
-// Programs run for real in DOSBox (--launch run), when it is installed.
-bool have_dosbox() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / "dosbox")) return true;
-    return false;
-}
-
-// A .COM that writes its command tail into the file `out` (8.3, at most 9
-// characters with the dot) in the current folder, then ends.
-std::string tail_writer(const std::string& out) {
-    std::string code(
-        "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
-        "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
-        "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21",
-        33);
-    return code + out + std::string(10 - out.size(), '\0');
-}
-
 class running_session : public launch_session {
 protected:
     void SetUp() override {
         launch_session::SetUp();
         if (IsSkipped()) return;
-        if (!have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+        if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
         s.options = {"--launch", "run"};
     }
 };
 
 TEST_F(running_session, a_real_program_runs_in_its_folder_and_the_desktop_comes_back_with_what_it_made) {
-    start_with("WORK/HELLO.COM", tail_writer("HELLO.OUT"));
+    start_with("WORK/HELLO.COM", dos_programs::tail_writer("HELLO.OUT"));
     sessions::outcome opened = s.run(open(desk, "Hard disk") + "dump c.json\n");
     ASSERT_EQ(opened.exit_code, 0) << opened.summary();
     std::string in_work = open(desk, "Hard disk") + open(opened.dump("c.json"), "WORK") + "dump work.json\n";
@@ -210,7 +188,7 @@ TEST_F(running_session, a_real_program_runs_in_its_folder_and_the_desktop_comes_
 }
 
 TEST_F(running_session, a_document_runs_with_its_installed_application) {
-    start_with("VIEW.COM", tail_writer("VIEW.OUT"));
+    start_with("VIEW.COM", dos_programs::tail_writer("VIEW.OUT"));
     s.put_file('C', "LETTER.TXT", "Dear reader\r\n");
     // The application installed for *.TXT, saved after the trash's line as
     // the install dialog leaves it.

@@ -142,14 +142,26 @@ fs::path session::put_scratch_file(const std::string& name, const std::string& b
 
 void session::make_folder(char letter, const std::string& path) { fs::create_directories(drive_folder(letter) / path); }
 
-std::optional<std::string> session::read_file(char letter, const std::string& path) const {
-    fs::path p = drive_folder(letter) / path;
+namespace {
+
+std::optional<std::string> read_if_there(const fs::path& p) {
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
     return read_whole(p);
 }
 
+}  // namespace
+
+std::optional<std::string> session::read_file(char letter, const std::string& path) const {
+    return read_if_there(drive_folder(letter) / path);
+}
+
+std::optional<std::string> session::read_data_file(const fs::path& below) const {
+    return read_if_there(data_folder() / below);
+}
+
 std::vector<std::string> session::drive_arguments() const {
+    if (sample_drives) return {};
     std::vector<std::string> arguments{"--drive", "C=" + drive_folder('C').string()};
     if (diskette_) {
         arguments.push_back("--drive");

@@ -135,6 +135,14 @@ public:
     // Where the last run wrote its snaps and dumps (each run has its own).
     std::filesystem::path output_folder() const;
     std::optional<std::string> read_file(char letter, const std::string& path) const;
+    // A file below data_folder() (the sample drives, say), if it is there.
+    std::optional<std::string> read_data_file(const std::filesystem::path& below) const;
+
+    // Runs and windows start with no --drive options, as on a machine where
+    // korvane never ran: the program makes its sample drives below
+    // data_folder() (a temporary folder like the rest of the session), and
+    // the drives of put_file and add_diskette are not given to it.
+    bool sample_drives = false;
 
     // Options given to every run besides the drives, --headless and --script.
     std::vector<std::string> options;
@@ -149,8 +157,9 @@ public:
     // added), for checks of the command line.
     outcome run_with_arguments(const std::vector<std::string>& arguments);
 
-    // Starts the program with these arguments plus the drives, without
-    // --headless: a real window on the X display of `environment`'s DISPLAY.
+    // Starts the program with these arguments plus the drives (none with
+    // sample_drives), without --headless: a real window on the X display of
+    // `environment`'s DISPLAY.
     // `environment` is added to the usual one of a session.
     running_program start_window(const std::vector<std::string>& arguments,
                                  const std::vector<std::pair<std::string, std::string>>& environment);
