@@ -1,8 +1,9 @@
 #pragma once
-// The shell on a machine with every real service behind the trap: the disk
-// system on a fresh drive C: whose C:\KORVANE is on the PATH, the graphics
-// services, and the window services with KORVANE.RSC loaded and a session
-// script as the user's input. Icon files are made with the icon compiler.
+// The shell on a machine with every real service behind the trap (the
+// shared `with_services` on the disk fixture): the disk system on a fresh
+// drive C: whose C:\KORVANE is on the PATH, the graphics services, and the
+// window services with KORVANE.RSC loaded and a session script as the
+// user's input. Icon files are made with the icon compiler.
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -10,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/display/dump_registry.h"
-#include "host/display/headless_presenter.h"
-#include "host/graphics_services/wire_decoder.h"
 #include "host/window_services/resource_files.h"
 #include "host/window_services/window_services.h"
 #include "platform/dos_calls.h"
@@ -21,6 +19,7 @@
 #include "platform/window_calls.h"
 #include "shell/shell_storage.h"
 #include "tests/unit/platform/disk_fixture.h"
+#include "tests/unit/platform/services_fixture.h"
 #include "tools/icon_compiler/compiler.h"
 
 // An icon source of `records` records of 32 x `height` pixels: one mask
@@ -80,13 +79,9 @@ private:
     int taken_ = 0;
 };
 
-class config_fixture : public disk_fixture {
+class config_fixture : public with_services<disk_fixture> {
 protected:
     host::screen_mode mode{640, 480, 16};
-    std::unique_ptr<host::graphics_services> graphics;
-    host::dump_registry dumps;
-    std::unique_ptr<host::headless_presenter> display;
-    std::unique_ptr<host::window_services> services;
 
     std::filesystem::path system_folder() { return root / "KORVANE"; }
 
@@ -107,35 +102,20 @@ protected:
         put_system_file("KORVLO.ICN", compiled_icons(icon_source(8, 24, {"First"})));
     }
 
-    // Starts the services with `script` as input and runs body as the shell
-    // on drive C:, registered, with the workstation open and the desktop's
-    // work area read.
+    // Starts the services in `mode` with `script` as input and runs body as
+    // the shell on drive C:, registered, with the workstation open and the
+    // desktop's work area read.
     void run(const std::string& script, const std::function<void()>& body) {
-        run(std::make_unique<std::istringstream>(script), body);
+        install_services(host::services_entry_bytes, mode, script);
+        run_started(body);
     }
+    // The same with the input read from `script` (a hooked_script, say):
+    // the presenter's stream reads through that stream's buffer.
     void run(std::unique_ptr<std::istream> script, const std::function<void()>& body) {
-        machine.environment = {{"PATH", "C:\\KORVANE"}};
-        graphics = std::make_unique<host::graphics_services>(machine.memory, mode);
-        host::workstation& screen = graphics->screen();
-        display = std::make_unique<host::headless_presenter>(std::move(script), screen.frame(), dumps);
-        display->give_up = [](const std::string& message) { throw std::runtime_error(message); };
-        services = std::make_unique<host::window_services>(machine, screen, *display, dumps);
-        const int cell_h = mode.height >= 400 ? 16 : 8;
-        ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, cell_h}), std::nullopt);
-        const host::far_address entry = machine.interrupts.install_native([this](host::registers& r) {
-            if (r.cx == 0x473) graphics->handle_trap(r);
-            else if (r.cx == 200) services->handle_trap(r);
-        });
-        machine.interrupts.set_vector(0xEF, entry);
-        run_on_c([&] {
-            ws_register();
-            ws_screen info;
-            ws_screen_info(info);
-            gs_open_workstation(info.handle);
-            gs_setup_screen();
-            ws_window_get_rect(0, 4, desk_work_area());
-            body();
-        });
+        install_services(host::services_entry_bytes, mode);
+        script_source = std::move(script);
+        static_cast<std::istream&>(*script_input).rdbuf(script_source->rdbuf());
+        run_started(body);
     }
 
     // Puts a text into the shell buffer through the trap, as an earlier run
@@ -163,4 +143,24 @@ protected:
         const auto root = object(0), button = object(first + n - 1);
         return {root.x + button.x + button.w / 2, root.y + button.y + button.h / 2};
     }
+
+private:
+    // KORVANE.RSC in the character cell of `mode` (8 x 8 below 400 lines),
+    // C:\KORVANE on the PATH, then the body as the registered shell.
+    void run_started(const std::function<void()>& body) {
+        machine.environment = {{"PATH", "C:\\KORVANE"}};
+        const int cell_h = mode.height >= 400 ? 16 : 8;
+        ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, cell_h}), std::nullopt);
+        run_on_c([&] {
+            ws_register();
+            ws_screen info;
+            ws_screen_info(info);
+            gs_open_workstation(info.handle);
+            gs_setup_screen();
+            ws_window_get_rect(0, 4, desk_work_area());
+            body();
+        });
+    }
+
+    std::unique_ptr<std::istream> script_source;
 };
