@@ -7,9 +7,14 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "host/display/pc_keys.h"
 #include "host/display/sdl_keys.h"
+
+// Last: it brings in Xlib and its macros.
+#include <SDL_syswm.h>
 
 namespace host {
 
@@ -79,6 +84,57 @@ struct tone_player {
     }
 };
 
+// SDL stamps an event when it takes it from the window system, which is
+// only when we ask for events: two clicks made while the program was busy
+// would be dated by when they were read, and a double click could come
+// apart. The window system's own event time says when the user acted; it
+// runs on another clock, so it is brought onto SDL's by the smallest delay
+// seen between the two (an event is never read before it happened). All
+// events read together are seen before any is dated, so the user's
+// intervals within them stand exactly.
+class native_event_clock {
+public:
+    void observe(std::uint32_t native_ms, std::uint32_t sdl_stamp) {
+        std::uint32_t delay = sdl_stamp - native_ms;   // modulo 2^32: either clock may wrap
+        if (!known_ || std::int32_t(delay - offset_) < 0) offset_ = delay;
+        known_ = true;
+    }
+    // An event's time on SDL's clock: by the window system's time when known.
+    std::uint32_t time_of(std::optional<std::uint32_t> native_ms, std::uint32_t sdl_stamp) const {
+        return native_ms && known_ ? *native_ms + offset_ : sdl_stamp;
+    }
+
+private:
+    bool known_ = false;
+    std::uint32_t offset_ = 0;
+};
+
+// An event as read, with the window system's time of it when SDL passed
+// that on (SDL's message for it goes stale at the next read).
+struct read_event {
+    SDL_Event event;
+    std::optional<std::uint32_t> native_ms;
+};
+
+// The time an X11 input event carries, if `e` wraps one.
+std::optional<std::uint32_t> native_time_of(const SDL_Event& e) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_SysWMmsg* msg = e.syswm.msg;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+    const XEvent& x = msg->msg.x11.event;
+    switch (x.type) {
+        case ButtonPress:
+        case ButtonRelease: return std::uint32_t(x.xbutton.time);
+        case KeyPress:
+        case KeyRelease: return std::uint32_t(x.xkey.time);
+        case MotionNotify: return std::uint32_t(x.xmotion.time);
+        default: return std::nullopt;
+    }
+#else
+    return std::nullopt;
+#endif
+}
+
 }  // namespace
 
 struct sdl_presenter::impl {
@@ -95,6 +151,8 @@ struct sdl_presenter::impl {
     std::uint64_t shown_generation = ~std::uint64_t(0);
     Uint32 last_present = 0;
     std::uint16_t buttons = 0;
+    native_event_clock clock;
+    std::optional<std::uint32_t> pending_native;
 
     void present(bool now) {
         if (!frame || !texture || frame->generation == shown_generation) return;
@@ -120,9 +178,24 @@ struct sdl_presenter::impl {
         SDL_RenderPresent(renderer);
     }
 
-    void translate(const SDL_Event& e, std::vector<input_event>& out) {
+    // The window system's message comes just before the event SDL makes of it.
+    void read_into(const SDL_Event& e, std::vector<read_event>& batch) {
+        if (e.type == SDL_SYSWMEVENT) {
+            pending_native = native_time_of(e);
+            if (pending_native == 0u) pending_native.reset();   // sent by a program: no time
+            if (pending_native) clock.observe(*pending_native, e.common.timestamp);
+            return;
+        }
+        batch.push_back({e, std::exchange(pending_native, std::nullopt)});
+    }
+
+    void translate_all(const std::vector<read_event>& batch, std::vector<input_event>& out) {
+        for (const read_event& r : batch) translate(r.event, clock.time_of(r.native_ms, r.event.common.timestamp), out);
+    }
+
+    void translate(const SDL_Event& e, std::uint32_t time_ms, std::vector<input_event>& out) {
         input_event ev;
-        ev.time_ms = e.common.timestamp;
+        ev.time_ms = time_ms;
         ev.shift = sdl_keys::shift_bits_of(SDL_GetModState());
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
@@ -179,8 +252,19 @@ struct sdl_presenter::impl {
     }
 
     void drain(std::vector<input_event>& out) {
+        std::vector<read_event> batch;
         SDL_Event e;
-        while (SDL_PollEvent(&e)) translate(e, out);
+        while (SDL_PollEvent(&e)) read_into(e, batch);
+        translate_all(batch, out);
+    }
+
+    // Waits up to `ms` for an event, then takes what else is there.
+    void wait_and_drain(int ms, std::vector<input_event>& out) {
+        std::vector<read_event> batch;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, ms)) read_into(e, batch);
+        while (SDL_PollEvent(&e)) read_into(e, batch);
+        translate_all(batch, out);
     }
 };
 
@@ -208,6 +292,8 @@ bool sdl_presenter::open(std::string* error) {
         if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
+    // The window system's events as well, for the time each one happened.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width * s.scale,
                                 s.height * s.scale, 0);
@@ -254,10 +340,8 @@ void sdl_presenter::collect_input(std::vector<input_event>& out, bool block) {
     self_->drain(out);
     if (!block) return;
     while (out.empty()) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 100)) self_->translate(e, out);
+        self_->wait_and_drain(100, out);
         self_->present(true);
-        self_->drain(out);
     }
 }
 
@@ -267,9 +351,7 @@ void sdl_presenter::collect_input_until(std::vector<input_event>& out, std::uint
     while (out.empty()) {
         Uint32 now = SDL_GetTicks();
         if (now >= deadline_ms) return;
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, int(std::min<Uint32>(deadline_ms - now, 100)))) self_->translate(e, out);
-        self_->drain(out);
+        self_->wait_and_drain(int(std::min<Uint32>(deadline_ms - now, 100)), out);
     }
 }
 
