@@ -85,10 +85,13 @@ std::filesystem::path spool_folder() {
 }
 
 // Real DOS programs run in DOSBox: in a window of its own, or with SDL's
-// dummy drivers when the host itself has no window.
+// dummy drivers when the host itself has no window. Headless, DOSBox gets
+// no keys, so a program waiting for one would hold the run for ever: it is
+// ended at the run limit. In a window the user ends it.
 dos_program_runner dos_runner_for(const host_settings& settings, const disk_system& disk, const machine& m) {
     dosbox_options options;
     options.headless = settings.headless;
+    options.time_limit_seconds = settings.headless ? settings.run_limit_seconds : 0;
     options.interpreter = m.environment_value("COMSPEC");
     return dosbox_program_runner(disk, options);
 }

@@ -373,9 +373,11 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     }
     std::filesystem::remove(conf);
     if (timed_out) {
-        why = "It did not end within " + std::to_string(options.time_limit_seconds) + " seconds and was stopped.";
+        // It ran: what it wrote stays, and the user learns it was cut short.
+        why = "was stopped after " + std::to_string(options.time_limit_seconds) +
+              " seconds: without a window nobody can end it.";
         std::filesystem::remove_all(folder);
-        return false;
+        return true;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         bool not_started = WIFEXITED(status) && WEXITSTATUS(status) == 127;

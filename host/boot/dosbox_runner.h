@@ -81,7 +81,9 @@ std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const 
 // The DOSBox executable: `given` when it is there, else "dosbox" along PATH.
 std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given);
 
-// Writes the configuration, runs DOSBox and waits; false with `why`.
+// Writes the configuration, runs DOSBox and waits; false with `why`. With
+// a time limit DOSBox is ended once it has run that long: true, with `why`
+// saying the program was stopped (the words follow its name).
 bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, std::string& why);
 
 dos_program_runner dosbox_program_runner(const disk_system& dos, dosbox_options options);

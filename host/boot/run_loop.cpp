@@ -44,12 +44,20 @@ void run_loop::run_handed_over(const launch_request& request) {
         tell_user(request.program, "This Korvane cannot run DOS programs: it was built without DOSBox support.");
         return;
     }
-    if (!run_dos_(request, why)) tell_user(request.program, why.empty() ? "DOSBox could not run it." : why);
+    if (!run_dos_(request, why))
+        tell_user(request.program, why.empty() ? "DOSBox could not run it." : why);
+    else if (!why.empty())
+        tell_user_cut_short(request.program, why);
 }
 
 void run_loop::tell_user(const std::string& program, const std::string& why) {
     std::fprintf(stderr, "korvane: %s: %s\n", program.c_str(), why.c_str());
     services_.alerts().show(1, alert_for(3, "Cannot run " + program + ". " + why, "OK"));
+}
+
+void run_loop::tell_user_cut_short(const std::string& program, const std::string& how) {
+    std::fprintf(stderr, "korvane: %s %s\n", program.c_str(), how.c_str());
+    services_.alerts().show(1, alert_for(1, program + " " + how, "OK"));
 }
 
 std::string alert_for(int icon, const std::string& sentence, const std::string& button, std::size_t width) {

@@ -19,7 +19,9 @@ namespace host {
 
 // Runs a real DOS program that the shell handed over and waits for it to
 // end: true when it ran; false with `why`, a sentence for the user, when it
-// could not (no DOSBox, say).
+// could not (no DOSBox, say). True with `why` set: it ran but was cut short,
+// and `why` says how, following the program's name ("was stopped after 60
+// seconds.").
 using dos_program_runner = std::function<bool(const launch_request& request, std::string& why)>;
 
 class run_loop {
@@ -37,6 +39,7 @@ public:
 
 private:
     void tell_user(const std::string& program, const std::string& why);
+    void tell_user_cut_short(const std::string& program, const std::string& how);
 
     machine& machine_;
     window_services& services_;

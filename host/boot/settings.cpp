@@ -104,7 +104,7 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
     bool flag = name == "headless" || name == "help";
     if (flag && value) return bad("--" + name + " takes no value");
     if (!flag && !needs_value()) {
-        static const char* known[] = {"drive", "label", "screen", "scale", "env", "launch", "script", "settings"};
+        static const char* known[] = {"drive", "label", "screen", "scale", "env", "launch", "run-limit", "script", "settings"};
         if (std::find(std::begin(known), std::end(known), name) != std::end(known))
             return bad("--" + name + " needs a value");
         return bad("unknown option --" + name + " (try --help)");
@@ -132,6 +132,11 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
             s.launch = launch_mode::record;
         else
             return bad("--launch wants run or record, not '" + *value + "'");
+    } else if (name == "run-limit") {
+        int n = 0;
+        if (!whole_number(*value, n) || n < 1 || n > 3600)
+            return bad("--run-limit wants a whole number of seconds from 1 to 3600, not '" + *value + "'");
+        s.run_limit_seconds = n;
     } else if (name == "script") {
         if (value->empty()) return bad("--script needs a file, or - for standard input");
         s.script = *value;
@@ -167,7 +172,7 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
         std::optional<std::string> value;
     };
     std::vector<option> options;
-    static const char* with_value[] = {"drive", "label", "screen", "scale", "env", "launch", "script", "settings"};
+    static const char* with_value[] = {"drive", "label", "screen", "scale", "env", "launch", "run-limit", "script", "settings"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) return bad("'" + arg + "' is not an option (try --help)");
@@ -224,6 +229,8 @@ std::string usage_text() {
            "  --env NAME=VALUE          DOS environment (default PATH=C:\\KORVANE, COMSPEC=C:\\COMMAND.COM)\n"
            "  --launch run|record       run programs handed over, or only record them\n"
            "                            (default: run in a window, record headless)\n"
+           "  --run-limit N             headless: end a DOS program still running after N seconds,\n"
+           "                            1 to 3600 (default 60); in a window it runs until it ends\n"
            "  --headless                no window; a session script drives the program\n"
            "  --script FILE             the session script, - for standard input\n"
            "  --settings FILE           read these settings from FILE, one a line, without dashes\n"

@@ -9,6 +9,7 @@
 //   --scale N                  window pixels a screen pixel (1 to 8, default 2)
 //   --env NAME=VALUE           DOS environment (PATH and COMSPEC have defaults)
 //   --launch run|record        what becomes of programs handed over
+//   --run-limit N              headless: seconds a DOS program may run (default 60)
 //   --headless                 no window: a session script drives the program
 //   --script FILE              the script ('-': standard input)
 //   --settings FILE            read settings from FILE first
@@ -33,6 +34,9 @@ struct host_settings {
     int scale = 2;
     std::vector<std::pair<std::string, std::string>> environment;  // names upper case
     std::optional<launch_mode> launch;                              // default: run in a window, record headless
+    // Headless, nobody can end a DOS program that waits for a key: DOSBox
+    // is ended after this long. A window has no limit.
+    int run_limit_seconds = 60;
     bool headless = false;
     std::string script;                                             // empty: none
     std::optional<std::filesystem::path> settings_file;

@@ -4,6 +4,7 @@
 // cannot run it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,16 @@ const std::string tail_to_ran_txt = std::string(
     "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21"
     "RAN.TXT\0",
     41);
+
+// Waits for a key, then ends: mov ah,0 / int 16h / mov ax,4C00h / int 21h.
+const std::string waits_for_a_key = std::string("\xB4\x00\xCD\x16\xB8\x00\x4C\xCD\x21", 9);
+
+// The texts of an alert's objects, one after another.
+std::string alert_texts(const nlohmann::json& alert) {
+    std::string texts;
+    for (const nlohmann::json& o : alert["objects"]) texts += o.value("text", std::string()) + " ";
+    return texts;
+}
 
 // The centre of the desktop or window icon labelled `label` in a dump, as
 // script coordinates.
@@ -83,6 +94,32 @@ TEST(run_loop, a_dos_program_runs_in_dosbox_and_the_shell_comes_back) {
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
 }
 
+TEST(run_loop, headless_a_program_that_never_ends_is_stopped_at_the_run_limit_and_the_shell_comes_back) {
+    NEEDS_KORVANE();
+    if (!std::filesystem::exists("/usr/bin/dosbox")) GTEST_SKIP() << "DOSBox is not installed";
+    session s;
+    s.options = {"--launch", "run", "--run-limit", "2"};
+    s.time_limit = std::chrono::seconds(20);   // a run that waits for ever ends the test sooner
+    s.put_file('C', "WAIT.COM", waits_for_a_key);
+    std::string script = open_drive_c(s);
+    outcome opened = s.run(script);
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+
+    outcome out = s.run(script + "click " + icon_at(opened.dump("window.json"), "WAIT.COM") +
+                        " 2\ndump alert.json\nkey Enter\ndump after.json\n");
+    ASSERT_FALSE(out.timed_out) << out.summary();
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const nlohmann::json& alert = out.dump("alert.json")["dialog"];
+    ASSERT_TRUE(alert.is_object()) << out.summary();
+    EXPECT_EQ(alert["kind"], "alert");
+    std::string texts = alert_texts(alert);
+    EXPECT_NE(texts.find("WAIT.COM was stopped after 2"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("seconds"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("Cannot run"), std::string::npos) << texts;
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    EXPECT_EQ(out.dump("after.json")["windows"].size(), 1u);
+}
+
 TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_back) {
     NEEDS_KORVANE();
     session s;
@@ -99,8 +136,7 @@ TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_bac
     const nlohmann::json& alert = out.dump("alert.json")["dialog"];
     ASSERT_TRUE(alert.is_object()) << out.summary();
     EXPECT_EQ(alert["kind"], "alert");
-    std::string texts;
-    for (const nlohmann::json& o : alert["objects"]) texts += o.value("text", std::string()) + " ";
+    std::string texts = alert_texts(alert);
     EXPECT_NE(texts.find("GO.COM"), std::string::npos) << texts;
     EXPECT_NE(out.error_text.find("GO.COM"), std::string::npos) << out.error_text;
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());

@@ -63,6 +63,17 @@ TEST(settings, launch_defaults_to_run_in_a_window_and_record_headless) {
     EXPECT_EQ(headless.launch_or_default(), launch_mode::record);
 }
 
+TEST(settings, a_headless_dos_program_runs_a_minute_unless_told_otherwise) {
+    host_settings plain, given, in_file;
+    ASSERT_TRUE(parse({"--headless"}, plain).ok);
+    EXPECT_EQ(plain.run_limit_seconds, 60);
+    ASSERT_TRUE(parse({"--headless", "--run-limit", "5"}, given).ok);
+    EXPECT_EQ(given.run_limit_seconds, 5);
+    ASSERT_TRUE(apply_setting("run-limit", std::string("3600"), in_file).ok);
+    EXPECT_EQ(in_file.run_limit_seconds, 3600);
+    EXPECT_NE(usage_text().find("--run-limit N"), std::string::npos);
+}
+
 struct refused {
     std::vector<std::string> args;
     const char* says;
@@ -83,6 +94,11 @@ TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
         {{"--env", "=X"}, "NAME=VALUE"},
         {{"--env", "A-B=1"}, "not a name"},
         {{"--launch", "maybe"}, "run or record"},
+        {{"--run-limit", "0"}, "1 to 3600"},
+        {{"--run-limit", "3601"}, "1 to 3600"},
+        {{"--run-limit", "99999999999"}, "1 to 3600"},
+        {{"--run-limit", "-5"}, "1 to 3600"},
+        {{"--run-limit"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--drive"}, "needs a value"},
         {{"--settings", (t.path / "none.txt").string()}, "cannot read"},
