@@ -29,13 +29,6 @@ const std::string tail_to_ran_txt = std::string(
 // Waits for a key, then ends: mov ah,0 / int 16h / mov ax,4C00h / int 21h.
 const std::string waits_for_a_key = std::string("\xB4\x00\xCD\x16\xB8\x00\x4C\xCD\x21", 9);
 
-// The texts of an alert's objects, one after another.
-std::string alert_texts(const nlohmann::json& alert) {
-    std::string texts;
-    for (const nlohmann::json& o : alert["objects"]) texts += o.value("text", std::string()) + " ";
-    return texts;
-}
-
 // The centre of the desktop or window icon labelled `label` in a dump, as
 // script coordinates.
 std::string icon_at(const nlohmann::json& dump, const std::string& label) {
@@ -54,6 +47,30 @@ std::string open_drive_c(session& s) {
     outcome desk = s.run("dump desk.json\n");
     EXPECT_EQ(desk.exit_code, 0) << desk.summary();
     return "click " + icon_at(desk.dump("desk.json"), "Hard disk") + " 2\ndump window.json\n";
+}
+
+// Opens drive C:, double-clicks `program` in its window, dumps what shows
+// as alert.json, answers it with Enter and dumps after.json.
+outcome open_and_answer(session& s, const std::string& program) {
+    std::string script = open_drive_c(s);
+    outcome opened = s.run(script);
+    EXPECT_EQ(opened.exit_code, 0) << opened.summary();
+    if (opened.exit_code != 0) return opened;
+    return s.run(script + "click " + icon_at(opened.dump("window.json"), program) +
+                 " 2\ndump alert.json\nkey Enter\ndump after.json\n");
+}
+
+// The texts of the alert in alert.json, one after another ("" and a failure
+// when no alert showed).
+std::string alert_texts(const outcome& out) {
+    const nlohmann::json& alert = out.dump("alert.json")["dialog"];
+    if (!alert.is_object() || alert["kind"] != "alert") {
+        ADD_FAILURE() << "no alert showed: " << out.summary();
+        return "";
+    }
+    std::string texts;
+    for (const nlohmann::json& o : alert["objects"]) texts += o.value("text", std::string()) + " ";
+    return texts;
 }
 
 TEST(run_loop, a_recorded_program_restarts_the_shell_with_its_windows) {
@@ -101,21 +118,14 @@ TEST(run_loop, headless_a_program_that_never_ends_is_stopped_at_the_run_limit_an
     s.options = {"--launch", "run", "--run-limit", "2"};
     s.time_limit = std::chrono::seconds(20);   // a run that waits for ever ends the test sooner
     s.put_file('C', "WAIT.COM", waits_for_a_key);
-    std::string script = open_drive_c(s);
-    outcome opened = s.run(script);
-    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
-
-    outcome out = s.run(script + "click " + icon_at(opened.dump("window.json"), "WAIT.COM") +
-                        " 2\ndump alert.json\nkey Enter\ndump after.json\n");
+    outcome out = open_and_answer(s, "WAIT.COM");
     ASSERT_FALSE(out.timed_out) << out.summary();
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    const nlohmann::json& alert = out.dump("alert.json")["dialog"];
-    ASSERT_TRUE(alert.is_object()) << out.summary();
-    EXPECT_EQ(alert["kind"], "alert");
-    std::string texts = alert_texts(alert);
+    std::string texts = alert_texts(out);
     EXPECT_NE(texts.find("WAIT.COM was stopped after 2"), std::string::npos) << texts;
     EXPECT_NE(texts.find("seconds"), std::string::npos) << texts;
     EXPECT_EQ(texts.find("Cannot run"), std::string::npos) << texts;
+    EXPECT_NE(out.error_text.find("WAIT.COM was stopped after 2 seconds"), std::string::npos) << out.error_text;
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
     EXPECT_EQ(out.dump("after.json")["windows"].size(), 1u);
 }
@@ -126,17 +136,9 @@ TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_bac
     s.options = {"--launch", "run"};
     s.environment = {{"PATH", "/nonexistent"}};   // no dosbox to be found
     s.put_file('C', "GO.COM", tail_to_ran_txt);
-    std::string script = open_drive_c(s);
-    outcome opened = s.run(script);
-    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
-
-    outcome out = s.run(script + "click " + icon_at(opened.dump("window.json"), "GO.COM") +
-                        " 2\ndump alert.json\nkey Enter\ndump after.json\n");
+    outcome out = open_and_answer(s, "GO.COM");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    const nlohmann::json& alert = out.dump("alert.json")["dialog"];
-    ASSERT_TRUE(alert.is_object()) << out.summary();
-    EXPECT_EQ(alert["kind"], "alert");
-    std::string texts = alert_texts(alert);
+    std::string texts = alert_texts(out);
     EXPECT_NE(texts.find("GO.COM"), std::string::npos) << texts;
     EXPECT_NE(out.error_text.find("GO.COM"), std::string::npos) << out.error_text;
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
