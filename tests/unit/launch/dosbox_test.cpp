@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <csignal>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -213,11 +214,22 @@ TEST_F(dosbox_run, a_folder_dosbox_knows_by_another_name_runs_nothing_rather_tha
 }
 
 // Processes whose command line mentions `text`.
+// A process may end while its command line is read; it then counts as gone.
+std::string command_line_of(const fs::path& process) {
+    std::string line;
+    int fd = ::open((process / "cmdline").c_str(), O_RDONLY);
+    if (fd < 0) return line;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) line.append(buffer, std::size_t(got));
+    ::close(fd);
+    return line;
+}
+
 int processes_mentioning(const std::string& text) {
     int n = 0;
-    for (auto& e : fs::directory_iterator("/proc")) {
-        std::ifstream in(e.path() / "cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator("/proc", ec)) {
+        std::string line = command_line_of(e.path());
         if (line.find(text) != std::string::npos && line.find("dosbox") != std::string::npos) ++n;
     }
     return n;
