@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/sessions/session_runner.h"
+#include "tests/support/dos_programs.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ using sessions::session;
     if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet (the shell has no entry)"
 
 // Creates RAN.TXT in the current folder and writes its command tail there.
-const std::string tail_to_ran_txt = std::string(
-    "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
-    "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
-    "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21"
-    "RAN.TXT\0",
-    41);
+const std::string tail_to_ran_txt = dos_programs::tail_writer("RAN.TXT");
 
 // Waits for a key, then ends: mov ah,0 / int 16h / mov ax,4C00h / int 21h.
 const std::string waits_for_a_key = std::string("\xB4\x00\xCD\x16\xB8\x00\x4C\xCD\x21", 9);

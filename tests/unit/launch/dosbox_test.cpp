@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/dos_programs.h"
 #include "tests/unit/launch/host_files.h"
 
 #include "host/boot/dosbox_runner.h"
@@ -21,16 +22,8 @@ namespace fs = std::filesystem;
 
 using launch_testing::read_file;
 
-// Creates OUT.TXT in the current folder and writes the command tail into it:
-//   mov ah,3Ch / xor cx,cx / mov dx,name / int 21h / mov bx,ax
-//   mov ah,40h / mov cl,[80h] / xor ch,ch / mov dx,81h / int 21h
-//   mov ah,3Eh / int 21h / mov ax,4C00h / int 21h / name db "OUT.TXT",0
-const std::string tail_writer = std::string(
-    "\xB4\x3C\x31\xC9\xBA\x21\x01\xCD\x21\x89\xC3"
-    "\xB4\x40\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21"
-    "\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21"
-    "OUT.TXT\0",
-    41);
+// Creates OUT.TXT in the current folder and writes the command tail into it.
+const std::string tail_writer = dos_programs::tail_writer("OUT.TXT");
 
 host::dosbox_launch sample() {
     host::dosbox_launch l;
