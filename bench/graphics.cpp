@@ -130,6 +130,35 @@ void memcpy_of_the_frame(benchmark::State& state) {
     }
 }
 
+// A dotted exclusive-or outline of 600 x 400, drawn and drawn again to take
+// it away, as a rubber band does at each pointer step; against a memset of
+// as many framebuffer bytes as the two drawings touch.
+const std::vector<host::gs_point> band_outline = {{20, 40}, {619, 40}, {619, 439}, {20, 439}, {20, 40}};
+constexpr std::size_t band_outline_pixels = 2 * 600 + 2 * 398;
+
+void dotted_outline_drawn_and_undrawn(benchmark::State& state) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    ws.attributes().write_mode = host::write_modes::exclusive_or;
+    ws.attributes().line_type = 7;
+    ws.attributes().line_pattern = 0x5555;
+    for (auto _ : state) {
+        ws.polyline(band_outline);
+        ws.polyline(band_outline);
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+
+void memset_of_the_outline_bytes(benchmark::State& state) {
+    std::vector<std::uint8_t>& pixels = screen().frame().pixels;
+    std::uint8_t value = 1;
+    for (auto _ : state) {
+        value ^= 2;
+        std::memset(pixels.data(), value, 2 * band_outline_pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 BENCHMARK(full_screen_fill);
 BENCHMARK(memset_of_the_frame);
 BENCHMARK(text_80_by_30);
@@ -141,6 +170,8 @@ BENCHMARK(memcpy_top_half_down);
 BENCHMARK(save_screen_to_memory);
 BENCHMARK(restore_screen_from_memory);
 BENCHMARK(memcpy_of_the_frame);
+BENCHMARK(dotted_outline_drawn_and_undrawn);
+BENCHMARK(memset_of_the_outline_bytes);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,5 +185,6 @@ int main(int argc, char** argv) {
     reporter.print_ratio("exclusive_or_top_half_down", "memcpy_top_half_down");
     reporter.print_ratio("save_screen_to_memory", "memcpy_of_the_frame");
     reporter.print_ratio("restore_screen_from_memory", "memcpy_of_the_frame");
+    reporter.print_ratio("dotted_outline_drawn_and_undrawn", "memset_of_the_outline_bytes", 34);
     benchmark::Shutdown();
 }

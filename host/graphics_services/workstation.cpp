@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "host/graphics_services/fonts.h"
+#include "host/graphics_services/line_drawing.h"
 #include "host/graphics_services/patterns.h"
+#include "host/graphics_services/pixel_modes.h"
 #include "host/graphics_services/rasters.h"
 
 namespace host {
@@ -20,9 +22,6 @@ constexpr std::array<rgb, 16> colour_palette = {{
     {255, 255, 0},   {255, 0, 255},   {192, 192, 192}, {128, 128, 128}, {128, 0, 0},   {0, 128, 0},
     {0, 0, 128},     {0, 128, 128},   {128, 128, 0},   {128, 0, 128},
 }};
-
-// The opposite colour of each palette entry (see complement_colour).
-constexpr std::array<std::uint8_t, 16> opposite_colour = {1, 0, 5, 7, 6, 2, 4, 3, 9, 8, 13, 15, 14, 10, 12, 11};
 
 // An inclusive box that may be empty (x1 > x2 or y1 > y2).
 struct area {
@@ -37,26 +36,6 @@ area normalised(gs_box b) {
 
 area intersect(area a, area b) {
     return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
-
-// One pixel under a writing mode: `on` is the pattern, glyph or source bit.
-// Exclusive or turns the pixel into its opposite colour; on the two-colour
-// screens that is the flip of its one bit.
-inline void put(std::uint8_t& pixel, bool on, int mode, std::uint8_t ink) {
-    switch (mode) {
-    case write_modes::transparent:
-        if (on) pixel = ink;
-        break;
-    case write_modes::exclusive_or:
-        if (on) pixel = opposite_colour[pixel & 15];
-        break;
-    case write_modes::reverse_transparent:
-        if (!on) pixel = ink;
-        break;
-    default:
-        pixel = on ? ink : 0;
-        break;
-    }
 }
 
 // Eight pixels of a glyph row at once: `bits` (bit 7 leftmost) widened to
@@ -88,39 +67,6 @@ inline void put_eight(std::uint8_t* pixels, unsigned bits, std::uint8_t ink) {
     default: word = colour & on; break;
     }
     std::memcpy(pixels, &word, 8);
-}
-
-// Calls `plot(x, y, i)` for every point of the line, i counting from the
-// first. Lines run left to right (top to bottom when vertical), so a line
-// and its reverse cover the same pixels with the same pattern.
-template <typename Plot>
-void walk_line(gs_point a, gs_point b, Plot plot) {
-    if (a.x > b.x || (a.x == b.x && a.y > b.y)) std::swap(a, b);
-    int dx = b.x - a.x, dy = std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
-    int x = a.x, y = a.y;
-    if (dx >= dy) {
-        int err = dx / 2;
-        for (int i = 0; i <= dx; ++i) {
-            plot(x, y, i);
-            ++x;
-            err -= dy;
-            if (err < 0) {
-                y += sy;
-                err += dx;
-            }
-        }
-    } else {
-        int err = dy / 2;
-        for (int i = 0; i <= dy; ++i) {
-            plot(x, y, i);
-            y += sy;
-            err -= dx;
-            if (err < 0) {
-                ++x;
-                err += dy;
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -223,36 +169,15 @@ void workstation::text(gs_point at, std::span<const std::uint16_t> codes) {
 void workstation::polyline(std::span<const gs_point> points) {
     impl& s = *self_;
     if (points.empty()) return;
-    // Widths are odd; the pen is a square of that side centred on the line.
-    int width = std::clamp(s.attr.line_width, 1, 99);
-    if (width % 2 == 0) --width;
-    int half = width / 2;
-    area box{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const gs_point& p : points) box = {std::min(box.x1, p.x), std::min(box.y1, p.y), std::max(box.x2, p.x), std::max(box.y2, p.y)};
-    area cover = intersect(s.visible(), {box.x1 - half, box.y1 - half, box.x2 + half, box.y2 + half});
-    if (cover.empty()) return;
-    // Every pixel is decided once (2 pattern on, 1 off, 0 untouched) and
-    // written once, so joints and wide pens do not cancel in exclusive or.
-    int cw = cover.x2 - cover.x1 + 1, ch = cover.y2 - cover.y1 + 1;
-    std::vector<std::uint8_t> marks(std::size_t(cw) * ch, 0);
-    std::uint16_t pattern = line_type_pattern(s.attr.line_type, s.attr.line_pattern);
-    auto mark = [&](int x, int y, int i) {
-        std::uint8_t m = (pattern & (0x8000 >> (i & 15))) ? 2 : 1;
-        for (int py = std::max(y - half, cover.y1); py <= std::min(y + half, cover.y2); ++py)
-            for (int px = std::max(x - half, cover.x1); px <= std::min(x + half, cover.x2); ++px) {
-                std::uint8_t& cell = marks[std::size_t(py - cover.y1) * cw + (px - cover.x1)];
-                cell = std::max(cell, m);
-            }
-    };
-    if (points.size() == 1) mark(points[0].x, points[0].y, 0);
-    for (std::size_t k = 1; k < points.size(); ++k) walk_line(points[k - 1], points[k], mark);
-    std::uint8_t ink = s.ink(s.attr.line_colour);
-    for (int y = 0; y < ch; ++y) {
-        std::uint8_t* row = &s.fb.at(cover.x1, cover.y1 + y);
-        const std::uint8_t* m = &marks[std::size_t(y) * cw];
-        for (int x = 0; x < cw; ++x)
-            if (m[x]) put(row[x], m[x] == 2, s.attr.write_mode, ink);
-    }
+    area vis = s.visible();
+    line_pen pen{pen_width(s.attr.line_width), line_type_pattern(s.attr.line_type, s.attr.line_pattern),
+                 s.attr.write_mode, s.ink(s.attr.line_colour)};
+    gs_box cover = line_cover({vis.x1, vis.y1, vis.x2, vis.y2}, pen.width, points);
+    if (cover.x1 > cover.x2 || cover.y1 > cover.y2) return;
+    if (axis_aligned(points))
+        draw_axis_lines(s.fb, cover, pen, points);
+    else
+        draw_lines_per_pixel(s.fb, cover, pen, points);
     ++s.fb.generation;
     if (on_frame_changed) on_frame_changed();
 }
