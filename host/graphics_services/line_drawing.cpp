@@ -80,10 +80,55 @@ inline void write_same(std::uint8_t* pixels, std::uint8_t mark, int n, std::uint
 }
 
 // `n` pixels, each with its own mark; untouched ones (mark 0) stay.
+// Eight pixels a 64-bit word, one a byte.
+constexpr std::uint64_t lanes = 0x0101010101010101ull;
+
+// What turns each colour index of a word into its opposite (see
+// opposite_colour) when exclusive-ored in: bit 3 stays, and the low three
+// bits flip by a mask that depends on them alone.
+constexpr std::uint64_t opposite_flips(std::uint64_t p) {
+    std::uint64_t b0 = p & lanes, b1 = (p >> 1) & lanes, b2 = (p >> 2) & lanes;
+    std::uint64_t n0 = b0 ^ lanes, n1 = b1 ^ lanes, n2 = b2 ^ lanes;
+    std::uint64_t f0 = (n2 & n1) | (n2 & b1 & n0) | (b2 & n1 & b0);   // indices 0, 1, 2, 5 (of the low three bits)
+    std::uint64_t f1 = (b2 & ((b1 & b0) ^ lanes)) | (n2 & b1 & n0);   // 2, 4, 5, 6
+    std::uint64_t f2 = (n2 & b1) | (b2 & b0);                          // 2, 3, 5, 7
+    return f0 | (f1 << 1) | (f2 << 2);
+}
+
+constexpr bool flips_give_the_opposite_colours() {
+    for (std::uint64_t first : {0, 8}) {   // indices 0-7, then 8-15, a lane each
+        std::uint64_t word = 0;
+        for (std::uint64_t lane = 0; lane < 8; ++lane) word |= (first + lane) << (8 * lane);
+        std::uint64_t flipped = word ^ opposite_flips(word);
+        for (std::uint64_t lane = 0; lane < 8; ++lane)
+            if (((flipped >> (8 * lane)) & 0xFF) != opposite_colour[first + lane]) return false;
+    }
+    return true;
+}
+static_assert(flips_give_the_opposite_colours());
+
 template <int mode>
 inline void write_marks(std::uint8_t* pixels, const std::uint8_t* marks, int n, std::uint8_t ink) {
-    for (int k = 0; k < n; ++k)
-        if (std::uint8_t m = marks[k]) put(pixels[k], m == mark_on, mode, ink);
+    if constexpr (mode == write_modes::exclusive_or) {
+        int k = 0;
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t p, m;
+            std::memcpy(&p, pixels + k, 8);
+            std::memcpy(&m, marks + k, 8);
+            std::uint64_t on = ((m >> 1) & lanes) * 0xFF;   // the lanes whose mark is mark_on
+            if (!on) continue;
+            std::uint64_t low = p & (lanes * 15);
+            p = (p & ~on) | ((low ^ opposite_flips(low)) & on);
+            std::memcpy(pixels + k, &p, 8);
+        }
+        for (; k < n; ++k) {
+            std::uint8_t p = pixels[k];
+            pixels[k] = marks[k] == mark_on ? opposite_colour[p & 15] : p;
+        }
+    } else {
+        for (int k = 0; k < n; ++k)
+            if (std::uint8_t m = marks[k]) put(pixels[k], m == mark_on, mode, ink);
+    }
 }
 
 // One segment's pen: columns x1..x2 of rows y1..y2 (before clipping). A
@@ -106,7 +151,9 @@ void append_marks(std::vector<std::uint8_t>& out, std::vector<int>& ons, int n, 
     if (h == 0) {   // a thin pen: the pattern itself, repeating every 16 points
         std::array<std::uint8_t, 16> period;
         for (int i = 0; i < 16; ++i) period[std::size_t(i)] = (pattern & (0x8000 >> i)) ? mark_on : mark_off;
-        for (int i = 0; i <= n; i += 16) std::memcpy(m + i, period.data(), std::size_t(std::min(16, n + 1 - i)));
+        int i = 0;
+        for (; i + 16 <= n + 1; i += 16) std::memcpy(m + i, period.data(), 16);
+        std::memcpy(m + i, period.data(), std::size_t(n + 1 - i));
         return;
     }
     ons.assign(std::size_t(n) + 2, 0);   // ons[i] = pattern points on among 0..i-1
@@ -132,15 +179,16 @@ void draw_bands(framebuffer& fb, gs_box cover, std::vector<pen_band>& bands, con
     std::erase_if(bands, [&](const pen_band& b) { return b.x1 > b.x2 || b.y2 < cover.y1 || b.y1 > cover.y2; });
     std::stable_sort(bands.begin(), bands.end(), [](const pen_band& p, const pen_band& q) { return p.x1 < q.x1; });
     // The rows where the set of bands changes.
-    std::vector<int> edges;
+    thread_local std::vector<int> edges;
+    edges.clear();
     for (const pen_band& b : bands) {
         edges.push_back(std::max(b.y1, cover.y1));
         edges.push_back(std::min(b.y2, cover.y2) + 1);
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<const pen_band*> active;
-    std::vector<std::uint8_t> merged;
+    thread_local std::vector<const pen_band*> active;
+    thread_local std::vector<std::uint8_t> merged;
     for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
         int top = edges[e], bottom = edges[e + 1] - 1;
         active.clear();
@@ -153,12 +201,17 @@ void draw_bands(framebuffer& fb, gs_box cover, std::vector<pen_band>& bands, con
             int n = end - start + 1;
             if (j == i + 1) {
                 const pen_band& b = *active[i];
-                for (int y = top; y <= bottom; ++y) {
-                    std::uint8_t* row = &fb.at(start, y);
-                    if (b.horizontal)
-                        write_marks<mode>(row, &marks[b.first + std::size_t(start - b.x0)], n, ink);
+                std::uint8_t* row = &fb.at(start, top);
+                if (b.horizontal) {
+                    const std::uint8_t* m = &marks[b.first + std::size_t(start - b.x0)];
+                    for (int y = top; y <= bottom; ++y, row += fb.width) write_marks<mode>(row, m, n, ink);
+                } else {
+                    // Down the column: a mark a row, the same across the pen.
+                    const std::uint8_t* m = &marks[b.first + std::size_t(top - b.y1)];
+                    if (n == 1)
+                        for (int y = top; y <= bottom; ++y, row += fb.width) write_marks<mode>(row, m++, 1, ink);
                     else
-                        write_same<mode>(row, marks[b.first + std::size_t(y - b.y1)], n, ink);
+                        for (int y = top; y <= bottom; ++y, row += fb.width) write_same<mode>(row, *m++, n, ink);
                 }
             } else {
                 for (int y = top; y <= bottom; ++y) {
@@ -231,10 +284,14 @@ void draw_lines_per_pixel(framebuffer& fb, gs_box cover, const line_pen& pen, st
 void draw_axis_lines(framebuffer& fb, gs_box cover, const line_pen& pen, std::span<const gs_point> points) {
     if (points.empty() || cover.x1 > cover.x2 || cover.y1 > cover.y2) return;
     int h = pen.width / 2;
-    // Each segment's pen band and its marks; a lone point is a segment of one point.
-    std::vector<pen_band> bands;
-    std::vector<std::uint8_t> marks;
-    std::vector<int> ons;
+    // Each segment's pen band and its marks; a lone point is a segment of one
+    // point. The lists are kept from call to call: a rubber band draws
+    // hundreds of outlines a second.
+    thread_local std::vector<pen_band> bands;
+    thread_local std::vector<std::uint8_t> marks;
+    thread_local std::vector<int> ons;
+    bands.clear();
+    marks.clear();
     auto add = [&](gs_point a, gs_point b) {
         if (a.x > b.x || (a.x == b.x && a.y > b.y)) std::swap(a, b);
         bool horizontal = a.y == b.y;
