@@ -131,59 +131,60 @@ inline void write_marks(std::uint8_t* pixels, const std::uint8_t* marks, int n, 
     }
 }
 
-// One segment's pen: columns x1..x2 of rows y1..y2 (before clipping). A
-// horizontal one has a mark per column, the same on every row; a vertical
-// one a mark per row, the same in every column.
+// One segment's pen, clipped to what is drawn: columns x1..x2 of rows
+// y1..y2. A horizontal one has a mark per column (from x1), the same on
+// every row; a vertical one a mark per row (from y1), the same in every
+// column.
 struct pen_band {
     int x1, y1, x2, y2;
-    int x0;   // the left column of its marks (x1 before clipping)
     bool horizontal;
     std::size_t first;   // its marks in the shared list
 };
 
 // The marks along a segment of n + 1 points, widened by the pen's half h
 // on each side: position p (-h to n + h) is on when any point within h of
-// it has its pattern bit set.
-void append_marks(std::vector<std::uint8_t>& out, std::vector<int>& ons, int n, int h, std::uint16_t pattern) {
+// it has its pattern bit set. Only positions `first` to `last` are kept,
+// so a segment far off the screen costs no more than the screen.
+void append_marks(std::vector<std::uint8_t>& out, std::vector<int>& ons, int n, int h, std::uint16_t pattern, int first,
+                  int last) {
     std::size_t base = out.size();
-    out.resize(base + std::size_t(n) + 1 + 2 * std::size_t(h));
+    int count = last - first + 1;
+    out.resize(base + std::size_t(count));
     std::uint8_t* m = &out[base];
+    auto on = [&](int i) { return (pattern & (0x8000 >> (i & 15))) != 0; };
     if (h == 0) {   // a thin pen: the pattern itself, repeating every 16 points
-        std::array<std::uint8_t, 16> period;
-        for (int i = 0; i < 16; ++i) period[std::size_t(i)] = (pattern & (0x8000 >> i)) ? mark_on : mark_off;
+        std::array<std::uint8_t, 32> periods;
+        for (int i = 0; i < 32; ++i) periods[std::size_t(i)] = on(i) ? mark_on : mark_off;
+        const std::uint8_t* from = periods.data() + (first & 15);
         int i = 0;
-        for (; i + 16 <= n + 1; i += 16) std::memcpy(m + i, period.data(), 16);
-        std::memcpy(m + i, period.data(), std::size_t(n + 1 - i));
+        for (; i + 16 <= count; i += 16) std::memcpy(m + i, from, 16);
+        std::memcpy(m + i, from, std::size_t(count - i));
         return;
     }
-    ons.assign(std::size_t(n) + 2, 0);   // ons[i] = pattern points on among 0..i-1
-    for (int i = 0; i <= n; ++i) ons[std::size_t(i) + 1] = ons[std::size_t(i)] + ((pattern & (0x8000 >> (i & 15))) ? 1 : 0);
-    for (int p = -h; p <= n + h; ++p) {
-        int lo = std::max(0, p - h), hi = std::min(n, p + h);
-        m[p + h] = ons[std::size_t(hi) + 1] - ons[std::size_t(lo)] > 0 ? mark_on : mark_off;
+    int i0 = std::max(0, first - h), i1 = std::min(n, last + h);   // the points that reach the kept positions
+    ons.assign(std::size_t(i1 - i0) + 2, 0);                       // ons[k] = points on among i0 .. i0 + k - 1
+    for (int i = i0; i <= i1; ++i) ons[std::size_t(i - i0) + 1] = ons[std::size_t(i - i0)] + (on(i) ? 1 : 0);
+    for (int p = first; p <= last; ++p) {
+        int lo = std::max(i0, p - h), hi = std::min(i1, p + h);
+        m[p - first] = ons[std::size_t(hi - i0) + 1] - ons[std::size_t(lo - i0)] > 0 ? mark_on : mark_off;
     }
 }
 
-// Draws the bands inside `cover`, a range of rows at a time: within a range
+// Draws the bands, already clipped, a range of rows at a time: within a range
 // the same bands take part, in the same columns. A band alone in its
 // columns is written straight from its marks; where bands meet, each row
 // of them is merged first (the stronger mark wins) so every pixel is
 // written once.
 template <int mode>
-void draw_bands(framebuffer& fb, gs_box cover, std::vector<pen_band>& bands, const std::vector<std::uint8_t>& marks,
+void draw_bands(framebuffer& fb, std::vector<pen_band>& bands, const std::vector<std::uint8_t>& marks,
                 std::uint8_t ink) {
-    for (pen_band& b : bands) {
-        b.x1 = std::max(b.x1, cover.x1);
-        b.x2 = std::min(b.x2, cover.x2);
-    }
-    std::erase_if(bands, [&](const pen_band& b) { return b.x1 > b.x2 || b.y2 < cover.y1 || b.y1 > cover.y2; });
     std::stable_sort(bands.begin(), bands.end(), [](const pen_band& p, const pen_band& q) { return p.x1 < q.x1; });
     // The rows where the set of bands changes.
     thread_local std::vector<int> edges;
     edges.clear();
     for (const pen_band& b : bands) {
-        edges.push_back(std::max(b.y1, cover.y1));
-        edges.push_back(std::min(b.y2, cover.y2) + 1);
+        edges.push_back(b.y1);
+        edges.push_back(b.y2 + 1);
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -203,7 +204,7 @@ void draw_bands(framebuffer& fb, gs_box cover, std::vector<pen_band>& bands, con
                 const pen_band& b = *active[i];
                 std::uint8_t* row = &fb.at(start, top);
                 if (b.horizontal) {
-                    const std::uint8_t* m = &marks[b.first + std::size_t(start - b.x0)];
+                    const std::uint8_t* m = &marks[b.first];
                     for (int y = top; y <= bottom; ++y, row += fb.width) write_marks<mode>(row, m, n, ink);
                 } else {
                     // Down the column: a mark a row, the same across the pen.
@@ -221,7 +222,7 @@ void draw_bands(framebuffer& fb, gs_box cover, std::vector<pen_band>& bands, con
                         std::uint8_t* out = &merged[std::size_t(b.x1 - start)];
                         int len = b.x2 - b.x1 + 1;
                         if (b.horizontal) {
-                            or_marks(out, &marks[b.first + std::size_t(b.x1 - b.x0)], len);
+                            or_marks(out, &marks[b.first], len);
                         } else {
                             std::uint8_t m = marks[b.first + std::size_t(y - b.y1)];
                             for (int x = 0; x < len; ++x) out[x] |= m;
@@ -294,20 +295,25 @@ void draw_axis_lines(framebuffer& fb, gs_box cover, const line_pen& pen, std::sp
     marks.clear();
     auto add = [&](gs_point a, gs_point b) {
         if (a.x > b.x || (a.x == b.x && a.y > b.y)) std::swap(a, b);
-        bool horizontal = a.y == b.y;
-        bands.push_back({a.x - h, a.y - h, b.x + h, b.y + h, a.x - h, horizontal, marks.size()});
-        append_marks(marks, ons, horizontal ? b.x - a.x : b.y - a.y, h, pen.pattern);
+        pen_band band{std::max(a.x - h, cover.x1), std::max(a.y - h, cover.y1), std::min(b.x + h, cover.x2),
+                      std::min(b.y + h, cover.y2), a.y == b.y, marks.size()};
+        if (band.x1 > band.x2 || band.y1 > band.y2) return;
+        if (band.horizontal)
+            append_marks(marks, ons, b.x - a.x, h, pen.pattern, band.x1 - a.x, band.x2 - a.x);
+        else
+            append_marks(marks, ons, b.y - a.y, h, pen.pattern, band.y1 - a.y, band.y2 - a.y);
+        bands.push_back(band);
     };
     if (points.size() == 1) add(points[0], points[0]);
     for (std::size_t k = 1; k < points.size(); ++k) add(points[k - 1], points[k]);
 
     switch (pen.write_mode) {
-    case write_modes::transparent: draw_bands<write_modes::transparent>(fb, cover, bands, marks, pen.ink); break;
-    case write_modes::exclusive_or: draw_bands<write_modes::exclusive_or>(fb, cover, bands, marks, pen.ink); break;
+    case write_modes::transparent: draw_bands<write_modes::transparent>(fb, bands, marks, pen.ink); break;
+    case write_modes::exclusive_or: draw_bands<write_modes::exclusive_or>(fb, bands, marks, pen.ink); break;
     case write_modes::reverse_transparent:
-        draw_bands<write_modes::reverse_transparent>(fb, cover, bands, marks, pen.ink);
+        draw_bands<write_modes::reverse_transparent>(fb, bands, marks, pen.ink);
         break;
-    default: draw_bands<write_modes::replace>(fb, cover, bands, marks, pen.ink); break;
+    default: draw_bands<write_modes::replace>(fb, bands, marks, pen.ink); break;
     }
 }
 

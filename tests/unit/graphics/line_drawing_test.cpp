@@ -31,6 +31,8 @@ std::vector<std::vector<gs_point>> axis_shapes(int w, int h) {
         {{300, 100}, {400, 100}, {400, 102}, {300, 102}},      // pens overlapping side by side
         {{-30, -1}, {w + 1, -1}, {w + 1, h}, {-30, h}, {-30, -1}},   // just outside the screen
         {{-1, 10}, {-1, 100}, {-1000, 100}},                   // left of the screen
+        {{-30001, 150}, {30000, 150}, {30000, 151}, {-30001, 151}},   // far beyond both sides: the pattern keeps its step
+        {{320, -29999}, {320, 29998}},                         // far beyond top and bottom
     };
 }
 
