@@ -79,7 +79,6 @@ inline void write_same(std::uint8_t* pixels, std::uint8_t mark, int n, std::uint
     }
 }
 
-// `n` pixels, each with its own mark; untouched ones (mark 0) stay.
 // Eight pixels a 64-bit word, one a byte.
 constexpr std::uint64_t lanes = 0x0101010101010101ull;
 
@@ -107,6 +106,8 @@ constexpr bool flips_give_the_opposite_colours() {
 }
 static_assert(flips_give_the_opposite_colours());
 
+// `n` pixels, each with its own mark; untouched ones (mark 0) stay.
+// Exclusive or goes eight pixels at a time.
 template <int mode>
 inline void write_marks(std::uint8_t* pixels, const std::uint8_t* marks, int n, std::uint8_t ink) {
     if constexpr (mode == write_modes::exclusive_or) {
