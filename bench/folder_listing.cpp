@@ -97,22 +97,30 @@ listing_world& world() {
     return w;
 }
 
-void shell_read(benchmark::State& state, int key) {
+// Runs `body` inside a shell program of the machine, with a fresh data
+// segment, the sort key set and the benchmark folder's list taken.
+template <typename Body>
+void in_shell_program(int key, Body body) {
     listing_world& w = world();
     w.machine.run_program(
         [&](std::uint16_t psp) {
             data_segment_start(std::uint16_t(psp + 0x10));
             directory_model_init();
             dirs_data().sort_key = std::uint16_t(key);
-            folder_list* list = folder_list_get('C', "BENCH", "*", "*", 0x10);
-            for (auto _ : state) {
-                read_folder(list);
-                benchmark::DoNotOptimize(list->entries);
-            }
-            if (list->count != folder_entries) state.SkipWithError("the folder did not read whole");
+            body(folder_list_get('C', "BENCH", "*", "*", 0x10));
             w.machine.end_program(0);
         },
         "");
+}
+
+void shell_read(benchmark::State& state, int key) {
+    in_shell_program(key, [&](folder_list* list) {
+        for (auto _ : state) {
+            read_folder(list);
+            benchmark::DoNotOptimize(list->entries);
+        }
+        if (list->count != folder_entries) state.SkipWithError("the folder did not read whole");
+    });
 }
 
 void host_read(benchmark::State& state, int key) {
@@ -136,26 +144,18 @@ void host_read(benchmark::State& state, int key) {
 // The sorts alone: sort_entries over the list read once, against std::sort of
 // the host entries read once. Each pass starts from the order the disk gave.
 void shell_sort(benchmark::State& state, int key) {
-    listing_world& w = world();
-    w.machine.run_program(
-        [&](std::uint16_t psp) {
-            data_segment_start(std::uint16_t(psp + 0x10));
-            directory_model_init();
-            dirs_data().sort_key = std::uint16_t(key);
-            folder_list* list = folder_list_get('C', "BENCH", "*", "*", 0x10);
-            read_folder(list);
-            std::vector<dir_entry*> disk_order;
-            for (dir_entry* e = list->entries; e; e = e->next) disk_order.push_back(e);
-            for (auto _ : state) {
-                state.PauseTiming();
-                for (std::size_t i = 0; i < disk_order.size(); ++i)
-                    disk_order[i]->next = i + 1 < disk_order.size() ? disk_order[i + 1] : nullptr;
-                state.ResumeTiming();
-                benchmark::DoNotOptimize(sort_entries(-1, disk_order[0]));
-            }
-            w.machine.end_program(0);
-        },
-        "");
+    in_shell_program(key, [&](folder_list* list) {
+        read_folder(list);
+        std::vector<dir_entry*> disk_order;
+        for (dir_entry* e = list->entries; e; e = e->next) disk_order.push_back(e);
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < disk_order.size(); ++i)
+                disk_order[i]->next = i + 1 < disk_order.size() ? disk_order[i + 1] : nullptr;
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(sort_entries(-1, disk_order[0]));
+        }
+    });
 }
 
 void host_sort(benchmark::State& state, int key) {
