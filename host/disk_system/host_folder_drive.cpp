@@ -298,9 +298,9 @@ std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8
     bool is_folder = S_ISDIR(st.st_mode);
     if ((attributes & dos_attribute::folder) && !is_folder) return dos_error::access_denied;
     std::string at = path_of_fd(target.value.get());
-    std::uint8_t stored = read_dos_bits(at, true);
+    // write_dos_bits reads the stored bits itself and writes only a change.
     std::uint8_t wanted = attributes & (dos_attribute::hidden | dos_attribute::system | dos_attribute::archive);
-    if (wanted != stored && write_dos_bits(at, wanted) != 0) return dos_error::access_denied;
+    if (write_dos_bits(at, wanted) != 0) return dos_error::access_denied;
     // DOS ignores read-only on folders; so does this, rather than lock the host folder.
     if (!is_folder) {
         mode_t mode = st.st_mode & 07777;
