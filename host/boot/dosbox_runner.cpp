@@ -16,17 +16,15 @@
 #include <thread>
 #include <unistd.h>
 
+#include "host/disk_system/dos_names.h"
+
 extern char** environ;
 
 namespace host {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
+using dos_names::upper;
 
 std::string extension_of(const std::string& dos_path) {
     std::string last = dos_path.substr(dos_path.find_last_of("\\:") == std::string::npos
