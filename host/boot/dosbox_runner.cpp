@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "host/disk_system/dos_names.h"
+#include "host/disk_system/host_access.h"
 
 extern char** environ;
 
@@ -157,11 +158,6 @@ std::string real_target(const char* link) {
     return (std::filesystem::path(resolved) / where.filename()).string();
 }
 
-bool inside(const std::string& path, const std::string& root) {
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                            (root == "/" || path[root.size()] == '/'));
-}
-
 }  // namespace
 
 std::optional<std::string> link_leading_outside(const dosbox_launch& launch) {
@@ -176,7 +172,7 @@ std::optional<std::string> link_leading_outside(const dosbox_launch& launch) {
         while (FTSENT* e = ::fts_read(walk)) {
             if (e->fts_info != FTS_SL && e->fts_info != FTS_SLNONE) continue;
             std::string target = real_target(e->fts_path);
-            if (!target.empty() && inside(target, root)) continue;
+            if (!target.empty() && within(target, root)) continue;
             std::string shown = std::string(e->fts_path).substr(root.size());
             for (char& c : shown)
                 if (c == '/') c = '\\';

@@ -20,12 +20,12 @@ namespace host {
 namespace {
 constexpr const char* attribute_name = "user.DOSATTRIB";
 constexpr std::uint8_t stored_bits = 0x02 | 0x04 | 0x20;   // hidden, system, archive
+}  // namespace
 
 bool within(const std::string& path, const std::string& root) {
     return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
                             (root == "/" || path[root.size()] == '/'));
 }
-}  // namespace
 
 unique_fd& unique_fd::operator=(unique_fd&& o) noexcept {
     if (this != &o) {

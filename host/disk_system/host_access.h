@@ -54,6 +54,9 @@ private:
 };
 
 std::string join_relative(const std::string& folder, const std::string& name);
+// Whether real path `path` is `root` or lies beneath it (both without a
+// trailing '/').
+bool within(const std::string& path, const std::string& root);
 
 // The host names in an open folder, "." and ".." excluded.
 std::vector<std::string> host_names_in(int dir_fd);
