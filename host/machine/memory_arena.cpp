@@ -45,6 +45,13 @@ std::uint16_t memory_arena::merge_free_after(block& b) {
     return 0;
 }
 
+void memory_arena::cut_to(block& b, std::uint16_t paragraphs) {
+    if (b.size <= paragraphs) return;
+    write_block({std::uint16_t(b.mcb + 1 + paragraphs), b.kind, 0, std::uint16_t(b.size - paragraphs - 1)});
+    b.kind = 'M';
+    b.size = paragraphs;
+}
+
 bool memory_arena::find_block(std::uint16_t segment, block& out) const {
     std::uint16_t mcb = first_;
     for (;;) {
@@ -68,12 +75,7 @@ arena_result memory_arena::allocate(std::uint16_t paragraphs, std::uint16_t owne
         if (b.owner == 0) {
             if (auto e = merge_free_after(b)) return {e, 0, 0};
             if (b.size >= paragraphs) {
-                if (b.size > paragraphs) {
-                    write_block({std::uint16_t(b.mcb + 1 + paragraphs), b.kind, 0,
-                                 std::uint16_t(b.size - paragraphs - 1)});
-                    b.kind = 'M';
-                    b.size = paragraphs;
-                }
+                cut_to(b, paragraphs);
                 b.owner = owner;
                 write_block(b);
                 return {0, std::uint16_t(b.mcb + 1), 0};
@@ -105,11 +107,7 @@ arena_result memory_arena::resize(std::uint16_t segment, std::uint16_t paragraph
         write_block(b);
         return {dos_error::insufficient_memory, segment, b.size};
     }
-    if (b.size > paragraphs) {
-        write_block({std::uint16_t(b.mcb + 1 + paragraphs), b.kind, 0, std::uint16_t(b.size - paragraphs - 1)});
-        b.kind = 'M';
-        b.size = paragraphs;
-    }
+    cut_to(b, paragraphs);
     write_block(b);
     return {0, segment, 0};
 }

@@ -59,6 +59,7 @@ private:
     void write_block(const block& b);
     bool valid(const block& b) const;
     std::uint16_t merge_free_after(block& b);   // 0 or error 7
+    void cut_to(block& b, std::uint16_t paragraphs);   // the rest of a larger b becomes a free block
     bool find_block(std::uint16_t segment, block& out) const;
 
     real_memory& memory_;
