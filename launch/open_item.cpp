@@ -13,8 +13,8 @@
 namespace {
 
 constexpr std::int16_t nested_too_deep_alert = 31;
-constexpr unsigned folder_text_max = 64;   // what the folder part of a split path holds
-constexpr unsigned path_text_max = 67;     // a window's whole path, D:\FOLDER\NAME.EXT
+constexpr unsigned folder_text_max = sizeof launch_storage::drive_folder - 1;   // the folder part of a split path
+constexpr unsigned path_text_max = path_size - 1;   // a window's whole path, D:\FOLDER\NAME.EXT
 
 // The longest folder that still leaves room in a window's path for the drive
 // and the name pattern.
