@@ -6,7 +6,6 @@
 // console lines, on standard output, are the same in both runs).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "tests/e2e/journey.h"
@@ -37,11 +36,6 @@ const json& window_of(const json& dump, int handle) {
     for (const json& w : dump["windows"])
         if (w["handle"] == handle) return w;
     return none;
-}
-
-std::string read_whole(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Lines of `text` that begin with `prefix`.
@@ -102,7 +96,7 @@ TEST(test_program_window, menu_dialog_fields_and_every_window_action_as_headless
     EXPECT_EQ(*code, 0) << program.error_text();
 
     // What the program heard in the window is what it heard headless.
-    std::string heard = read_whole(windowed.output_folder() / "stdout.txt");
+    std::string heard = sessions::read_whole(windowed.output_folder() / "stdout.txt");
     EXPECT_EQ(heard, out.output_text);
     // And the steps did what they were meant to: the name field takes
     // eight capitals (its validation), Backspace took the last.

@@ -80,6 +80,11 @@ std::string outcome::summary() const {
     return s;
 }
 
+std::string read_whole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // ------------------------------------------------------------ the session
 
 namespace {
@@ -93,11 +98,6 @@ fs::path fresh_folder() {
         if (fs::create_directory(p, ec)) return p;
     }
     throw std::runtime_error("cannot make a temporary folder for a session");
-}
-
-std::string read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void write_whole(const fs::path& p, const std::string& bytes) {

@@ -47,6 +47,9 @@ inline constexpr rgb white{255, 255, 255}, black{0, 0, 0}, red{255, 0, 0}, green
 std::filesystem::path korvane_path();
 std::filesystem::path testapp_path();
 
+// A file's bytes; empty when it cannot be read.
+std::string read_whole(const std::filesystem::path& p);
+
 struct box {
     int x = 0, y = 0, w = 0, h = 0;
 };
