@@ -22,6 +22,9 @@ constexpr std::int16_t no_application_alert = 17, no_window_alert = 18, trash_al
 
 // The longest command-tail text: length byte, text and 0x0D fill 128 bytes.
 constexpr int command_tail_text_max = 126;
+// Appends `text` at `end` of the tail text starting at `tail`, never past the
+// longest text the tail holds; -> the new end, where the terminator is.
+char* append_capped(const char* text, char* tail, char* end);
 
 // Opens an object of `current_root`; -> the launch result, 0 when nothing
 // was started.

@@ -123,11 +123,7 @@ std::int16_t open_file(app_entry* app, std::int16_t is_program, std::int16_t obj
     }
     if (!go) return 0;
     if (program != name) copy_text(program, name);
-    if (text && text != tail) {
-        // A tail longer than the buffer's text is cut at its end.
-        unsigned n = 0;
-        for (; text[n] && n < command_tail_text_max; ++n) tail[n] = text[n];
-        tail[n] = 0;
-    }
+    // A tail longer than the buffer's text is cut at its end.
+    if (text && text != tail) append_capped(text, tail, tail);
     return run_program(graphics, launch_mode, current_window(), object);
 }

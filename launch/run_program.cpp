@@ -8,16 +8,11 @@
 #include "shell/shell.h"
 #include "windows/window_life.h"
 
-namespace {
-
-// Appends `text` to the tail text, never past the longest text the tail holds.
 char* append_capped(const char* text, char* tail, char* end) {
     while (*text && end < tail + command_tail_text_max) *end++ = *text++;
     *end = 0;
     return end;
 }
-
-}  // namespace
 
 std::int16_t ask_parameters(const char* file_name, const char* initial, char* program_out, char* parameters_out) {
     using namespace launch_resources;
