@@ -310,6 +310,20 @@ std::optional<copy_job> prepare_copy(real_memory& memory, framebuffer& screen, s
     return job;
 }
 
+// The source rows of a copy, all read before any destination row changes,
+// so that overlapping rasters copy as if apart.
+std::vector<std::uint8_t> read_source(const endpoint& src, const copy_plan& p) {
+    std::vector<std::uint8_t> pixels(std::size_t(p.w) * p.h);
+    for (int y = 0; y < p.h; ++y) {
+        std::uint8_t* row = &pixels[std::size_t(y) * p.w];
+        if (src.screen)
+            std::memcpy(row, &src.screen->at(p.sx, p.sy + y), std::size_t(p.w));
+        else
+            src.memory->read_row(p.sx, p.sy + y, p.w, row);
+    }
+    return pixels;
+}
+
 }  // namespace
 
 void workstation::copy_raster(int logic_op_number, const raster_view& source, gs_box from, const raster_view& destination,
@@ -338,15 +352,7 @@ void workstation::copy_raster(int logic_op_number, const raster_view& source, gs
             }
         }
     } else {
-        // Read the source first, so overlapping rasters copy as if apart.
-        std::vector<std::uint8_t> pixels(std::size_t(p.w) * p.h);
-        for (int y = 0; y < p.h; ++y) {
-            std::uint8_t* row = &pixels[std::size_t(y) * p.w];
-            if (src.screen)
-                std::memcpy(row, &s.fb.at(p.sx, p.sy + y), std::size_t(p.w));
-            else
-                src.memory->read_row(p.sx, p.sy + y, p.w, row);
-        }
+        const std::vector<std::uint8_t> pixels = read_source(src, p);
         row_function apply = row_functions[std::size_t(op)];
         std::vector<std::uint8_t> target(std::size_t(p.w));
         for (int y = 0; y < p.h; ++y) {
@@ -375,15 +381,7 @@ void workstation::copy_mono_raster(int mode, int foreground, int background, con
     endpoint &src = job->source, &dst = job->destination;
     const copy_plan& p = job->plan;
     std::uint8_t fg = s.ink(foreground) & dst.mask, bg = s.ink(background) & dst.mask;
-    // The source first (it may overlap the destination), a row at a time.
-    std::vector<std::uint8_t> bits(std::size_t(p.w) * p.h);
-    for (int y = 0; y < p.h; ++y) {
-        std::uint8_t* row = &bits[std::size_t(y) * p.w];
-        if (src.screen)
-            std::memcpy(row, &s.fb.at(p.sx, p.sy + y), std::size_t(p.w));
-        else
-            src.memory->read_row(p.sx, p.sy + y, p.w, row);
-    }
+    const std::vector<std::uint8_t> bits = read_source(src, p);
     std::vector<std::uint8_t> target(std::size_t(p.w));
     for (int y = 0; y < p.h; ++y) {
         const std::uint8_t* on = &bits[std::size_t(y) * p.w];
