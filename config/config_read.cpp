@@ -14,8 +14,6 @@ namespace {
 constexpr std::int16_t sound_setting = 62;
 constexpr std::int16_t first_built_in = 11, last_built_in = 16;
 
-bool line_end(char c) { return c == 0 || c == '\r' || c == '\n'; }
-
 const char* skip_line(const char* p) {
     while (!line_end(*p)) ++p;
     return p;

@@ -56,6 +56,8 @@ std::uint16_t open_on_search_path(std::int16_t mode, const char* file_name, std:
 
 // The field routines; positions are addresses in a text. Reading never
 // passes the NUL that ends the text.
+// True at the NUL that ends the text and at CR or LF.
+bool line_end(char c);
 const char* read_hex_byte(const char* position, std::int16_t* value);
 char* write_hex_byte(char* position, std::int16_t value);
 // Skips spaces, stores the text up to '@' in the text pool and returns the

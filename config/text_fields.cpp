@@ -8,9 +8,9 @@ std::int16_t hex_digit(char c) {
     return 0;   // lower case and every other character
 }
 
-bool line_end(char c) { return c == 0 || c == '\r' || c == '\n'; }
-
 }  // namespace
+
+bool line_end(char c) { return c == 0 || c == '\r' || c == '\n'; }
 
 const char* read_hex_byte(const char* position, std::int16_t* value) {
     std::int16_t high = 0, low = 0;
