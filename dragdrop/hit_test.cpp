@@ -48,9 +48,7 @@ rect object_screen_rect(const tree_object* tree, std::int16_t parent, std::int16
 std::int16_t mask_bit_at(std::int16_t x, std::int16_t y, far_address mask, std::int16_t bytes_per_line) {
     if (x < 0 || y < 0 || mask == 0) return 0;
     std::int32_t word_index = std::int32_t(bytes_per_line) * y / 2 + x / 16;
-    const std::uint8_t* word = far_pointer(mask + std::uint32_t(2 * word_index), 2);
-    if (!word) return 0;
-    std::uint16_t bits = std::uint16_t(word[0] | word[1] << 8);
+    std::uint16_t bits = far_read_word(mask + std::uint32_t(2 * word_index));   // 0 outside memory
     return std::int16_t(bits >> (15 - x % 16) & 1);
 }
 
