@@ -30,6 +30,13 @@ struct area {
     bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
+// After drawing on the screen: a new generation of the frame, and the
+// presenter told.
+void frame_changed(framebuffer& fb, const std::function<void()>& notify) {
+    ++fb.generation;
+    if (notify) notify();
+}
+
 area normalised(gs_box b) {
     return {std::min(b.x1, b.x2), std::min(b.y1, b.y2), std::max(b.x1, b.x2), std::max(b.y1, b.y2)};
 }
@@ -162,8 +169,7 @@ void workstation::text(gs_point at, std::span<const std::uint16_t> codes) {
         case write_modes::reverse_transparent: draw.template operator()<write_modes::reverse_transparent>(); break;
         default: draw.template operator()<write_modes::replace>(); break;
     }
-    ++s.fb.generation;
-    if (on_frame_changed) on_frame_changed();
+    frame_changed(s.fb, on_frame_changed);
 }
 
 void workstation::polyline(std::span<const gs_point> points) {
@@ -178,8 +184,7 @@ void workstation::polyline(std::span<const gs_point> points) {
         draw_axis_lines(s.fb, cover, pen, points);
     else
         draw_lines_per_pixel(s.fb, cover, pen, points);
-    ++s.fb.generation;
-    if (on_frame_changed) on_frame_changed();
+    frame_changed(s.fb, on_frame_changed);
 }
 
 void workstation::fill_rectangle(gs_box corners) {
@@ -200,8 +205,7 @@ void workstation::fill_rectangle(gs_box corners) {
             for (int x = a.x1; x <= a.x2; ++x) put(row[x - a.x1], bits & (0x8000 >> (x & 15)), mode, ink);
         }
     }
-    ++s.fb.generation;
-    if (on_frame_changed) on_frame_changed();
+    frame_changed(s.fb, on_frame_changed);
 }
 
 namespace {
@@ -368,8 +372,7 @@ void workstation::copy_raster(int logic_op_number, const raster_view& source, gs
         }
     }
     if (dst.screen) {
-        ++s.fb.generation;
-        if (on_frame_changed) on_frame_changed();
+        frame_changed(s.fb, on_frame_changed);
     }
 }
 
@@ -396,8 +399,7 @@ void workstation::copy_mono_raster(int mode, int foreground, int background, con
         if (!dst.screen) dst.memory->write_row(p.dx, p.dy + y, p.w, out);
     }
     if (dst.screen) {
-        ++s.fb.generation;
-        if (on_frame_changed) on_frame_changed();
+        frame_changed(s.fb, on_frame_changed);
     }
 }
 
