@@ -9,6 +9,7 @@ struct app_entry;
 constexpr int dir_entry_pool_size = 400;
 constexpr int folder_list_pool_size = 5;
 constexpr int path_size = 68;   // 67 characters and the terminator
+constexpr std::uint8_t folder_attribute = 0x10;   // the DOS attribute bit of a folder
 
 namespace find_layout {
 constexpr int attributes = 21, time = 22, date = 24, size = 26, name = 30;
@@ -22,7 +23,7 @@ constexpr int entry_bytes = 22;   // attributes to the end of the name
 #pragma pack(push, 1)
 struct dir_entry {
     dir_entry* next;
-    std::uint8_t attributes;   // 0x10 folder
+    std::uint8_t attributes;   // folder_attribute for a folder
     std::uint16_t time;        // hours 15-11, minutes 10-5, seconds/2 4-0
     std::uint16_t date;        // years since 1980 15-9, month 8-5, day 4-0
     std::uint32_t size;

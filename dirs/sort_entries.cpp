@@ -19,7 +19,7 @@ dir_entry* sort_entries(std::int16_t count, dir_entry* first) {
 }
 
 std::int16_t compare_entries(const dir_entry* a, const dir_entry* b) {
-    bool a_folder = a->attributes & 0x10, b_folder = b->attributes & 0x10;
+    bool a_folder = a->attributes & folder_attribute, b_folder = b->attributes & folder_attribute;
     if (a_folder != b_folder) return a_folder ? -1 : 1;
     return compare_by_key(a, b, dirs_data().sort_key);
 }

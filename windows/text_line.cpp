@@ -1,5 +1,6 @@
 #include "windows/text_line.h"
 
+#include "dirs/dirs_storage.h"
 #include "platform/code_entries.h"
 #include "platform/drawing.h"
 #include "platform/text.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t folder_bit = 0x10;
 constexpr char folder_mark = 7;
 
 std::uint16_t word_at(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
@@ -45,14 +45,14 @@ int format_text_line(const std::uint8_t* fields, char* line) {
 
     char* out = line;
     *out++ = ' ';
-    *out++ = (attributes & folder_bit) ? folder_mark : ' ';
+    *out++ = (attributes & folder_attribute) ? folder_mark : ' ';
     *out++ = ' ';
     out = put_field(name, '.', 8, 9, out);
     const char* dot = find_char(name, '.');
     out = put_field(*dot ? dot + 1 : dot, 0, 3, 4, out);
 
     char number[12];
-    if (attributes & folder_bit) {
+    if (attributes & folder_attribute) {
         number[0] = 0;
     } else {
         format_text(number, "%L", size_words);

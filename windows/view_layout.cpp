@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::uint8_t folder_bit = 0x10;
 // An entry that no registry line matches is shown with icon 0, so it stays
 // visible and can still be selected, copied or deleted.
 constexpr std::int16_t unmatched_icon = 0;
@@ -115,7 +114,7 @@ dir_entry* layout_items(desk_window* window, std::int16_t columns_fit, std::int1
 
 void entry_app(dir_entry* entry) {
     std::int16_t is_program = 0;
-    std::uint16_t kind = (entry->attributes & folder_bit) ? 1 : 0;
+    std::uint16_t kind = (entry->attributes & folder_attribute) ? 1 : 0;
     entry->app = find_app_for(0, kind, 0, entry->name, &is_program);
     entry->is_program = entry->app ? std::uint16_t(is_program) : 0;
 }
