@@ -102,16 +102,16 @@ std::int16_t main_routine() {
 }
 
 void event_loop() {
-    shell_storage& s = shell_data();
+    // Every pass waits for the same events.
+    ws_wait_request request;
+    request.events = ws_event_bits::key | ws_event_bits::button | ws_event_bits::message;
+    request.clicks = 2;
+    request.button_mask = 0x00FF;
+    request.button_state = 1;
+    request.timer = 0;
+    request.message = shell_data().message_address;
     std::int16_t end = 0;
     while (!end) {
-        ws_wait_request request;
-        request.events = ws_event_bits::key | ws_event_bits::button | ws_event_bits::message;
-        request.clicks = 2;
-        request.button_mask = 0x00FF;
-        request.button_state = 1;
-        request.timer = 0;
-        request.message = s.message_address;
         ws_event event;
         ws_wait_multi(request, event);
 
