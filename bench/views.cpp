@@ -17,6 +17,7 @@
 #include "config/desktop_icons.h"
 #include "config/icon_file.h"
 #include "dirs/dirs.h"
+#include "frame/frame_storage.h"
 #include "host/boot/boot.h"
 #include "host/disk_system/disk_system.h"
 #include "host/display/headless_presenter.h"
@@ -27,7 +28,6 @@
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
 #include "shell/data_segment.h"
-#include "shell/shell_storage.h"
 #include "tools/icon_compiler/built_icon_files.h"
 #include "windows/screen_tree.h"
 #include "windows/views.h"
@@ -110,7 +110,7 @@ bool start_shell() {
     ws_screen screen;
     gs_open_workstation(ws_screen_info(screen));
     gs_setup_screen();
-    shell_storage& s = shell_data();
+    frame_storage& s = frame_data();
     ws_window_get_rect(0, 4, s.desk_work_area);
     ws_window_calc(1, 0xFFFF, s.desk_work_area, s.max_work_area);
     for (std::int16_t i = 0; i < resource_tree_count; ++i) s.resource_trees[i] = ws_resource_item(0, i);

@@ -3,11 +3,11 @@
 #include "config/desktop_icons.h"
 #include "config/icon_file.h"
 #include "config/registry.h"
+#include "frame/frame.h"
 #include "platform/dos_calls.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
-#include "shell/shell.h"
 
 namespace {
 

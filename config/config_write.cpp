@@ -1,13 +1,13 @@
 #include "config/config_text.h"
 
 #include "config/registry.h"
+#include "frame/frame.h"
+#include "frame/frame_storage.h"
 #include "platform/dos_calls.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/text.h"
 #include "platform/window_calls.h"
-#include "shell/shell.h"
-#include "shell/shell_storage.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "config/config_storage.h"
 #include "config/icon_file.h"
+#include "frame/frame_storage.h"
 #include "platform/drawing.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "windows/screen_tree.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "config/config_storage.h"
 #include "config/config_text.h"
+#include "frame/frame.h"
 #include "platform/dos_calls.h"
 #include "platform/drawing.h"
 #include "platform/far_memory.h"
 #include "platform/text.h"
 #include "platform/window_calls.h"
-#include "shell/shell.h"
 
 namespace {
 

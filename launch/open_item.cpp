@@ -2,11 +2,11 @@
 // alert, a file as a program or as a document of its application.
 #include "config/registry.h"
 #include "dirs/dirs.h"
+#include "frame/frame.h"
 #include "launch/launch.h"
 #include "launch/launch_storage.h"
 #include "platform/dos_calls.h"
 #include "platform/text.h"
-#include "shell/shell.h"
 #include "windows/screen_tree.h"
 #include "windows/window_life.h"
 

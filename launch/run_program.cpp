@@ -1,11 +1,11 @@
 // Handing a program to the window services: the parameters dialog, the
 // command interpreter, the command-tail rules, run next and quit.
+#include "frame/frame.h"
 #include "launch/launch.h"
 #include "launch/launch_storage.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "platform/window_calls.h"
-#include "shell/shell.h"
 #include "windows/window_life.h"
 
 char* append_capped(const char* text, char* tail, char* end) {
@@ -71,7 +71,7 @@ std::int16_t run_program(std::int16_t graphics, std::int16_t launch_mode, std::i
     }
     text[n] = 0x0D;
     tail[0] = std::uint8_t(n);
-    shell_storage& s = shell_data();
+    frame_storage& s = frame_data();
     std::int16_t result = shell_run(graphics, launch_mode, far_address_of(s.program_name), far_address_of(tail));
     if (window_handle != -1) {
         const rect& desk = desk_work_area();

@@ -3,29 +3,37 @@
 #include <cstring>
 
 #include "host/machine/machine.h"
-#include "shell/data_segment.h"
 
 namespace {
 host::real_memory& memory() { return host::current_machine().memory; }
 
+std::uint16_t segment_of_near = 0;
+std::uint32_t size_of_near = 0;
+
 // Host pointer of the data segment's first byte, or nullptr before a start.
 std::uint8_t* segment_base() {
-    std::uint16_t segment = data_segment_segment();
-    return segment ? memory().pointer(host::make_far(segment, 0), data_segment_size()) : nullptr;
+    return segment_of_near ? memory().pointer(host::make_far(segment_of_near, 0), size_of_near) : nullptr;
 }
 
 // Offset of an item in the data segment, or -1 when it lies elsewhere.
 long segment_offset(const void* item) {
     std::uint8_t* base = segment_base();
     auto* p = static_cast<const std::uint8_t*>(item);
-    if (!base || p < base || p >= base + data_segment_size()) return -1;
+    if (!base || p < base || p >= base + size_of_near) return -1;
     return long(p - base);
 }
 }  // namespace
 
+void set_near_segment(std::uint16_t segment, std::uint32_t size) {
+    segment_of_near = segment;
+    size_of_near = size;
+}
+
+std::uint16_t near_segment() { return segment_of_near; }
+
 far_address far_address_of(const void* item) {
     long offset = segment_offset(item);
-    if (offset >= 0) return host::make_far(data_segment_segment(), std::uint16_t(offset));
+    if (offset >= 0) return host::make_far(segment_of_near, std::uint16_t(offset));
     return memory().far_of(item).value_or(0);
 }
 
@@ -44,7 +52,7 @@ std::uint16_t near_offset_of(const void* item) {
 
 char* near_pointer(std::uint16_t offset) {
     std::uint8_t* base = segment_base();
-    if (!base || offset == 0 || offset >= data_segment_size()) return nullptr;
+    if (!base || offset == 0 || offset >= size_of_near) return nullptr;
     return reinterpret_cast<char*>(base + offset);
 }
 

@@ -21,6 +21,12 @@ std::uint16_t far_segment_of(far_address address);
 // lies outside memory. Used to read records the services own.
 std::uint8_t* far_pointer(far_address address, std::uint32_t length = 1);
 
+// The data segment the near addresses below are offsets in: its segment and
+// its size in bytes. The program frame sets it at each start; segment 0 means
+// no data segment yet, and every item then lies outside it.
+void set_near_segment(std::uint16_t segment, std::uint32_t size);
+std::uint16_t near_segment();
+
 // 16-bit near addresses: offsets in the data segment. The formatter's %S
 // conversion and the argument words of alerts carry texts this way. An
 // offset of 0 or an item outside the data segment is the null near address.

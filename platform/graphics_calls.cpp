@@ -1,8 +1,8 @@
 #include "platform/graphics_calls.h"
 
 #include "host/machine/machine.h"
+#include "platform/far_memory.h"
 #include "platform/platform_storage.h"
-#include "shell/data_segment.h"
 
 gs_call_lists& gs_lists() { return platform_data().gs; }
 
@@ -23,7 +23,7 @@ void gs_call(std::uint16_t opcode, std::uint16_t points, std::uint16_t integers)
     l.control[6] = l.handle;
     host::registers r;
     r.cx = 0x473;
-    r.ds = data_segment_segment();
+    r.ds = near_segment();
     r.dx = host::far_offset(far_address_of(&l.block));
     host::int86(0xEF, r);
 }

@@ -6,12 +6,12 @@
 #include <type_traits>
 
 #include "host/machine/machine.h"
+#include "platform/far_memory.h"
 
 static_assert(std::is_trivially_destructible_v<data_segment>);
 
 namespace {
 data_segment* active = nullptr;
-std::uint16_t active_segment = 0;
 }  // namespace
 
 bool data_segment_start(std::uint16_t segment) {
@@ -20,11 +20,11 @@ bool data_segment_start(std::uint16_t segment) {
     if (!place) return false;
     std::memset(place, 0, sizeof(data_segment));
     active = new (place) data_segment{};
-    active_segment = segment;
+    set_near_segment(segment, sizeof(data_segment));
     return true;
 }
 
-std::uint16_t data_segment_segment() { return active_segment; }
+std::uint16_t data_segment_segment() { return near_segment(); }
 
 data_segment& current_data_segment() {
     if (!active) std::abort();   // storage used before the shell started: a wiring fault

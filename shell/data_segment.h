@@ -14,11 +14,11 @@
 
 #include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
+#include "frame/frame_storage.h"
 #include "launch/launch_storage.h"
 #include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
 #include "windows/views_storage.h"
-#include "shell/shell_storage.h"
 #include "windows/windows_storage.h"
 
 #define KORVANE_DATA_SEGMENT_RECORDS(record) \
@@ -27,7 +27,7 @@
     record(config_storage, config)           \
     record(drawing_storage, drawing)         \
     record(views_storage, views)             \
-    record(shell_storage, shell)             \
+    record(frame_storage, frame)             \
     record(windows_storage, windows)         \
     record(launch_storage, launch)
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "frame/frame_storage.h"
 #include "host/machine/machine.h"
 #include "shell/data_segment.h"
 #include "shell/main_routine.h"
-#include "shell/shell_storage.h"
 
 // The entry talks to the disk system directly (functions 4Ah, 09h and 4Ch):
 // until the data segment is built and the window services are known to be
@@ -82,7 +82,7 @@ extern "C" void korvane_shell_entry(std::uint16_t psp_segment) {
     }
 
     // 3. The data segment is now built: zero-filled, with its initialised part.
-    shell_data().psp_segment = psp_segment;
+    frame_data().psp_segment = psp_segment;
 
     // 4. The window system's handler carries its signature right after the
     //    short jump at its entry point.

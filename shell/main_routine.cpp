@@ -1,14 +1,16 @@
 #include "shell/main_routine.h"
 
+#include "config/config_storage.h"
 #include "config/config_text.h"
 #include "config/desktop_icons.h"
 #include "dirs/dirs.h"
+#include "frame/frame.h"
 #include "launch/launch.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
+#include "shell/menu_commands.h"
 #include "shell/menu_state.h"
-#include "shell/shell.h"
 #include "windows/screen_tree.h"
 #include "windows/window_life.h"
 
@@ -34,7 +36,7 @@ void start_screen() {
 }
 
 void load_resources() {
-    shell_storage& s = shell_data();
+    frame_storage& s = frame_data();
     ws_resource_load(far_address_of(s.resource_file_name));   // a missing file is the services' to report
     for (std::int16_t i = 0; i < resource_tree_count; ++i) s.resource_trees[i] = ws_resource_item(resource_types::tree, i);
 }
@@ -50,7 +52,7 @@ void show_menu_bar() {
 }  // namespace
 
 std::int16_t start_up() {
-    shell_storage& s = shell_data();
+    frame_storage& s = frame_data();
 
     ws_register();
     start_screen();
@@ -80,6 +82,10 @@ std::int16_t start_up() {
     ws_window_set_address(0, window_attributes::desktop_tree, screen_tree_address(), desktop_object, 0);
     set_current_window(0, 0);
     active_handle() = 0;
+    // The saved view and sort key set the menu's check marks and the key the
+    // restored windows are read with.
+    view_command(std::int16_t(menu_items::show_icons + saved_settings_record().view_mode));
+    view_command(std::int16_t(menu_items::sort_by_name + saved_settings_record().sort_key));
     restore_windows();
     update_menu_state(menu_tree());
     show_busy(0);
@@ -109,7 +115,7 @@ void event_loop() {
     request.button_mask = 0x00FF;
     request.button_state = 1;
     request.timer = 0;
-    request.message = shell_data().message_address;
+    request.message = frame_data().message_address;
     std::int16_t end = 0;
     while (!end) {
         ws_event event;

@@ -2,8 +2,8 @@
 
 #include "config/config_storage.h"
 #include "config/registry.h"
+#include "frame/frame_storage.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "windows/screen_tree.h"
 
 namespace menu_lists {

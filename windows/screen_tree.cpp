@@ -4,9 +4,9 @@
 #include "config/config_storage.h"
 #include "config/registry.h"
 #include "dirs/dirs.h"
+#include "frame/frame_storage.h"
 #include "platform/drawing.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "windows/views.h"
 #include "windows/views_storage.h"
 

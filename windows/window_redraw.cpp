@@ -1,6 +1,6 @@
+#include "frame/frame_storage.h"
 #include "platform/rect.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "windows/screen_tree.h"
 #include "windows/views.h"
 #include "windows/views_storage.h"

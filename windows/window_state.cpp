@@ -1,10 +1,9 @@
 #include "config/config_storage.h"
 #include "dirs/dirs.h"
+#include "frame/frame_storage.h"
 #include "platform/dos_calls.h"
 #include "platform/text.h"
 #include "platform/window_calls.h"
-#include "shell/menu_commands.h"
-#include "shell/shell_storage.h"
 #include "windows/live_settings.h"
 #include "windows/screen_tree.h"
 #include "windows/views_storage.h"
@@ -41,8 +40,6 @@ void save_window_state() {
 
 void restore_windows() {
     const saved_settings& s = saved_settings_record();
-    view_command(std::int16_t(29 + s.view_mode));
-    view_command(std::int16_t(32 + s.sort_key));
     confirm_copies() = s.confirm_copies;
     confirm_deletes() = s.confirm_deletes;
     double_click_speed() = ws_double_click(s.double_click_speed, 1);

@@ -1,7 +1,7 @@
 #include "dirs/dirs.h"
+#include "frame/frame.h"
 #include "platform/text.h"
 #include "platform/window_calls.h"
-#include "shell/shell.h"
 #include "windows/screen_tree.h"
 #include "windows/views.h"
 #include "windows/views_storage.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_storage.h"
 #include "host/window_services/resource_files.h"
 #include "host/window_services/window_services.h"
 #include "platform/dos_calls.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "tests/unit/platform/disk_fixture.h"
 #include "tests/unit/platform/services_fixture.h"
 #include "tools/icon_compiler/compiler.h"

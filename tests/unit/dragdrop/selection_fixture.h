@@ -13,10 +13,10 @@
 
 #include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
+#include "frame/frame_storage.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "tests/unit/platform/services_fixture.h"
 #include "tests/unit/platform/shell_fixture.h"
 #include "windows/screen_tree.h"

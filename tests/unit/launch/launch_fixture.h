@@ -12,10 +12,10 @@
 #include "config/config_storage.h"
 #include "config/registry.h"
 #include "dirs/dirs.h"
+#include "frame/frame_storage.h"
 #include "launch/launch.h"
 #include "platform/text.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "tests/unit/platform/disk_fixture.h"
 #include "tests/unit/platform/services_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "host/window_services/resource_files.h"
 #include "platform/text.h"
 #include "services_fixture.h"
-#include "shell/shell.h"
+#include "frame/frame.h"
 
 namespace {
 

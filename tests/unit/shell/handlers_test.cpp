@@ -18,7 +18,7 @@ protected:
         install_services(host::services_entry_bytes, {640, 480, 16}, script);
         ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, 16}), std::nullopt);
         run_started([&] {
-            shell_storage& s = shell_data();
+            frame_storage& s = frame_data();
             s.message_address = far_address_of(s.message_buffer);
             for (std::int16_t i = 0; i < resource_tree_count; ++i) s.resource_trees[i] = ws_resource_item(0, i);
             windows_init();

@@ -233,7 +233,7 @@ TEST_F(screen_tree_test, field_addresses_and_labels_reach_the_objects_themselves
         far_write_word(object_field_address(screen_tree_address(), 132, object_fields::h), 77);
         EXPECT_EQ(screen_tree()[132].h, 77);
 
-        char* label = shell_data().alert_output;
+        char* label = frame_data().alert_output;
         copy_text("HARD DISK", label);
         icon_of_object()[n].label = far_address_of(label);
         screen_tree()[n].spec = far_address_of(&icon_of_object()[n]);

@@ -6,10 +6,10 @@
 // start-up does.
 #include <gtest/gtest.h>
 
+#include "frame/frame_storage.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
-#include "shell/shell_storage.h"
 #include "tests/unit/platform/disk_fixture.h"
 #include "tests/unit/platform/services_fixture.h"
 
@@ -26,7 +26,7 @@ protected:
     // data segment, so that the next wait finds it beside queued input.
     static void send_to_self(std::int16_t code, std::int16_t w3, std::int16_t w4, std::int16_t w5 = 0,
                              std::int16_t w6 = 0, std::int16_t w7 = 0) {
-        std::int16_t* m = reinterpret_cast<std::int16_t*>(shell_data().alert_format);
+        std::int16_t* m = reinterpret_cast<std::int16_t*>(frame_data().alert_format);
         const std::int16_t words[8] = {code, ws_lists().application_id, 0, w3, w4, w5, w6, w7};
         std::copy(std::begin(words), std::end(words), m);
         ws_send_message(ws_lists().application_id, 16, far_address_of(m));
@@ -41,7 +41,7 @@ protected:
             ws_screen screen;
             gs_open_workstation(ws_screen_info(screen));
             gs_setup_screen();
-            shell_storage& s = shell_data();
+            frame_storage& s = frame_data();
             ws_window_get_rect(0, 4, s.desk_work_area);
             ws_window_calc(1, 0xFFFF, s.desk_work_area, s.max_work_area);
             body();

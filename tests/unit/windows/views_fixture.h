@@ -45,7 +45,7 @@ protected:
 
     // The rest of start-up that windows rely on, in the shell's order.
     static void start_windows() {
-        shell_storage& s = shell_data();
+        frame_storage& s = frame_data();
         for (std::int16_t i = 0; i < resource_tree_count; ++i) s.resource_trees[i] = ws_resource_item(0, i);
         windows_init();
         directory_model_init();

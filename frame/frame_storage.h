@@ -18,7 +18,7 @@ constexpr int code = 0, sender = 1, extra_length = 2, handle = 3, title = 3, ite
               position = 4, y = 5, w = 6, h = 7;
 }
 
-struct shell_storage {
+struct frame_storage {
     std::uint16_t psp_segment;              // the program prefix, remembered at entry
     std::int16_t message_buffer[8];
     far_address message_address;
@@ -38,18 +38,18 @@ struct shell_storage {
     char alert_format[text_buffer_size];
     char alert_output[text_buffer_size];
 };
-static_assert(sizeof(shell_storage::message_buffer) == 16);
+static_assert(sizeof(frame_storage::message_buffer) == 16);
 
-shell_storage& shell_data();
+frame_storage& frame_data();
 
-inline std::int16_t* message_buffer() { return shell_data().message_buffer; }
-inline far_address* resource_trees() { return shell_data().resource_trees; }
-inline std::int16_t& current_window() { return shell_data().current_window; }
-inline std::int16_t& current_root() { return shell_data().current_root; }
-inline std::int16_t& active_handle() { return shell_data().active_handle; }
-inline rect& desk_work_area() { return shell_data().desk_work_area; }
-inline rect& max_work_area() { return shell_data().max_work_area; }
-inline char* program_name() { return shell_data().program_name; }
-inline std::uint8_t* command_tail() { return shell_data().command_tail; }
-inline std::int16_t& view_item() { return shell_data().view_item; }
-inline std::int16_t& sort_item() { return shell_data().sort_item; }
+inline std::int16_t* message_buffer() { return frame_data().message_buffer; }
+inline far_address* resource_trees() { return frame_data().resource_trees; }
+inline std::int16_t& current_window() { return frame_data().current_window; }
+inline std::int16_t& current_root() { return frame_data().current_root; }
+inline std::int16_t& active_handle() { return frame_data().active_handle; }
+inline rect& desk_work_area() { return frame_data().desk_work_area; }
+inline rect& max_work_area() { return frame_data().max_work_area; }
+inline char* program_name() { return frame_data().program_name; }
+inline std::uint8_t* command_tail() { return frame_data().command_tail; }
+inline std::int16_t& view_item() { return frame_data().view_item; }
+inline std::int16_t& sort_item() { return frame_data().sort_item; }

@@ -1,4 +1,4 @@
-#include "shell/shell.h"
+#include "frame/frame.h"
 
 #include "platform/text.h"
 #include "platform/window_calls.h"
@@ -28,13 +28,13 @@ void copy_resource_text(far_address source, char* buffer) {
 void show_busy(std::int16_t flag) { ws_pointer_shape(flag ? ws_pointer::busy : ws_pointer::arrow); }
 
 char* free_string(std::int16_t index) {
-    char* buffer = shell_data().string_buffer;
+    char* buffer = frame_data().string_buffer;
     copy_resource_text(ws_resource_item(resource_types::free_string, index), buffer);
     return buffer;
 }
 
 std::int16_t show_alert(std::int16_t default_button, std::int16_t alert_index, const std::uint16_t* arguments) {
-    shell_storage& s = shell_data();
+    frame_storage& s = frame_data();
     far_address text = ws_resource_item(resource_types::free_string, alert_index);
     if (arguments) {
         copy_resource_text(text, s.alert_format);

@@ -2,10 +2,10 @@
 // The program frame's small services that the whole shell uses: the busy
 // pointer, free strings of the resource file and alerts of the resource file
 // with values formatted into them. The globals they share live in
-// shell/shell_storage.h.
+// frame/frame_storage.h.
 #include <cstdint>
 
-#include "shell/shell_storage.h"
+#include "frame/frame_storage.h"
 
 // Busy pointer when the flag is not 0, else the arrow.
 void show_busy(std::int16_t flag);
