@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all packages build run test bench testapp clean
+.PHONY: all packages build run test bench testapp install package clean
 
 all: build
 
@@ -29,6 +29,15 @@ testapp: packages $(BUILD)/build.ninja
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Installs the program, its manual page, desktop entry and icons under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD)/package/.
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake -B package
 
 clean:
 	rm -rf $(BUILD)

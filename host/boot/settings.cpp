@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -187,7 +188,12 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
         }
         options.push_back({name, value});
     }
-    // The settings file first, so the command line overrides it.
+    // The user's settings file, then a --settings file, so the command line
+    // overrides both. A user file that is there but cannot be read is a fault
+    // to report, not one to pass over in silence.
+    std::error_code ec;
+    if (std::filesystem::path user = user_settings_file(); !user.empty() && std::filesystem::exists(user, ec))
+        if (settings_outcome r = read_settings_file(user, s); !r.ok) return r;
     for (auto& o : options)
         if (o.name == "settings") {
             if (!o.value || o.value->empty()) return bad("--settings needs a file");
@@ -198,6 +204,14 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
         if (o.name == "settings") continue;
         if (settings_outcome r = apply_setting(o.name, o.value, s); !r.ok) return r;
     }
+    return {};
+}
+
+std::filesystem::path user_settings_file() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "korvane" / "settings";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config" / "korvane" / "settings";
     return {};
 }
 
@@ -234,6 +248,7 @@ std::string usage_text() {
            "  --headless                no window; a session script drives the program\n"
            "  --script FILE             the session script, - for standard input\n"
            "  --settings FILE           read these settings from FILE, one a line, without dashes\n"
+           "                            (after $XDG_CONFIG_HOME/korvane/settings, when it exists)\n"
            "  --help                    show this\n"
            "Without drives, a sample drive C: and a diskette A: are made in\n"
            "$XDG_DATA_HOME/korvane (or ~/.local/share/korvane).\n";

@@ -13,6 +13,9 @@
 //   --headless                 no window: a session script drives the program
 //   --script FILE              the script ('-': standard input)
 //   --settings FILE            read settings from FILE first
+//
+// The user's own settings file in the XDG configuration folder is read
+// before all of them.
 //   --help                     say all this
 #include <filesystem>
 #include <optional>
@@ -50,9 +53,15 @@ struct settings_outcome {
     std::string error;   // one line, for standard error
 };
 
-// Reads the command line (argv[0] skipped) into `settings`; a `--settings`
-// file is read before the rest of the command line is applied.
+// Reads the command line (argv[0] skipped) into `settings`. The user's
+// settings file (user_settings_file, when it exists) is read first, then a
+// `--settings` file, then the rest of the command line, each later source
+// winning over an earlier one.
 settings_outcome read_command_line(int argc, char** argv, host_settings& settings);
+
+// $XDG_CONFIG_HOME/korvane/settings, else ~/.config/korvane/settings; empty
+// when neither variable is set.
+std::filesystem::path user_settings_file();
 
 // One setting as the file or the command line gives it: `name` without dashes.
 settings_outcome apply_setting(const std::string& name, const std::optional<std::string>& value, host_settings& settings);

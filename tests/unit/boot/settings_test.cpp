@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 #include <string>
@@ -23,6 +24,18 @@ struct temporary_folder {
     temporary_folder() { fs::create_directories(path); }
     ~temporary_folder() { fs::remove_all(path); }
 };
+
+// The user's settings file is looked for in XDG_CONFIG_HOME: every test of
+// this program sees an empty one of its own, never the real one.
+struct no_user_settings : ::testing::Environment {
+    fs::path folder = fs::temp_directory_path() / ("korvane-settings-config-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::create_directories(folder);
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+};
+const auto* const user_settings_environment = ::testing::AddGlobalTestEnvironment(new no_user_settings);
 
 settings_outcome parse(std::vector<std::string> args, host_settings& s) {
     args.insert(args.begin(), "korvane");
@@ -151,6 +164,29 @@ TEST(settings, the_command_line_overrides_the_settings_file_whatever_their_order
     settings_outcome r = parse({"--settings", file.string()}, nested);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("line 2"), std::string::npos) << r.error;
+}
+
+TEST(settings, the_user_settings_file_comes_first_and_loses_to_the_other_two) {
+    temporary_folder t;
+    fs::path user = fs::path(std::getenv("XDG_CONFIG_HOME")) / "korvane" / "settings";
+    fs::create_directories(user.parent_path());
+    std::ofstream(user) << "screen 640x200x2\nscale 5\nrun-limit 7\n";
+    fs::path file = t.path / "korvane.settings";
+    std::ofstream(file) << "scale 4\nrun-limit 9\n";
+    host_settings s;
+    settings_outcome r = parse({"--settings", file.string(), "--run-limit", "11"}, s);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(s.screen.height, 200);   // only the user file says it
+    EXPECT_EQ(s.scale, 4);             // the --settings file wins over the user file
+    EXPECT_EQ(s.run_limit_seconds, 11);   // the command line wins over both
+
+    // A bad line in the user file is reported with the file's name.
+    std::ofstream(user) << "scale 12\n";
+    host_settings bad;
+    r = parse({}, bad);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(user.string() + " line 1"), std::string::npos) << r.error;
+    fs::remove(user);
 }
 
 // ------------------------------------------------------------ the run loop's alert
