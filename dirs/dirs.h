@@ -24,8 +24,12 @@ void folder_list_release(folder_list* list);
 
 // -> the error code of the find call that ended the search (18 after a
 // complete read), or 100 when the dir_entry pool ran out. The entries read
-// stay in the list, sorted, in every case.
+// stay in the list, sorted, in every case. When the pool runs out the search
+// goes on without taking nodes, so `found` counts every entry of the folder.
 std::uint16_t read_folder(folder_list* list);
+// 1 when the last read left entries of the folder out of the list (the pool
+// ran out): the list must not be shown or used as the whole folder.
+std::int16_t folder_list_is_partial(const folder_list* list);
 
 // count -1 walks the list into sort_table first; any other count means
 // sort_table already holds the entries. -> the new first entry.

@@ -44,6 +44,9 @@ struct folder_list {
     dir_entry* entries;
     std::int16_t count;
     std::uint32_t total;
+    // Entries the folder holds, "." and ".." not counted: more than `count`
+    // when the entry pool ran out during the read (folder_list_is_partial).
+    std::uint16_t found;
 };
 
 struct dirs_storage {

@@ -2,10 +2,17 @@
 #include "platform/dos_calls.h"
 #include "platform/text.h"
 
+namespace {
+
+bool is_dot_name(const dirs_storage& d) { return d.find_data[find_layout::name] == '.'; }
+
+}  // namespace
+
 std::uint16_t read_folder(folder_list* list) {
     dirs_storage& d = dirs_data();
     list->count = 0;
     list->total = 0;
+    list->found = 0;
     dir_entry_give_chain(list->entries);
     list->entries = nullptr;
     dir_entry* last = nullptr;   // the append point; the list head while null
@@ -16,24 +23,26 @@ std::uint16_t read_folder(folder_list* list) {
     dos_set_dta(far_address_of(d.find_data));
     std::int16_t found = dos_find_first(far_address_of(list->path), list->attributes);
     while (found) {
-        if (!spare) {
+        if (!spare && !pool_empty) {
             spare = dir_entry_take();
-            if (!spare) {
-                pool_empty = true;
-                break;
-            }
+            pool_empty = !spare;
         }
-        if (d.find_data[find_layout::name] != '.') {
-            copy_bytes(find_layout::entry_bytes, d.find_data + find_layout::attributes, &spare->attributes);
-            spare->name[12] = 0;   // a name from the disk is never longer than 12
-            list->total += spare->size;
-            d.sort_table[list->count++] = spare;
-            if (last)
-                last->next = spare;
-            else
-                list->entries = spare;
-            last = spare;
-            spare = nullptr;
+        if (!is_dot_name(d)) {
+            ++list->found;
+            // With the pool empty the search only counts what it cannot
+            // keep, so the window can say how much it leaves out.
+            if (spare) {
+                copy_bytes(find_layout::entry_bytes, d.find_data + find_layout::attributes, &spare->attributes);
+                spare->name[12] = 0;   // a name from the disk is never longer than 12
+                list->total += spare->size;
+                d.sort_table[list->count++] = spare;
+                if (last)
+                    last->next = spare;
+                else
+                    list->entries = spare;
+                last = spare;
+                spare = nullptr;
+            }
         }
         found = dos_find_next();
     }
@@ -42,4 +51,8 @@ std::uint16_t read_folder(folder_list* list) {
     result = pool_empty ? read_pool_exhausted : dos_registers().ax;
     list->entries = sort_entries(list->count, list->entries);
     return result;
+}
+
+std::int16_t folder_list_is_partial(const folder_list* list) {
+    return list && list->found > std::uint16_t(list->count) ? 1 : 0;
 }

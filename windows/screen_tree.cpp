@@ -125,6 +125,7 @@ desk_window* window_alloc(std::int16_t icon_object) {
     window->visible_cols = view.pitch_x ? std::int16_t(slot.w / view.pitch_x) : 0;
     window->visible_rows = view.pitch_y ? std::int16_t(slot.h / view.pitch_y) : 0;
     window->grid_cols = window->grid_rows = 0;
+    window->told_partial = 0;
 
     constexpr std::uint16_t all_parts = 0xFFFF;
     window->handle = ws_window_create(all_parts, desk_work_area());

@@ -49,5 +49,8 @@ void redraw_windows();
 
 // The info line from free string 0 (%L the total size, %W the count) and
 // the title: the folder's path up to its first "*", between two spaces.
+// A list the entry pool cut short says how many of how many items it shows
+// (free string 32), or that it shows none (33).
+constexpr std::int16_t info_line_string = 0, info_line_partial = 32, info_line_none_listed = 33;
 void format_info_line(desk_window* window);
 void format_title(desk_window* window);

@@ -58,6 +58,11 @@ std::int16_t close_window(desk_window* window) {
     window->folder = nullptr;
     window_free(window);
     refresh_top_window();
+    // The entries it held are free again: lists the pool cut short can now
+    // be read whole.
+    for (std::int16_t depth = 4; depth >= 1; --depth)
+        if (desk_window* w = window_at_depth(depth); w && w->handle != 0 && folder_list_is_partial(w->folder))
+            refresh_path_windows(w);
     return 0;
 }
 
@@ -108,4 +113,6 @@ void refresh_path_windows(desk_window* window) {
         post_redraw(w->handle, work);
     }
     show_busy(0);
+    for (std::int16_t depth = 4; depth >= 1; --depth)
+        if (desk_window* w = window_at_depth(depth); w && w->handle != 0 && w->folder) tell_if_partial(w);
 }

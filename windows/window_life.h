@@ -36,6 +36,11 @@ void zoom_close(std::int16_t closing, std::int16_t handle, std::int16_t x, std::
 // The full box: to full size, or back to the previous outline.
 void toggle_full(std::int16_t handle);
 
+// Tells the user once, with an alert, that the window's list is cut short:
+// close a window (34), or the folder is larger than every list (35). A
+// complete read makes it tell again the next time.
+void tell_if_partial(desk_window* window);
+
 // Lists the path in the window and shows it; -> 1.
 std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t icon_object, char drive,
                          const char* folder, const char* name, const char* extension, const rect& outline);

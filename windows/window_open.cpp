@@ -4,14 +4,17 @@
 #include "frame/frame.h"
 #include "platform/dos_calls.h"
 #include "platform/rect.h"
+#include "platform/text.h"
 #include "platform/window_calls.h"
 #include "windows/screen_tree.h"
 #include "windows/views.h"
+#include "windows/views_storage.h"
 #include "windows/window_life.h"
 
 namespace {
 
 constexpr std::uint16_t list_folders = 0x10;
+constexpr std::int16_t close_a_window_alert = 34, folder_too_large_alert = 35;
 
 bool is_object(std::int16_t object) { return object >= desktop_object && object <= last_item_object; }
 
@@ -57,6 +60,23 @@ void toggle_full(std::int16_t handle) {
     }
 }
 
+void tell_if_partial(desk_window* window) {
+    const folder_list* f = window->folder;
+    if (!folder_list_is_partial(f)) {
+        window->told_partial = 0;
+        return;
+    }
+    if (window->told_partial) return;
+    window->told_partial = 1;
+    if (f->found > dir_entry_pool_size) {
+        const std::uint16_t arguments[3] = {f->found, std::uint16_t(dir_entry_pool_size), std::uint16_t(f->count)};
+        show_alert(1, folder_too_large_alert, arguments);
+    } else {
+        const std::uint16_t arguments[2] = {std::uint16_t(f->count), f->found};
+        show_alert(1, close_a_window_alert, arguments);
+    }
+}
+
 std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t icon_object, char drive,
                          const char* folder, const char* name, const char* extension, const rect& outline) {
     show_busy(1);
@@ -78,6 +98,7 @@ std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t
     set_current_window(window->handle, 1);
     if (opening != 1) post_redraw(window->handle, outline);
     show_busy(0);
+    tell_if_partial(window);
     return 1;
 }
 
@@ -91,6 +112,11 @@ std::int16_t show_path_in_window(desk_window* window, std::int16_t icon_object, 
         return 0;
     }
     enter_path(drive, folder);
+    // Another folder in the window is news of its own; the same one read
+    // again (Escape) is not told twice.
+    char* path = views_data().path_copy;
+    join_path(drive, folder, name, extension, path);
+    if (!window->folder || !texts_equal(window->folder->path, path)) window->told_partial = 0;
     if (window->folder) folder_list_release(window->folder);
     window->folder = nullptr;
     if (dos_error_flag()) {

@@ -28,11 +28,25 @@ void format_info_line(desk_window* window) {
     // A conversion writes at most 10 characters for the two it takes, so a
     // pattern of 47 characters cannot overrun the 256-byte scratch, and no
     // conversion can read past the argument words.
-    copy_cut(free_string(0), v.info_pattern, int(sizeof v.info_pattern));
     fill_bytes(sizeof v.info_arguments, 0, v.info_arguments);
-    v.info_arguments[0] = std::uint16_t(f.total & 0xFFFF);
-    v.info_arguments[1] = std::uint16_t(f.total >> 16);
-    v.info_arguments[2] = std::uint16_t(f.count);
+    std::uint16_t* a = v.info_arguments;
+    std::int16_t pattern = info_line_string;
+    // A list the entry pool cut short never passes for the whole folder.
+    if (folder_list_is_partial(&f) && f.count == 0) {
+        pattern = info_line_none_listed;
+        a[0] = f.found;
+    } else if (folder_list_is_partial(&f)) {
+        pattern = info_line_partial;
+        a[0] = std::uint16_t(f.count);
+        a[1] = f.found;
+        a[2] = std::uint16_t(f.total & 0xFFFF);
+        a[3] = std::uint16_t(f.total >> 16);
+    } else {
+        a[0] = std::uint16_t(f.total & 0xFFFF);
+        a[1] = std::uint16_t(f.total >> 16);
+        a[2] = std::uint16_t(f.count);
+    }
+    copy_cut(free_string(pattern), v.info_pattern, int(sizeof v.info_pattern));
     char* scratch = v.info_scratch;
     format_text(scratch, v.info_pattern, v.info_arguments);
     copy_cut(scratch, window->info, window_info_size);

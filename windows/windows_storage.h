@@ -88,6 +88,7 @@ struct desk_window {
     std::int16_t visible_cols, visible_rows;
     std::int16_t grid_cols, grid_rows;
     folder_list* folder;
+    std::int16_t told_partial;      // 1 once the user was told its list is cut short
     char title[window_title_size];
     char info[window_info_size];
 };

@@ -34,6 +34,7 @@ TEST_F(read_folder_test, empty_folder) {
         EXPECT_EQ(read_folder(list), 18);
         EXPECT_EQ(list->count, 0);
         EXPECT_EQ(list->total, 0u);
+        EXPECT_EQ(folder_list_is_partial(list), 0);
         EXPECT_EQ(list->entries, nullptr);   // "." and ".." are never listed
         EXPECT_EQ(free_entries(), dir_entry_pool_size);
     });
@@ -117,6 +118,9 @@ TEST_F(read_folder_test, pool_exhausted) {
         EXPECT_EQ(read_folder(list), read_pool_exhausted);
         EXPECT_EQ(list->count, 0);
         EXPECT_EQ(list->entries, nullptr);
+        // The search still counts what it could not keep.
+        EXPECT_EQ(list->found, 5);
+        EXPECT_EQ(folder_list_is_partial(list), 1);
 
         // Three left free: three are read, sorted and counted, and no spare is lost.
         for (int i = 0; i < 3; ++i) {
@@ -127,6 +131,8 @@ TEST_F(read_folder_test, pool_exhausted) {
         EXPECT_EQ(read_folder(list), read_pool_exhausted);
         EXPECT_EQ(list->count, 3);
         EXPECT_EQ(list->total, 3u);
+        EXPECT_EQ(list->found, 5);
+        EXPECT_EQ(folder_list_is_partial(list), 1);
         std::vector<std::string> read;
         for (const dir_entry* e = list->entries; e; e = e->next) read.push_back(e->name);
         EXPECT_EQ(read.size(), 3u);
