@@ -3,6 +3,7 @@
 #include "config/config_storage.h"
 #include "config/config_text.h"
 #include "config/registry.h"
+#include "dialogs/settings_dialogs.h"
 #include "dirs/dirs.h"
 #include "frame/frame.h"
 #include "launch/launch.h"
@@ -164,12 +165,13 @@ std::int16_t options_command(std::int16_t item) {
         config_write(1);
         show_busy(0);
         return 0;
+    case menu_items::preferences:
+        preferences_dialog();
+        return 0;
     case menu_items::command_line:
         if (interpreter_command("", "", 0) == 1) return run_program(0, 1, -1, -1);
         return 0;
     default:
-        // Install icon, Install application and Preferences arrive with the
-        // settings dialogs.
         return 0;
     }
 }

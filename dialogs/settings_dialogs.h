@@ -1,0 +1,13 @@
+#pragma once
+// The settings dialogs of the Options menu. Each is modal: opened, run and
+// closed within one call. The install dialogs change only the registry and
+// report whether they did; the caller rebuilds what shows it (the desktop
+// icons, or every window's items).
+#include <cstdint>
+
+#include "config/config_storage.h"
+
+// Confirm deletes and copies, the double-click speed (window services) and
+// the sound (graphics services). OK applies the new values at once, Cancel
+// changes nothing. -> 1.
+std::int16_t preferences_dialog();
