@@ -15,6 +15,7 @@
 #include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
 #include "frame/frame_storage.h"
+#include "shell/keyboard_storage.h"
 #include "launch/launch_storage.h"
 #include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
@@ -29,7 +30,8 @@
     record(views_storage, views)             \
     record(frame_storage, frame)             \
     record(windows_storage, windows)         \
-    record(launch_storage, launch)
+    record(launch_storage, launch)           \
+    record(keyboard_storage, keyboard)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

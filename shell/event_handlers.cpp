@@ -3,6 +3,7 @@
 #include "frame/frame.h"
 #include "platform/drawing.h"
 #include "platform/window_calls.h"
+#include "shell/key_commands.h"
 #include "shell/main_routine.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_state.h"
@@ -11,8 +12,6 @@
 #include "windows/window_life.h"
 
 namespace {
-
-constexpr std::int16_t escape_key = 0x011B;
 
 namespace messages {
 constexpr std::int16_t menu = 10, redraw = 20, topped = 21, closed = 22, full = 23, arrowed = 24,
@@ -62,10 +61,7 @@ bool keep_only_pressed(std::int16_t x, std::int16_t y, const rect& work) {
 
 }  // namespace
 
-std::int16_t handle_key(std::int16_t key) {
-    if (key == escape_key) refresh_top_window();
-    return 0;
-}
+std::int16_t handle_key(std::int16_t key) { return key_command(key); }
 
 std::int16_t handle_button(std::int16_t clicks, std::int16_t x, std::int16_t y, std::int16_t buttons,
                            std::int16_t shift) {

@@ -9,6 +9,7 @@
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
+#include "shell/key_commands.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_state.h"
 #include "windows/screen_tree.h"
@@ -128,6 +129,7 @@ void event_loop() {
         // would be dropped while the services hold the program to run.
         ws_window_update(1);
         if (event.events & ws_event_bits::key) end = handle_key(event.key);
+        else forget_typed_prefix();
         if (event.events & ws_event_bits::button)
             end = std::int16_t(end | handle_button(event.clicks, event.x, event.y, event.buttons, event.shift));
         if (event.events & ws_event_bits::message) end = std::int16_t(end | handle_message());
