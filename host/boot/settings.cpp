@@ -55,6 +55,9 @@ settings_outcome set_drive(const std::string& value, host_settings& s) {
         diskette = true;
         rest.resize(rest.size() - suffix.size());
     }
+    if (s.drive_letters_given.find(letter) != std::string::npos)
+        return bad("--drive " + std::string(1, letter) + ": is given twice; map each drive once");
+    s.drive_letters_given += letter;
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(rest, ec);
     if (ec || !std::filesystem::is_directory(folder, ec))
@@ -152,6 +155,7 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
 settings_outcome read_settings_file(const std::filesystem::path& file, host_settings& s) {
     std::ifstream in(file);
     if (!in) return bad("cannot read the settings file " + file.string());
+    s.drive_letters_given.clear();
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         line = trim(line);
@@ -200,6 +204,7 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
             s.settings_file = *o.value;
             if (settings_outcome r = read_settings_file(*s.settings_file, s); !r.ok) return r;
         }
+    s.drive_letters_given.clear();
     for (auto& o : options) {
         if (o.name == "settings") continue;
         if (settings_outcome r = apply_setting(o.name, o.value, s); !r.ok) return r;

@@ -32,6 +32,10 @@ enum class launch_mode { run, record };
 
 struct host_settings {
     std::vector<drive_setting> drives;                           // by letter, as given
+    // Letters mapped by the source being read (one settings file, or the
+    // command line): a later source replaces a drive, the same one may not
+    // give a letter twice.
+    std::string drive_letters_given;
     std::vector<std::pair<char, std::string>> labels;
     screen_mode screen{640, 480, 16};
     int scale = 2;

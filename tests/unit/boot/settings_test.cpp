@@ -99,6 +99,7 @@ TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
         {{"--drive", "Q=" + t.path.string()}, "A to P"},
         {{"--drive", "C"}, "L=DIR"},
         {{"--drive", "C=" + (t.path / "missing").string()}, "is not a folder"},
+        {{"--drive", c, "--drive", "c=" + t.path.string()}, "given twice"},
         {{"--label", "C=TOO LONG A LABEL"}, "at most 11"},
         {{"--label", "C=A*B"}, "does not allow"},
         {{"--screen", "640x480x256"}, "640x480x16"},
@@ -154,14 +155,28 @@ TEST(settings, the_command_line_overrides_the_settings_file_whatever_their_order
     fs::path file = t.path / "korvane.settings";
     std::ofstream(file) << "# a comment\n\nscreen 640x400x2\n--scale 4\nlabel C=FILE\ndrive C=" << t.path.string() << "\n";
     host_settings s;
-    ASSERT_TRUE(parse({"--scale", "1", "--settings", file.string()}, s).ok);
+    settings_outcome r = parse({"--scale", "1", "--settings", file.string()}, s);
+    ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(s.scale, 1);
     EXPECT_EQ(s.screen.height, 400);
     ASSERT_EQ(s.drives.size(), 1u);
 
+    // The command line's drive C: replaces the file's; the file giving C:
+    // twice is refused with its line.
+    fs::create_directories(t.path / "other");
+    host_settings replaced;
+    ASSERT_TRUE(parse({"--settings", file.string(), "--drive", "C=" + (t.path / "other").string()}, replaced).ok);
+    ASSERT_EQ(replaced.drives.size(), 1u);
+    EXPECT_EQ(replaced.drives[0].folder, t.path / "other");
+    std::ofstream(file) << "drive C=" << t.path.string() << "\ndrive C=" << (t.path / "other").string() << "\n";
+    host_settings twice;
+    r = parse({"--settings", file.string()}, twice);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("line 2: --drive C: is given twice"), std::string::npos) << r.error;
+
     std::ofstream(file) << "screen 640x400x2\nsettings other.txt\n";
     host_settings nested;
-    settings_outcome r = parse({"--settings", file.string()}, nested);
+    r = parse({"--settings", file.string()}, nested);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("line 2"), std::string::npos) << r.error;
 }
