@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "host/display/pc_keys.h"
@@ -133,6 +135,11 @@ std::optional<std::uint32_t> native_time_of(const SDL_Event& e) {
 #else
     return std::nullopt;
 #endif
+}
+
+bool has_value(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
 }
 
 }  // namespace
@@ -288,8 +295,24 @@ sdl_presenter::~sdl_presenter() {
 
 bool sdl_presenter::open(std::string* error) {
     auto& s = *self_;
+    // Without a display SDL falls back to drivers that draw nowhere, and the
+    // program would run for ever in a window nobody sees. A driver named in
+    // SDL_VIDEODRIVER is the user's own choice and is taken as it is.
+    const bool driver_chosen = has_value("SDL_VIDEODRIVER");
+    const char* no_display = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY works); "
+                             "run with --headless to go without one";
+    if (!driver_chosen && !has_value("DISPLAY") && !has_value("WAYLAND_DISPLAY")) {
+        if (error) *error = no_display;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+        if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError() + "; run with --headless to go without a window";
+        return false;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !driver_chosen && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        if (error) *error = no_display;
+        SDL_Quit();
         return false;
     }
     // The window system's events as well, for the time each one happened.

@@ -218,6 +218,7 @@ TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
         {{"--drive", c, "--scale", "0"}, "--scale"},
         {{"--drive", c, "--launch", "later"}, "--launch"},
         {{"--drive", c, "--frobnicate"}, "unknown option"},
+        {{"--drive", c, "--drive", "c=" + s.drive_folder('C').parent_path().string()}, "given twice"},
         {{"--drive", "C=/no/such/folder/anywhere"}, "not a folder"},
         {{"--drive", c, "--script", bad_script}, "--headless"},
         {{"--drive", c, "--headless", "--script", bad_script}, "line 3"},
@@ -231,6 +232,19 @@ TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
         EXPECT_EQ(std::count(out.error_text.begin(), out.error_text.end(), '\n'), 1) << out.error_text;
         EXPECT_FALSE(std::filesystem::exists(s.drive_folder('C') / "KORVANE")) << "nothing is started";
     }
+}
+
+TEST(screen, without_a_display_a_window_start_ends_at_once_pointing_to_headless) {
+    NEEDS_KORVANE();
+    session s;
+    s.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    s.time_limit = std::chrono::seconds(20);
+    outcome out = s.run_with_arguments({"--drive", "C=" + s.drive_folder('C').string()});
+    EXPECT_FALSE(out.timed_out) << "it ran on without a window";
+    EXPECT_EQ(out.exit_code, 1) << out.summary();
+    EXPECT_NE(out.error_text.find("no display"), std::string::npos) << out.error_text;
+    EXPECT_NE(out.error_text.find("--headless"), std::string::npos) << out.error_text;
+    EXPECT_EQ(std::count(out.error_text.begin(), out.error_text.end(), '\n'), 1) << out.error_text;
 }
 
 }  // namespace

@@ -226,6 +226,7 @@ int session::spawn(const std::vector<std::string>& arguments,
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        for (auto& name : unset_environment) ::unsetenv(name.c_str());
         int in = ::open("/dev/null", O_RDONLY);
         int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int std_out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

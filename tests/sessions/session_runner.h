@@ -151,6 +151,8 @@ public:
     std::vector<std::string> options;
     // Variables set for every run on top of the session's own (PATH, say).
     std::vector<std::pair<std::string, std::string>> environment;
+    // Variables removed for every run after those are set (DISPLAY, say).
+    std::vector<std::string> unset_environment;
     std::chrono::seconds time_limit{60};
 
     // Runs the program once with `script` and collects what it wrote.
