@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "host/display/pc_keys.h"
 #include "host/display/sdl_keys.h"
@@ -137,6 +141,23 @@ std::optional<std::uint32_t> native_time_of(const SDL_Event& e) {
 #endif
 }
 
+// Runs `work` with standard error going nowhere.
+template <class work_type>
+bool quietly(work_type work) {
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, 2);
+    bool result = work();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+    if (nowhere >= 0) ::close(nowhere);
+    return result;
+}
+
 bool has_value(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -183,6 +204,30 @@ struct sdl_presenter::impl {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+    }
+
+    // Sound is welcome but not required: without an audio device the tones
+    // are still recorded by the graphics services, just not heard. The sound
+    // libraries SDL tries in turn each report every device they do not find
+    // on standard error; what they say while looking is dropped, and one
+    // line tells when there is no sound at all.
+    void open_audio() {
+        bool opened = quietly([this] {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            SDL_AudioSpec want{}, have{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 1024;
+            want.callback = &tone_player::fill;
+            want.userdata = &player;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (!audio) return false;
+            player.rate = have.freq;
+            SDL_PauseAudioDevice(audio, 0);
+            return true;
+        });
+        if (!opened) std::fprintf(stderr, "korvane: no sound device; the desktop stays silent\n");
     }
 
     // The window system's message comes just before the event SDL makes of it.
@@ -337,22 +382,7 @@ bool sdl_presenter::open(std::string* error) {
     s.busy = make_cursor(busy_picture, 7, 7);
     if (s.arrow) SDL_SetCursor(s.arrow);
 
-    // Sound is welcome but not required: without an audio device the tones
-    // are still recorded by the graphics services, just not heard.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        want.callback = &tone_player::fill;
-        want.userdata = &s.player;
-        s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (s.audio) {
-            s.player.rate = have.freq;
-            SDL_PauseAudioDevice(s.audio, 0);
-        }
-    }
+    s.open_audio();
     SDL_RenderClear(s.renderer);
     SDL_RenderPresent(s.renderer);
     return true;

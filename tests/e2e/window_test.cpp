@@ -4,6 +4,7 @@
 // closing it quits the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -50,10 +51,12 @@ TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_qu
     ASSERT_TRUE(headless.frame("menu.png").valid());
     ASSERT_TRUE(headless.frame("disk.png").valid());
 
-    // The pointer starts outside the window, where it touches nothing.
+    // The pointer starts outside the window, where it touches nothing. The
+    // sound is whatever the machine has: none on a build machine, where the
+    // sound libraries' search must not fill standard error.
     ASSERT_TRUE(x.tool({"xdotool", "mousemove", "0", "0"}));
-    sessions::running_program program =
-        s.start_window({"--scale", std::to_string(scale)}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    s.unset_environment = {"SDL_AUDIODRIVER"};
+    sessions::running_program program = s.start_window({"--scale", std::to_string(scale)}, {{"DISPLAY", x.name()}});
     std::optional<unsigned long> window = x.find_window("Korvane", 20s);
     ASSERT_TRUE(window) << "no window appeared; " << program.error_text();
 
@@ -69,6 +72,8 @@ TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_qu
     std::optional<int> code = program.wait(20s);
     ASSERT_TRUE(code) << "closing the window did not end the program";
     EXPECT_EQ(*code, 0) << program.error_text();
+    const std::string said = program.error_text();
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace
