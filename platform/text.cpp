@@ -68,6 +68,33 @@ void field_to_name(const char* field, char* name) {
 }
 
 namespace {
+// Characters DOS allows in a name besides letters and digits.
+bool is_dos_name_char(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return c != 0 && *find_char("!#$%&'()-@^_`{}~", c) != 0;
+}
+
+// Name characters from `from` up to `end`, then nothing but blanks; at
+// least `least` of them. -> their count, or -1 when the part breaks the rule.
+int name_part(const char* from, const char* end, int least) {
+    const char* p = from;
+    while (p < end && is_dos_name_char(*p)) ++p;
+    int count = int(p - from);
+    while (p < end && *p == ' ') ++p;
+    return p == end && count >= least ? count : -1;
+}
+}  // namespace
+
+std::int16_t field_holds_dos_name(const char* field) {
+    const char* end = field + text_length(field);
+    const char* base_end = end - field > 8 ? field + 8 : end;
+    if (name_part(field, base_end, 1) < 0) return 0;
+    // The extension follows the base's padding directly: a blank before or
+    // inside it would be part of the name field_to_name builds.
+    return name_part(base_end, end, 0) == end - base_end;
+}
+
+namespace {
 bool pattern_end(const char* p) { return *p == 0 || *p == ','; }
 
 // One pattern of a list against a name, as the shell has always matched

@@ -32,6 +32,12 @@ void format_text(char* destination, const char* pattern, const std::uint16_t* ar
 // blanks, then the extension, no dot) and back.
 void name_to_field(const char* name, char* field);
 void field_to_name(const char* field, char* name);
+// 1 when field_to_name makes of the field exactly the name it shows, one
+// a DOS disk can hold: a base of 1 to 8 name characters padded with blanks,
+// then up to 3 name characters of extension with no blank among them. A
+// blank inside the base, a blank in the extension or a character DOS does
+// not allow ('.', '\\', ':', '*', '?', ...) gives 0.
+std::int16_t field_holds_dos_name(const char* field);
 
 // 1 when one of the comma-separated patterns matches the name, else 0.
 std::int16_t wildcard_match(const char* pattern_list, const char* name);

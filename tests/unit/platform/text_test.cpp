@@ -111,6 +111,34 @@ TEST(name_field, an_overlong_name_never_outgrows_the_field) {
     EXPECT_STREQ(field, "ABCDEFGHLON");
 }
 
+// What a user may leave in an edited name field: only a field that
+// field_to_name turns into the very name it shows is a name for the disk.
+TEST(name_field, only_names_a_dos_disk_holds_as_shown) {
+    struct {
+        const char* field;
+        int holds;
+    } cases[] = {
+        {"README  TXT", 1},
+        {"README", 1},
+        {"ABCDEFGHXYZ", 1},
+        {"A       B", 1},
+        {"NEW-1_{}", 1},
+        {"", 0},                 // no name at all
+        {"        TXT", 0},      // an extension without a base
+        {"AB CD", 0},            // a blank inside the base would be dropped
+        {"ABC      X", 0},       // a blank before the extension would be kept
+        {"ABCDEFGHX Y", 0},      // and one inside it
+        {"..", 0},
+        {"A\\B", 0},
+        {"C:X", 0},
+        {"A*", 0},
+        {"A?B", 0},
+        {"A.B", 0},
+        {"A+B", 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(field_holds_dos_name(c.field), c.holds) << '"' << c.field << '"';
+}
+
 TEST(wildcard_match, pattern_lists) {
     struct {
         const char* list;

@@ -70,13 +70,27 @@ TEST(text_line, a_name_without_terminator_stops_at_its_field) {
     EXPECT_GE(n, 44);
 }
 
+TEST(text_line, two_digits_with_a_leading_zero_and_never_a_third) {
+    struct row {
+        std::uint16_t value;
+        const char* text;
+    };
+    for (row r : {row{0, "00"}, row{7, "07"}, row{9, "09"}, row{10, "10"}, row{59, "59"}, row{99, "99"},
+                  row{107, "07"}}) {
+        char text[4] = {'x', 'x', 'x', 'x'};
+        two_digits(r.value, text);
+        EXPECT_STREQ(text, r.text) << r.value;
+    }
+}
+
 TEST(text_line, twelve_hour_clock_and_two_digit_years) {
     struct row {
         std::uint16_t time;
         const char* text;
     };
     for (row r : {row{packed_time(0, 5), "1205am"}, row{packed_time(1, 0), "0100am"}, row{packed_time(11, 59), "1159am"},
-                  row{packed_time(12, 30), "1230pm"}, row{packed_time(13, 1), "0101pm"},
+                  row{packed_time(12, 0), "1200pm"}, row{packed_time(12, 30), "1230pm"}, row{packed_time(13, 1), "0101pm"},
+                  row{packed_time(13, 7), "0107pm"},
                   row{packed_time(23, 59, 58), "1159pm"}}) {
         char text[8];
         format_time(r.time, text);
@@ -87,7 +101,8 @@ TEST(text_line, twelve_hour_clock_and_two_digit_years) {
         const char* text;
     };
     for (date_row r : {date_row{packed_date(1987, 5, 14), "051487"}, date_row{packed_date(1985, 1, 1), "010185"},
-                       date_row{packed_date(2003, 10, 9), "100903"}, date_row{packed_date(2107, 12, 31), "123107"}}) {
+                       date_row{packed_date(2003, 10, 9), "100903"}, date_row{packed_date(1999, 12, 31), "123199"},
+                       date_row{packed_date(2000, 1, 1), "010100"}, date_row{packed_date(2107, 12, 31), "123107"}}) {
         char text[8];
         format_date(r.date, text);
         EXPECT_STREQ(text, r.text);
