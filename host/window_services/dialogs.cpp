@@ -91,11 +91,14 @@ dialog_session::field_shape dialog_session::shape_of(int n) const {
         s.capacity = limit;
         for (int i = 0; i <= limit; ++i) s.columns.push_back(i);
     } else {
-        for (int i = 0; i < int(tmpl.size()); ++i)
+        for (int i = 0; i < int(tmpl.size()); ++i) {
             if (tmpl[std::size_t(i)] == '_' && s.capacity < limit) {
                 s.columns.push_back(i);
                 ++s.capacity;
+            } else if (tmpl[std::size_t(i)] == '.' && s.second_part < 0 && s.capacity > 0 && s.capacity < limit) {
+                s.second_part = s.capacity;
             }
+        }
         s.columns.push_back(s.columns.empty() ? int(tmpl.size()) : s.columns.back() + 1);
     }
     s.validation = d.validation ? m.read_string(d.validation, std::size_t(s.capacity) + 1) : std::string();
@@ -199,6 +202,15 @@ void dialog_session::key(std::uint16_t code, std::uint16_t shift) {
     } else if (scan == keys::escape_scan) {
         v.clear();
         at = 0;
+        changed = true;
+    } else if (typed == '.' && s.second_part >= 0 && at <= s.second_part &&
+               !validated_char(typed, s.validation[std::size_t(std::min(at, s.capacity - 1))])) {
+        // A dot the field does not take ends the first part, as it does in a
+        // file name: blanks fill it to the template's '.', and the cursor
+        // goes on to the second part, which is kept.
+        std::string rest = int(v.size()) > s.second_part ? v.substr(std::size_t(s.second_part)) : std::string();
+        v = v.substr(0, std::size_t(at)) + std::string(std::size_t(s.second_part - at), ' ') + rest;
+        at = s.second_part;
         changed = true;
     } else if (typed != 0 && int(v.size()) < s.capacity) {
         if (char c = validated_char(typed, s.validation[std::size_t(at)])) {

@@ -58,6 +58,9 @@ private:
         int capacity = 0;          // characters the value may hold
         std::string validation;    // one class character per position
         std::vector<int> columns;  // display column of each position, and one past the last
+        // The position after a '.' that the template puts between two runs of
+        // '_' (the extension of a file name field), or -1.
+        int second_part = -1;
     };
     field_shape shape_of(int n) const;
     std::string value_of(int n) const;

@@ -121,6 +121,33 @@ TEST_F(dialog_fixture, editing_keys_move_the_cursor_and_remove_characters) {
     EXPECT_EQ(value(1), "ZAXDQ");
 }
 
+// A file name field: "________.___". A dot ends the base where the cursor
+// is, blanks fill it, and the extension that was there stays.
+TEST_F(dialog_fixture, a_dot_in_a_file_name_field_goes_on_to_the_extension) {
+    struct dot_case {
+        const char* before;
+        const char* keys;
+        const char* after;
+    } cases[] = {
+        {"", "type notes.txt\n", "NOTES   TXT"},
+        {"", "type notes.\n", "NOTES   "},
+        {"README  TXT", "key Home\nkey Right\nkey Right\ntype .\n", "RE      TXT"},
+        {"README  TXT", "key Home\nkey Right\ntype .\nkey Delete\nkey Delete\nkey Delete\ntype doc\n", "R       DOC"},
+        {"ABCDEFGHXYZ", "type .\n", "ABCDEFGHXYZ"},   // past the base a dot is refused
+    };
+    tree_object o = read_object(m.memory, tree, 1);
+    o.spec = field(11, "Name: ________.___", "FFFFFFFFFFF");
+    write_object(m.memory, tree, 1, o);
+    for (const dot_case& c : cases) {
+        text_descriptor name{};
+        read_record(m.memory, read_object(m.memory, tree, 1).spec, name);
+        m.memory.write_string(name.text, c.before);
+        script(std::string(c.keys) + "key Enter\n");
+        EXPECT_EQ(run(), 7) << c.keys;
+        EXPECT_EQ(value(1), c.after) << c.before << " / " << c.keys;
+    }
+}
+
 TEST_F(dialog_fixture, tab_and_shift_tab_go_round_the_fields) {
     script("type a\nkey Tab\ntype 7\nkey Tab\ntype b\nkey shift+Tab\ntype 8\nkey Enter\n");
     EXPECT_EQ(run(), 7);
