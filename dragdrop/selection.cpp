@@ -1,5 +1,7 @@
 #include "dragdrop/selection.h"
 
+#include "dragdrop/drag.h"
+#include "dragdrop/drag_storage.h"
 #include "dragdrop/hit_test.h"
 #include "platform/drawing.h"
 #include "platform/window_calls.h"
@@ -102,10 +104,18 @@ std::int16_t press_and_drag(std::int16_t window, tree_object* tree, std::int16_t
         ws_stretch_box(x, y, band_start_size, band_start_size, w, h);
         set_children_state(window, tree, parent, -1, rect{x, y, w, h}, clip, selected, 1, 1);
     } else if (tree[hit].state & selected) {
-        // FIXME: here the selection is to be dragged, giving the window and
-        // the object under the release point (target) and, for a real drop,
-        // the window as result. Dragging does not exist yet: the press only
-        // waits for the button to come up and drops nothing.
+        std::int16_t count = 0, template_count = 0, box_x = 0, box_y = 0, over = 0;
+        std::int16_t* points = drag_points();
+        collect_drag_points(tree, parent, count, points);
+        const std::int16_t* outline = drag_outline_of(parent, template_count);
+        drag_outlines(x, y, metrics().desk_rect, template_count, outline, count, points, box_x, box_y, over, target);
+        if (over != 0 && over == window && target == hit) {
+            // Dropped on itself.
+        } else if (over == 0 && window == 0 && target == desktop_object) {
+            move_desktop_icons(tree, parent, box_x, box_y, points);
+        } else {
+            result = over;
+        }
     }
     // A press on an object that is not selected (disabled, or just let go
     // with shift) does nothing more. Every press ends when the button is up.

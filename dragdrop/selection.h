@@ -39,9 +39,11 @@ void click_select(std::int16_t window, tree_object* tree, std::int16_t parent, s
                   std::int16_t keys, const rect& clip);
 
 // What a press does while the button stays down: on the background a rubber
-// band selects what it touches; on a selected object the press waits for
-// the button to come up. In every case the position and shift keys at the
-// release are written back. -> the window handle a drop went to (0 the
-// desktop), or -1 for no drop; `target` gets the object under the release.
+// band selects what it touches; on a selected object the selection is
+// dragged, and desktop icons released on the desktop's background move
+// there. In every case the position and shift keys at the release are
+// written back. -> the window handle a drop went to (0 the desktop), or -1
+// for no drop (a band, icons moved, an object dropped on itself); `target`
+// gets the object under the release.
 std::int16_t press_and_drag(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t& x,
                             std::int16_t& y, std::int16_t& keys, const rect& clip, std::int16_t& target);

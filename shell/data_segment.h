@@ -14,6 +14,7 @@
 
 #include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
+#include "dragdrop/drag_storage.h"
 #include "frame/frame_storage.h"
 #include "shell/keyboard_storage.h"
 #include "launch/launch_storage.h"
@@ -31,7 +32,8 @@
     record(frame_storage, frame)             \
     record(windows_storage, windows)         \
     record(launch_storage, launch)           \
-    record(keyboard_storage, keyboard)
+    record(keyboard_storage, keyboard)       \
+    record(dragdrop_storage, dragdrop)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

@@ -1,3 +1,4 @@
+#include "dragdrop/drop_actions.h"
 #include "dragdrop/hit_test.h"
 #include "dragdrop/selection.h"
 #include "frame/frame.h"
@@ -85,11 +86,11 @@ std::int16_t handle_button(std::int16_t clicks, std::int16_t x, std::int16_t y, 
             std::int16_t px = x, py = y, keys = shift, target = -1;
             std::int16_t drop_window =
                 press_and_drag(current_window(), screen_tree(), current_root(), px, py, keys, work, target);
-            // FIXME: a drop (drop_window not -1) belongs to the drop actions,
-            // with the source window, drop_window, its root (1 for the
-            // desktop) and target. They do not exist yet, and until dragging
-            // does press_and_drag reports no drop.
-            static_cast<void>(drop_window);
+            if (drop_window != -1) {
+                const desk_window* target_window = window_of_handle(drop_window);
+                std::int16_t root = target_window ? target_window->root : desktop_object;
+                drop_dispatch(current_window(), drop_window, root, target);
+            }
         }
     }
     update_menu_state(menu_tree());

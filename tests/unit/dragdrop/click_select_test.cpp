@@ -1,5 +1,6 @@
 // The selection rules of a press, the rubber band and deselection, on
 // desktop icons of the real screen tree through the window services.
+#include "config/desktop_icons.h"
 #include "dragdrop/selection.h"
 #include "tests/unit/dragdrop/selection_fixture.h"
 
@@ -183,7 +184,7 @@ TEST_F(click_fixture, a_press_on_the_background_stretches_a_band_that_starts_a_n
     });
 }
 
-TEST_F(click_fixture, a_press_held_on_a_selected_item_waits_for_the_release_and_drops_nothing) {
+TEST_F(click_fixture, a_press_held_on_a_selected_icon_drags_it_to_the_nearest_grid_place_on_the_background) {
     run("move 232 110\npress\nmove 260 150\nrelease\n", [&] {
         place_icons();
         ws_mouse press;
@@ -191,11 +192,19 @@ TEST_F(click_fixture, a_press_held_on_a_selected_item_waits_for_the_release_and_
         click(press.x, press.y, press.shift);
         EXPECT_EQ(selected_children(desktop_object), selection{b});
         std::int16_t x = press.x, y = press.y, keys = press.shift, target = 0;
-        EXPECT_EQ(press_and_drag(0, screen_tree(), desktop_object, x, y, keys, desk_work_area(), target), -1);
+        EXPECT_EQ(press_and_drag(0, screen_tree(), desktop_object, x, y, keys, desk_work_area(), target), -1)
+            << "icons moved on the desktop are no drop";
+        EXPECT_EQ(target, desktop_object);
         EXPECT_EQ(selected_children(desktop_object), selection{b});
         EXPECT_EQ(count_of(ws_op::stretch_box), 0);
         EXPECT_EQ(x, 260);
         EXPECT_EQ(y, 150);
+        // The box moved with the pointer by (28, 40) from the icon's corner.
+        std::int16_t grid_x = 0, grid_y = 0;
+        snap_to_grid(228, 140, &grid_x, &grid_y);
+        EXPECT_EQ(screen_tree()[b].x, grid_x);
+        EXPECT_EQ(screen_tree()[b].y, grid_y);
+        EXPECT_EQ(screen_tree()[a].x, 100) << "an unselected icon stays";
     });
 }
 

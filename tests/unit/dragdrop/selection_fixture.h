@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/config_storage.h"
+#include "config/desktop_icons.h"
 #include "dirs/dirs_storage.h"
 #include "frame/frame_storage.h"
 #include "platform/drawing.h"
@@ -114,5 +115,7 @@ private:
         d.label_w = cell_w;
         d.label_h = cell_h - image_h;
         icon_table()[0] = d;
+        // The desktop grid and the drag outlines come from that icon.
+        desktop_grid_setup();
     }
 };

@@ -1,0 +1,30 @@
+#pragma once
+// The static storage of dragging, one record in the data segment: the
+// corners of the dragged objects, the drop target lit under the pointer and
+// the one-letter text a disk's erase confirmation shows.
+#include <cstdint>
+
+// At most this many selected objects are drawn and moved; further selected
+// objects still take part in what a drop does.
+constexpr int drag_point_limit = 60;
+
+// The drop target shown selected while the pointer is over it; object 0
+// means none.
+struct drop_highlight {
+    std::int16_t window;   // handle, 0 the desktop
+    std::int16_t parent;   // the window's root, 1 the desktop
+    std::int16_t object;
+};
+
+struct dragdrop_storage {
+    // x, y pairs: the top-left corners of the selected objects, first on the
+    // screen, then relative to the drag box.
+    std::int16_t drag_points[2 * drag_point_limit];
+    drop_highlight lit;
+    // A drive letter and its terminator, handed to an alert by near address.
+    char drive_text[2];
+};
+
+dragdrop_storage& dragdrop_data();
+
+inline std::int16_t* drag_points() { return dragdrop_data().drag_points; }

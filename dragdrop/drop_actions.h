@@ -1,0 +1,48 @@
+#pragma once
+// The drop actions: what a release of dragged objects does, by where the
+// drag started and where it ended. Items of a directory window dropped on a
+// window or a folder item are copied there, on a disk icon to its root, on
+// the trash deleted; a disk icon dropped on a window or on another disk has
+// its whole root copied, on the trash erased after a confirmation. A drop
+// never moves files: it copies or deletes.
+//
+// Windows are window handles, 0 the desktop. Each action is a function of
+// its own, so that a command (a key, say) can drop the selection as a drag
+// would.
+#include <cstdint>
+
+#include "windows/windows_storage.h"
+
+struct app_entry;
+struct dir_entry;
+
+namespace drop_alerts {
+constexpr std::int16_t trash_on_icon = 22, erase_disk = 23, items_on_desktop = 25, trash_on_window = 26;
+}
+
+// Hands a drop to its action by source and target. target_root is the
+// target window's root (1 for the desktop); a target object equal to it is
+// the background, -1 nothing at all (a window's frame), which does nothing.
+// -> 0.
+std::int16_t drop_dispatch(std::int16_t source_window, std::int16_t target_window, std::int16_t target_root,
+                           std::int16_t target_object);
+
+// Window items onto a window: into its folder, or into the folder item
+// they were dropped on.
+void drop_to_window(std::int16_t source_window, std::int16_t target_window, std::int16_t target_object);
+// Window items onto a desktop icon: a disk takes a copy in its root, the
+// trash deletes them.
+void drop_to_desktop_icon(std::int16_t source_window, std::int16_t target_object);
+// The selected disk icons onto a window: the first disk's root is copied
+// there (alert 26 for the trash met before it).
+void drop_disks_to_window(std::int16_t target_window, std::int16_t target_object);
+// The selected disk icons onto another desktop icon: the first disk's root
+// is copied onto a disk, or erased onto the trash once alert 23 is answered
+// with its first button (alert 22 for the trash among them).
+void drop_disks_to_desktop_icon(std::int16_t target_object);
+
+// The whole root of the disk of `icon` copied into the window's folder
+// (window not null) or handed to the icon (a disk or the trash). The
+// desktop's selection is cleared afterwards. -> 1 when an operation ran.
+std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
+                                  std::int16_t target_object);
