@@ -87,7 +87,7 @@ std::int16_t handle_button(std::int16_t clicks, std::int16_t x, std::int16_t y, 
             std::int16_t drop_window =
                 press_and_drag(current_window(), screen_tree(), current_root(), px, py, keys, work, target);
             if (drop_window != -1) {
-                const desk_window* target_window = window_of_handle(drop_window);
+                const desk_window* target_window = drop_window != 0 ? window_of_handle(drop_window) : nullptr;
                 std::int16_t root = target_window ? target_window->root : desktop_object;
                 drop_dispatch(current_window(), drop_window, root, target);
             }
