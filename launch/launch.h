@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "config/config_storage.h"
+#include "launch/diskette_drive.h"
 #include "platform/far_memory.h"
 
 // Resource items of launching.
@@ -46,5 +47,19 @@ std::int16_t interpreter_command(const char* base_name, const char* tail, std::i
 std::int16_t run_program(std::int16_t graphics, std::int16_t launch_mode, std::int16_t window_handle,
                          std::int16_t icon_object);
 std::int16_t shell_run(std::int16_t graphics, std::int16_t launch_mode, far_address program, far_address tail);
+// The Format command for a selected desktop icon: only a disk whose drive
+// the disk system marks as a diskette, after alert 20; the formatter along
+// the search path runs unattended while the shell waits. Windows on the
+// drive are read again; a formatter that failed or left files gets alert
+// 37. -> 0, the shell keeps running.
+std::int16_t format_disk(std::int16_t object);
+// The handlers installed, the formatter run, the handlers removed; -> 1 when
+// it ran and ended with exit code 0.
+std::int16_t format_unattended(std::int16_t object);
+// Runs the prepared program_name and command_tail with launch mode 0, with
+// a pad of memory in front when the formatter would load at offset E900h or
+// more of a 64 KiB region; -> 1 when it ran and ended with exit code 0.
+std::int16_t run_formatter(std::int16_t object);
+
 // Nothing to run next: the shell is about to end.
 std::int16_t shell_quit(const char* program, const std::uint8_t* tail);

@@ -163,6 +163,19 @@ std::uint16_t dos_free(far_address block) {
     return dos_registers().ax;
 }
 
+std::int16_t dos_removable(std::uint16_t drive) {
+    dos_registers().ax = 0x4408;
+    dos_registers().bx = drive & 0xFF;
+    dos_call();
+    return !dos_error_flag() && dos_registers().ax == 0 ? 1 : 0;
+}
+
+std::uint16_t dos_exit_code() {
+    dos_registers().ax = 0x4D00;
+    dos_call();
+    return dos_registers().ax & 0xFF;
+}
+
 void dos_volume_label(std::uint16_t drive, char* out) {
     platform_storage& p = platform_data();
     dos_set_dta(far_address_of(p.label_area));

@@ -53,6 +53,12 @@ std::uint16_t dos_paragraphs_for(std::uint32_t size);
 std::uint32_t dos_largest_block();
 std::uint16_t dos_free(far_address block);                               // 49h
 
+// 4408h for a drive (0 default, 1 = A:): 1 when its medium is removable (a
+// diskette), 0 when fixed or when the drive is not there (the flag then set).
+std::int16_t dos_removable(std::uint16_t drive);
+// 4Dh: the exit code of the program that ended last.
+std::uint16_t dos_exit_code();
+
 // The volume label of a drive (0 default, 1 = A:) through an extended FCB
 // search (11h): empty when there is none, else exactly 11 characters with
 // trailing blanks kept. `out` needs 12 bytes. Leaves the transfer area set

@@ -131,14 +131,15 @@ std::int16_t file_command(std::int16_t item) {
     case menu_items::close_window:
         if (w) close_level(w, 1);
         return 0;
+    case menu_items::format_disk:
+        return s ? format_disk(s) : 0;
     case menu_items::output:
         return output_command();
     case menu_items::quit:
         shell_quit(program_name(), command_tail());
         return 1;
     default:
-        // New folder and Format disk arrive with the file operations and the
-        // formatter.
+        // New folder arrives with the file operations.
         return 0;
     }
 }

@@ -3,6 +3,7 @@
 #include "config/config_storage.h"
 #include "config/registry.h"
 #include "frame/frame_storage.h"
+#include "launch/diskette_drive.h"
 #include "platform/window_calls.h"
 #include "windows/screen_tree.h"
 
@@ -36,8 +37,10 @@ const std::int16_t* list_for(const app_entry* entry, std::int16_t is_program) {
     case item_kinds::folder:
         return menu_lists::folder;
     case item_kinds::disk:
-        // Disk icon 1 stands for a disk that can be formatted.
-        return entry->icon == 1 ? menu_lists::formattable_disk : menu_lists::other_disk;
+        // Disk icon 1 stands for a disk that can be formatted, but Install
+        // icon can give it to a hard disk: the drive must be a diskette too.
+        return entry->icon == 1 && drive_is_diskette(char(entry->drive)) ? menu_lists::formattable_disk
+                                                                         : menu_lists::other_disk;
     case item_kinds::trash:
         return menu_lists::trash;
     default:

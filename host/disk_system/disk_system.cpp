@@ -26,6 +26,7 @@ const dos_table& functions() {
         add_folder_functions(t);
         add_find_functions(t);
         add_process_functions(t);
+        add_device_functions(t);
         return t;
     }();
     return table;

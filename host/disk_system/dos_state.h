@@ -87,5 +87,6 @@ void add_file_functions(dos_table& table);
 void add_folder_functions(dos_table& table);
 void add_find_functions(dos_table& table);
 void add_process_functions(dos_table& table);
+void add_device_functions(dos_table& table);
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // Program functions: find area (1Ah, 2Fh), vectors (25h, 35h), version
-// (30h), memory blocks (48h, 49h, 4Ah), 4Bh, 4Ch and 62h.
+// (30h), memory blocks (48h, 49h, 4Ah), 4Bh, 4Ch, 4Dh and 62h.
 #include "host/disk_system/dos_state.h"
 
 namespace host {
@@ -72,6 +72,12 @@ void end_program(dos_state& s, registers& r) {   // 4Ch
     r.succeed();
 }
 
+// AL: the exit code of the program that ended last, AH: 0, a normal end.
+void return_code(dos_state& s, registers& r) {   // 4Dh
+    r.ax = s.m.last_exit_code();
+    r.succeed();
+}
+
 void program_prefix(dos_state& s, registers& r) {   // 62h
     r.bx = s.psp();
 }
@@ -89,6 +95,7 @@ void add_process_functions(dos_table& t) {
     t[0x4A] = resize;
     t[0x4B] = execute;
     t[0x4C] = end_program;
+    t[0x4D] = return_code;
     t[0x62] = program_prefix;
 }
 

@@ -108,6 +108,7 @@ program_run machine::run_program(const program_entry& entry, const std::string& 
     for (auto& listener : on_program_end) listener(psp);
     arena.release_owned_by(psp);
     psp_stack_.pop_back();
+    last_exit_code_ = code;
     return {true, 0, code};
 }
 

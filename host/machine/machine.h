@@ -43,6 +43,8 @@ public:
     // Function 4Ch: records the exit code of the running program.
     void end_program(std::uint8_t exit_code);
     bool program_ended() const { return !psp_stack_.empty() && psp_stack_.back().ended; }
+    // The exit code of the program that ended last (function 4Dh), 0 before any.
+    std::uint8_t last_exit_code() const { return last_exit_code_; }
     // Called with the PSP of every program that ends, before its memory is freed.
     std::vector<std::function<void(std::uint16_t)>> on_program_end;
 
@@ -57,6 +59,7 @@ private:
     std::uint32_t services_next_;
     std::vector<registered_program> programs_;
     std::vector<running> psp_stack_;
+    std::uint8_t last_exit_code_ = 0;
 };
 
 // The machine the traps of this thread reach. Boot and test fixtures set it

@@ -81,6 +81,7 @@ protected:
 };
 
 TEST_F(selection_test, clicks_shift_clicks_and_the_band_select_desktop_icons_and_the_menu_follows) {
+    s.add_diskette();   // Format follows the drive: A: must be a diskette for it
     const int hard = icon("Hard disk")["object"], diskette = icon("Diskette")["object"], trash = icon("Trash")["object"];
     const json& hard_rect = icon("Hard disk")["rect"];
     const json& diskette_rect = icon("Diskette")["rect"];

@@ -1,12 +1,16 @@
 // The menu state from the selection, and the Output command's list, on the
 // real menu bar of KORVANE.RSC through the window services.
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "config/registry.h"
 #include "dirs/dirs.h"
+#include "host/disk_system/disk_system.h"
 #include "platform/text.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_state.h"
@@ -19,13 +23,13 @@ using items = std::set<std::int16_t>;
 // The menu items the rules can change, and the two they never touch.
 const std::int16_t ruled_items[] = {18, 19, 21, 22, 23, 25, 26, 27, 29, 30, 32, 33, 34, 35, 37, 38, 40};
 
-// Desktop icons for the hard disk (icon 0), the diskette (icon 1) and the
-// trash; a window showing C:\LETTERS with a program, a text, a document of
+// Desktop icons for the hard disk C: (icon 0), the diskette A: (icon 1), the
+// hard disk given the diskette's icon and the trash; a window showing C:\LETTERS with a program, a text, a document of
 // an installed program, a folder and a file no entry matches.
 class menu_fixture : public selection_fixture {
 protected:
     static constexpr std::int16_t window_handle = 7, window_root = 2;
-    std::int16_t hard = 0, diskette = 0, trash = 0;
+    std::int16_t hard = 0, diskette = 0, hard_as_diskette = 0, trash = 0;
     std::vector<std::int16_t> lines;   // by file name order below
     folder_list* folder = nullptr;
     unsigned pool_used = 0;
@@ -50,11 +54,30 @@ protected:
         e->x = e->y = 0;
         return e;
     }
-    std::int16_t desktop_icon(std::uint16_t kind, std::int16_t icon, const char* label, std::int16_t y) {
+    std::int16_t desktop_icon(std::uint16_t kind, std::int16_t icon, const char* label, std::int16_t y,
+                              char drive = 0) {
         std::int16_t n = add_icon(0, y);
         app_entry* e = entry(kind, app_flags::desktop, label, "", icon);
         e->object = n;
+        e->drive = std::uint16_t(drive);
         return n;
+    }
+
+    // The disk system marks A: a diskette; C: is a hard disk.
+    std::filesystem::path drives_folder;
+    std::unique_ptr<host::disk_system> disks;
+    void SetUp() override {
+        drives_folder = std::filesystem::temp_directory_path() / ("korvane-menu-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(drives_folder);
+        disks = std::make_unique<host::disk_system>(
+            machine, std::vector<host::drive_setting>{{'A', drives_folder, true, ""}, {'C', drives_folder, false, ""}});
+        disks->set_console_echo(false);
+        disks->install();
+    }
+    void TearDown() override {
+        selection_fixture::TearDown();
+        disks.reset();
+        std::filesystem::remove_all(drives_folder);
     }
 
     void build(bool window_open) {
@@ -64,8 +87,9 @@ protected:
         entry(item_kinds::file, 0, "", "*.TXT");             // texts
         entry(item_kinds::file, 0, "*.EXE", "");             // programs
         entry(item_kinds::file, 0, "EDIT.EXE", "*.DOC");     // an installed program and its documents
-        hard = desktop_icon(item_kinds::disk, 0, "Hard disk", 20);
-        diskette = desktop_icon(item_kinds::disk, 1, "Diskette", 70);
+        hard = desktop_icon(item_kinds::disk, 0, "Hard disk", 20, 'C');
+        diskette = desktop_icon(item_kinds::disk, 1, "Diskette", 70, 'A');
+        hard_as_diskette = desktop_icon(item_kinds::disk, 1, "Work", 120, 'C');
         trash = desktop_icon(item_kinds::trash, 2, "Trash", 400);
         if (!window_open) return;
 
@@ -127,6 +151,8 @@ TEST_F(menu_fixture, with_no_window_open_the_desktop_selection_decides) {
             {"nothing", {}, with(view_items, {26, 27, 40})},
             {"a disk that cannot be formatted", {hard}, with(view_items, {18, 19, 27, 37, 40})},
             {"a formattable disk", {diskette}, with(view_items, {18, 19, 25, 27, 37, 40})},
+            // Format follows the drive, not the icon Install icon gave it.
+            {"a hard disk with the diskette icon", {hard_as_diskette}, with(view_items, {18, 19, 27, 37, 40})},
             {"the trash", {trash}, with(view_items, {19, 27, 40})},
             {"two disks", {hard, diskette}, with(view_items, {27, 40})},
         };
