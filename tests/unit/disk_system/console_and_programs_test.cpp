@@ -1,4 +1,5 @@
-// Console functions, vectors, memory blocks and the end of a program.
+// Console functions, vectors, memory blocks, the end of a program and its
+// exit code, and whether a drive is removable.
 #include "tests/unit/disk_system/dos_fixture.h"
 
 namespace host::testing {
@@ -215,6 +216,40 @@ TEST_F(programs, end_gives_the_exit_code_and_frees_what_the_program_held) {
             m.end_program(0);
         },
         "");
+}
+
+TEST_F(programs, the_exit_code_of_the_program_that_ended_last) {
+    EXPECT_EQ(call(0x4D00).ax, 0);   // none has ended yet
+    for (std::uint8_t code : {3, 0}) {
+        m.run_program([&](std::uint16_t) { m.end_program(code); }, "");
+        registers r = call(0x4D00);
+        EXPECT_FALSE(r.carry());
+        EXPECT_EQ(r.ax, code);   // AH 0: it ended normally
+    }
+}
+
+TEST_F(programs, only_a_diskette_is_removable) {
+    temp_folder a;
+    ASSERT_TRUE(dos->map_drive({'A', a.path(), true, ""}));
+    struct row {
+        std::uint16_t ax;
+        std::uint8_t bl;
+        bool carry;
+        std::uint16_t answer;   // AX: 0 removable, 1 fixed, else the error
+    } rows[] = {
+        {0x4408, 1, false, 0},                          // A:, a diskette
+        {0x4408, 3, false, 1},                          // C:, a hard disk
+        {0x4408, 0, false, 1},                          // the current drive, C:
+        {0x4408, 2, true, dos_error::invalid_drive},    // B: is not there
+        {0x4400, 1, true, dos_error::invalid_function}, // other device requests are not answered
+    };
+    for (const row& r : rows) {
+        registers in;
+        in.bx = r.bl;
+        registers out = call(r.ax, in);
+        EXPECT_EQ(out.carry(), r.carry) << r.ax << " " << int(r.bl);
+        EXPECT_EQ(out.ax, r.answer) << r.ax << " " << int(r.bl);
+    }
 }
 
 TEST_F(programs, version_and_unknown_functions) {
