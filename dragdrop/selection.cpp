@@ -102,7 +102,18 @@ std::int16_t press_and_drag(std::int16_t window, tree_object* tree, std::int16_t
         // always starts a new one: shift does not extend it.
         std::int16_t w = 0, h = 0;
         ws_stretch_box(x, y, band_start_size, band_start_size, w, h);
-        set_children_state(window, tree, parent, -1, rect{x, y, w, h}, clip, selected, 1, 1);
+        // A band dragged left or up comes back with a negative size: it
+        // ends at the press point.
+        rect band{x, y, w, h};
+        if (band.w < 0) {
+            band.w = std::int16_t(-band.w);
+            band.x = std::int16_t(x - band.w + 1);
+        }
+        if (band.h < 0) {
+            band.h = std::int16_t(-band.h);
+            band.y = std::int16_t(y - band.h + 1);
+        }
+        set_children_state(window, tree, parent, -1, band, clip, selected, 1, 1);
     } else if (tree[hit].state & selected) {
         std::int16_t count = 0, template_count = 0, box_x = 0, box_y = 0, over = 0;
         std::int16_t* points = drag_points();

@@ -1,6 +1,7 @@
 #include "host/window_services/effects.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "host/window_services/frames.h"
@@ -66,14 +67,21 @@ ws_rect effects::follow_pointer(int x, int y, const std::function<ws_rect(int, i
 }
 
 std::pair<int, int> effects::rubber_band(int x, int y, int w, int h) {
+    // The band is the rectangle between the press point and the pointer, in
+    // whichever direction the pointer went, inside the bound; it never
+    // shrinks below w by h. Along an axis where it lies left of or above the
+    // press point its size comes back negative.
+    auto span = [](int from, int to, int smallest, int low, int high) {
+        int end = std::clamp(to, low, high - 1);
+        int size = std::max(smallest, std::abs(end - from) + 1);
+        return end < from ? std::pair{from - size + 1, size} : std::pair{from, size};
+    };
     ws_rect r = follow_pointer(x, y, [&](int dx, int dy) {
-        // The corner follows the pointer, right and down from the press
-        // point, inside the bound; the box never shrinks below w by h.
-        int right = std::min(x + dx + 1, bound_.right());
-        int bottom = std::min(y + dy + 1, bound_.bottom());
-        return ws_rect{x, y, std::max(w, right - x), std::max(h, bottom - y)};
+        auto [left, across] = span(x, x + dx, w, bound_.x, bound_.right());
+        auto [top, down] = span(y, y + dy, h, bound_.y, bound_.bottom());
+        return ws_rect{left, top, across, down};
     });
-    return {r.w, r.h};
+    return {r.x < x ? -r.w : r.w, r.y < y ? -r.h : r.h};
 }
 
 ws_rect effects::drag_along(const ws_rect& track, const ws_rect& thumb, bool vertical, int x, int y) {

@@ -333,6 +333,32 @@ TEST_F(selection_test, the_view_items_move_one_check_mark_in_each_group) {
     EXPECT_FALSE(checked(out.dump("back.json"), by_name));
 }
 
+TEST_F(selection_test, a_band_is_the_rectangle_between_press_and_pointer_in_every_direction) {
+    const int hard = icon("Hard disk")["object"], diskette = icon("Diskette")["object"];
+    const json& h = icon("Hard disk")["rect"];
+    const json& d = icon("Diskette")["rect"];
+    // Two corners on the desktop background: beside the hard disk's image
+    // (a transparent pixel of its cell) and right of and below the diskette.
+    const int left = h[0].get<int>() + 1, top = h[1].get<int>() + 1;
+    const int right = d[0].get<int>() + d[2].get<int>() + 4, bottom = d[1].get<int>() + d[3].get<int>() + 4;
+    const struct {
+        const char* way;
+        int from_x, from_y, to_x, to_y;
+    } bands[] = {
+        {"down and right", left, top, right, bottom},
+        {"up and left", right, bottom, left, top},
+        {"up and right", left, bottom, right, top},
+        {"down and left", right, top, left, bottom},
+    };
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.way);
+        sessions::outcome out =
+            s.run("drag " + point(b.from_x, b.from_y) + " " + point(b.to_x, b.to_y) + "\ndump band.json\n");
+        ASSERT_EQ(out.exit_code, 0) << out.summary();
+        EXPECT_EQ(selected(out.dump("band.json")), (std::set<int>{hard, diskette}));
+    }
+}
+
 TEST_F(selection_test, a_band_in_the_text_view_selects_the_lines_it_crosses) {
     for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) s.put_file('C', name, "text");
     const std::string open_as_text =

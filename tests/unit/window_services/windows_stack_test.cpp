@@ -403,9 +403,10 @@ TEST(effects, rubber_band_follows_the_pointer_and_leaves_the_screen_as_it_was) {
     d.events.wait_multi(r);
     EXPECT_EQ(d.fx.rubber_band(100, 100, 6, 6), (std::pair{51, 31}));
     EXPECT_TRUE(d.pixels() == before);
-    // Dragged up and left, it keeps its smallest size.
+    // Dragged up and left, it spans the press point and the pointer: its
+    // sizes come back negative.
     d.events.wait_multi(r);
-    EXPECT_EQ(d.fx.rubber_band(300, 300, 6, 6), (std::pair{6, 6}));
+    EXPECT_EQ(d.fx.rubber_band(300, 300, 6, 6), (std::pair{-101, -101}));
     EXPECT_TRUE(d.pixels() == before);
 }
 
