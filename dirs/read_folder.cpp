@@ -53,6 +53,15 @@ std::uint16_t read_folder(folder_list* list) {
     return result;
 }
 
+std::uint16_t folder_unreadable(char drive, const char* folder, const char* path) {
+    enter_path(drive, folder);
+    if (dos_error_flag()) return dos_registers().ax;
+    dos_set_dta(far_address_of(dirs_data().find_data));
+    if (dos_find_first(far_address_of(path), 0x10)) return 0;
+    std::uint16_t code = dos_registers().ax;
+    return code == dos_error_codes::no_more_files ? 0 : code;
+}
+
 std::int16_t folder_list_is_partial(const folder_list* list) {
     return list && list->found > std::uint16_t(list->count) ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "launch/launch_storage.h"
 #include "platform/dos_calls.h"
 #include "platform/text.h"
+#include "platform/window_calls.h"
 #include "windows/screen_tree.h"
 #include "windows/window_life.h"
 
@@ -72,12 +73,20 @@ std::int16_t open_disk(std::int16_t object) {
     }
     // An icon without a drive (its line had a blank) cannot be entered:
     // entering does nothing then, and the flag would tell of an earlier call.
-    enter_path(drive, "");
-    if (drive == 0 || dos_error_flag()) {
+    if (drive == 0) {
         window_free(window);
         return 0;
     }
-    show_folder(window, 1, object, drive, "", "*", "*", object_rect(screen_tree(), window->root));
+    // A drive that is not mapped, or whose folder cannot be read, shows the
+    // disk system's error instead of an empty window.
+    enter_path(drive, "");
+    if (dos_error_flag()) {
+        ws_error_alert(dos_registers().ax);
+        window_free(window);
+        return 0;
+    }
+    if (!show_folder(window, 1, object, drive, "", "*", "*", object_rect(screen_tree(), window->root)))
+        window_free(window);
     return 0;
 }
 

@@ -41,12 +41,15 @@ void toggle_full(std::int16_t handle);
 // complete read makes it tell again the next time.
 void tell_if_partial(desk_window* window);
 
-// Lists the path in the window and shows it; -> 1.
+// Lists the path in the window and shows it; -> 1. A folder that cannot be
+// searched shows the disk system's error and gives 0: the window keeps no
+// list and, when opening is 1, is not opened.
 std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t icon_object, char drive,
                          const char* folder, const char* name, const char* extension, const rect& outline);
-// Another path in an open window, in place; the window is closed when its
-// drive cannot be entered and falls back to the root when the folder has
-// gone. -> 0.
+// Another path in an open window, in place. A folder that cannot be read
+// shows the disk system's error and leaves the window as it was; the folder
+// it shows, gone, falls back to the drive's root, and a root that cannot be
+// read closes the window. -> 0.
 std::int16_t show_path_in_window(desk_window* window, std::int16_t icon_object, char drive, const char* folder,
                                  const char* name, const char* extension);
 // The top window read again and made active (Escape); the desktop without one.

@@ -83,7 +83,16 @@ std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t
     window->folder = folder_list_get(drive, folder, name, extension, list_folders);
     // All five lists taken cannot happen with four windows and one temporary
     // listing; should it, the window shows nothing rather than failing.
-    if (window->folder) read_folder(window->folder);
+    std::uint16_t result = window->folder ? read_folder(window->folder) : dos_error_codes::no_more_files;
+    // A folder that cannot be searched is never shown as an empty one.
+    if (window->folder && window->folder->count == 0 && result != dos_error_codes::no_more_files &&
+        result != read_pool_exhausted) {
+        folder_list_release(window->folder);
+        window->folder = nullptr;
+        show_busy(0);
+        ws_error_alert(result);
+        return 0;
+    }
     format_title(window);
     format_info_line(window);
     ws_window_set_address(window->handle, 2, far_address_of(window->title));
@@ -106,25 +115,32 @@ std::int16_t show_path_in_window(desk_window* window, std::int16_t icon_object, 
                                  const char* name, const char* extension) {
     rect work;
     ws_window_get_rect(window->handle, 4, work);
-    enter_path(drive, "");
-    if (dos_error_flag()) {
-        close_window(window);
-        return 0;
-    }
-    enter_path(drive, folder);
-    // Another folder in the window is news of its own; the same one read
-    // again (Escape) is not told twice.
     char* path = views_data().path_copy;
     join_path(drive, folder, name, extension, path);
-    if (!window->folder || !texts_equal(window->folder->path, path)) window->told_partial = 0;
-    if (window->folder) folder_list_release(window->folder);
-    window->folder = nullptr;
-    if (dos_error_flag()) {
-        // The folder has gone: show the drive's root.
+    const bool same = window->folder && texts_equal(window->folder->path, path);
+    if (std::uint16_t error = folder_unreadable(drive, folder, path)) {
+        // Another folder that cannot be read leaves the window as it was.
+        if (!same) {
+            ws_error_alert(error);
+            return 0;
+        }
+        // The folder shown has gone: show the drive's root, or close the
+        // window when that cannot be read either.
         folder = "";
         name = "*";
         extension = "*";
+        join_path(drive, folder, name, extension, path);
+        if ((error = folder_unreadable(drive, folder, path)) != 0) {
+            ws_error_alert(error);
+            close_window(window);
+            return 0;
+        }
     }
-    show_folder(window, 0, icon_object, drive, folder, name, extension, work);
+    // Another folder in the window is news of its own; the same one read
+    // again (Escape) is not told twice.
+    if (!same) window->told_partial = 0;
+    if (window->folder) folder_list_release(window->folder);
+    window->folder = nullptr;
+    if (!show_folder(window, 0, icon_object, drive, folder, name, extension, work)) close_window(window);
     return 0;
 }

@@ -63,8 +63,9 @@ void restore_windows() {
         // deselects it only while the desktop is current, as when the user
         // opens the disk; the window restored before would be current else.
         set_current_window(0, 0);
-        show_folder(w, 1, slot.origin_object, v.drive, v.folder, v.name, v.extension,
-                    rect{slot.x, slot.y, slot.w, slot.h});
+        if (!show_folder(w, 1, slot.origin_object, v.drive, v.folder, v.name, v.extension,
+                         rect{slot.x, slot.y, slot.w, slot.h}))
+            window_free(w);
     }
     save_window_state();
 }

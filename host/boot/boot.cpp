@@ -154,9 +154,17 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     machine_scope scope(m);
     m.environment = settings.environment;
     disk_system disk(m, settings.drives);
-    for (auto& d : settings.drives)
+    for (auto& d : settings.drives) {
         if (!disk.mapped(d.letter))
             return cannot_start("drive " + std::string(1, d.letter) + ": cannot open " + d.folder.string());
+        // A folder that opens but cannot be listed (no permission) would
+        // show as an empty disk.
+        std::error_code unreadable;
+        std::filesystem::directory_iterator listing(d.folder, unreadable);
+        if (unreadable)
+            return cannot_start("drive " + std::string(1, d.letter) + ": cannot read " + d.folder.string() + ": " +
+                                unreadable.message());
+    }
     disk.install();
     graphics_services graphics(m.memory, settings.screen);
     workstation& screen = graphics.screen();

@@ -82,6 +82,11 @@ dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_p
     f.relative = ".";
     auto fd = root_.open(".", O_RDONLY | O_DIRECTORY);
     if (!fd.ok()) return result::failure(fd.error);
+    // The drive's folder removed on the host is still open here, and lists
+    // as empty; it is gone, and says so.
+    struct stat root_stat{};
+    if (::fstat(fd.value.get(), &root_stat) != 0 || root_stat.st_nlink == 0)
+        return result::failure(dos_error::path_not_found);
     f.fd = std::move(fd.value);
     for (auto& part : path) {
         std::string host = host_name_of(f, part);

@@ -73,7 +73,7 @@ alert_text error_alert_text(std::uint16_t dos_error) {
         {2, "The file cannot be found."},
         {3, "The folder cannot be found."},
         {4, "Too many files are open at once. Close a window and try again."},
-        {5, "This item cannot be changed: it is read-only, in use or already exists."},
+        {5, "Access is refused: the item is read-only, in use, already there, or may not be read."},
         {6, "The file was not open any more."},
         {7, "The memory of the system is damaged. Restart the desktop."},
         {8, "There is not enough memory for this."},

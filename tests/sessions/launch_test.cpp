@@ -106,11 +106,13 @@ TEST_F(launch_session, the_trash_shows_alert_19) {
     EXPECT_TRUE(out.dump("after.json")["windows"].empty());
 }
 
-TEST_F(launch_session, a_disk_whose_drive_is_not_there_opens_nothing) {
+TEST_F(launch_session, a_disk_whose_drive_is_not_there_shows_the_error_and_opens_nothing) {
     start_with("GO.EXE");   // no drive A: in this session, though the desktop has its icon
-    sessions::outcome out = s.run(open(desk, "Diskette") + "dump after.json\n" + open(desk, "Hard disk") +
-                                  "dump c.json\n");
+    sessions::outcome out = s.run(open(desk, "Diskette") + "dump alert.json\nkey Enter\ndump after.json\n" +
+                                  open(desk, "Hard disk") + "dump c.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_NE(dialog_text(out.dump("alert.json")).find("drive does not exist"), std::string::npos)
+        << out.dump("alert.json")["dialog"].dump();
     EXPECT_TRUE(out.dump("after.json")["windows"].empty());
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
     // Its window record went back: the next disk still gets one.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tests/sessions/session_runner.h"
 
 namespace {
@@ -245,6 +247,22 @@ TEST(screen, without_a_display_a_window_start_ends_at_once_pointing_to_headless)
     EXPECT_NE(out.error_text.find("no display"), std::string::npos) << out.error_text;
     EXPECT_NE(out.error_text.find("--headless"), std::string::npos) << out.error_text;
     EXPECT_EQ(std::count(out.error_text.begin(), out.error_text.end(), '\n'), 1) << out.error_text;
+}
+
+TEST(screen, a_drive_folder_that_cannot_be_read_ends_the_start_with_exit_code_1) {
+    NEEDS_KORVANE();
+    // Root reads every folder whatever its permissions; a vanished folder is
+    // refused earlier, as a bad option. Only another user can meet this.
+    if (::geteuid() == 0) GTEST_SKIP() << "run as root: no folder is unreadable";
+    session s;
+    s.add_diskette();
+    namespace fs = std::filesystem;
+    fs::permissions(s.drive_folder('A'), fs::perms::none);
+    outcome out = s.run("dump never.json\n");
+    fs::permissions(s.drive_folder('A'), fs::perms::owner_all);
+    EXPECT_EQ(out.exit_code, 1) << out.summary();
+    EXPECT_NE(out.error_text.find("drive A: cannot read"), std::string::npos) << out.error_text;
+    EXPECT_EQ(out.dumps.count("never.json"), 0u);
 }
 
 }  // namespace

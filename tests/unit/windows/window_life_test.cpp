@@ -3,6 +3,9 @@
 // back to the root when a folder has gone, re-reading every window that
 // shows a changed folder, and the window slots saved and restored.
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "config/config_storage.h"
 #include "shell/menu_commands.h"
@@ -107,6 +110,56 @@ TEST_F(life_fixture, a_folder_that_has_gone_falls_back_to_the_root_and_the_windo
         EXPECT_EQ(active_handle(), low->handle);
         EXPECT_EQ(current_window(), low->handle);
     });
+}
+
+// The texts of the alert the dump at `file` shows, joined; "(no alert)".
+std::string alert_in(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    nlohmann::json d = nlohmann::json::parse(in, nullptr, false);
+    if (d.is_discarded() || !d["dialog"].is_object()) return "(no alert)";
+    std::string text;
+    for (const nlohmann::json& o : d["dialog"]["objects"]) text += o.value("text", std::string()) + "|";
+    return text;
+}
+
+TEST_F(life_fixture, a_folder_removed_on_the_host_shows_the_error_and_the_window_stays_where_it_was) {
+    const std::filesystem::path dump = root.parent_path() / (root.filename().string() + "-alert.json");
+    run([&] {
+        make_disk_icon();
+        desk_window* w = open_on("");
+        ASSERT_NE(w, nullptr);
+        std::string info = w->info;
+        // The user opens folder A, which went away on the host after the
+        // window listed it.
+        std::filesystem::remove_all(root / "A");
+        user("dump " + dump.string() + "\nkey Enter\n");
+        std::string folder = "A";
+        show_path_in_window(w, 0, 'C', folder.c_str(), "*", "*");
+        EXPECT_NE(alert_in(dump).find("folder cannot be found"), std::string::npos) << alert_in(dump);
+        EXPECT_EQ(path_of(w), "C:\\*.*");
+        EXPECT_EQ(w->info, info);
+        EXPECT_EQ(open_window_count(), 1);
+    });
+    std::filesystem::remove(dump);
+}
+
+TEST_F(life_fixture, a_drive_whose_host_folder_is_gone_opens_no_window_and_says_why) {
+    const std::filesystem::path dump = root.parent_path() / (root.filename().string() + "-alert.json");
+    run([&] {
+        make_disk_icon();
+        // Still open in the disk system, removed on the host: it must not
+        // pass for an empty disk.
+        std::filesystem::remove_all(root);
+        user("dump " + dump.string() + "\nkey Enter\n");
+        desk_window* w = window_alloc(disk_icon);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(show_folder(w, 1, disk_icon, 'C', "", "*", "*", {32, 60, 400, 250}), 0);
+        EXPECT_EQ(w->folder, nullptr);
+        EXPECT_NE(alert_in(dump).find("folder cannot be found"), std::string::npos) << alert_in(dump);
+        window_free(w);
+        EXPECT_EQ(open_window_count(), 0);
+    });
+    std::filesystem::remove(dump);
 }
 
 TEST_F(life_fixture, windows_of_a_changed_folder_are_all_read_again) {
