@@ -15,6 +15,7 @@
 #include "config/config_storage.h"
 #include "dirs/dirs_storage.h"
 #include "dragdrop/drag_storage.h"
+#include "fileops/fileops_storage.h"
 #include "frame/frame_storage.h"
 #include "shell/keyboard_storage.h"
 #include "launch/launch_storage.h"
@@ -33,7 +34,8 @@
     record(windows_storage, windows)         \
     record(launch_storage, launch)           \
     record(keyboard_storage, keyboard)       \
-    record(dragdrop_storage, dragdrop)
+    record(dragdrop_storage, dragdrop)       \
+    record(fileops_storage, fileops)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

@@ -239,7 +239,7 @@ TEST_F(korvane_rsc, alerts_17_to_31_parse_with_the_buttons_their_callers_read) {
     };
     const alert_case alerts[] = {{17, 1, false}, {18, 1, false}, {19, 1, false}, {20, 2, true}, {21, 1, false},
                                  {22, 1, false}, {23, 2, true},  {24, 1, false}, {25, 1, false}, {26, 1, false},
-                                 {27, 2, false}, {28, 1, false}, {29, 1, false}, {30, 2, false}, {31, 1, false}};
+                                 {27, 2, false}, {28, 1, false}, {29, 1, false}, {30, 2, false}, {31, 1, false}, {38, 1, false}};
     for (const alert_case& a : alerts) {
         const std::string s = string_item(a.index);
         SCOPED_TRACE(std::to_string(a.index) + ": " + s);

@@ -1,0 +1,132 @@
+// One operation on the selected entries of a folder: the count pass, the
+// confirmation, and the work on each entry, a folder through the walk.
+#include "fileops/file_operations.h"
+#include "fileops/search_paths.h"
+#include "platform/dialogs.h"
+#include "platform/dos_calls.h"
+#include "platform/text.h"
+#include "windows/live_settings.h"
+#include "windows/windows_storage.h"
+
+namespace {
+
+constexpr std::uint16_t access_denied = 5;
+constexpr std::uint32_t largest_buffer = 65520, left_for_the_system = 2048;
+
+// The copy buffer: as large as the disk system can give, less what is left
+// for it, at most 65520 bytes. false when there is none to have.
+bool take_copy_buffer() {
+    fileops_storage& s = fileops_data();
+    std::uint32_t size = dos_largest_block();
+    if (size > largest_buffer) size = largest_buffer;
+    if (size <= left_for_the_system) return false;
+    size -= left_for_the_system;
+    s.copy_buffer = dos_alloc(size);
+    if (s.copy_buffer == 0) return false;
+    s.copy_buffer_size = std::uint16_t(size);
+    return true;
+}
+
+// A top-level folder of a copy: made in the destination, merged into a
+// folder of that name already there, or, when that folder is the source
+// itself (a folder copied into its own parent), made under the name the
+// user gives in the conflict dialog. -> 1 to go on; 0 stops the operation.
+std::int16_t make_top_folder(const char* name) {
+    fileops_storage& s = fileops_data();
+    char* target = s.target_work_path;
+    if (!path_put_folder(target, work_path_size, name)) return 0;
+    while (!dos_make_dir(far_address_of(target))) {
+        if (dos_registers().ax != access_denied) return 0;
+        if (!path_same_folder(s.source_work_path, target)) break;   // it exists: merge
+        name_to_field(name, s.old_name_text);
+        s.new_name_text[0] = 0;
+        if (!show_conflict_dialog()) return 0;
+        field_to_name(s.new_name_text, s.new_name);
+        path_restore_pattern(target, work_path_size);
+        if (s.new_name[0] == 0) return 0;
+        if (!path_put_name(target, work_path_size, s.new_name)) return 0;
+    }
+    return path_append_pattern(target, work_path_size);
+}
+
+// One entry of the top level. -> 1 to go on.
+std::int16_t work_on_entry(std::int16_t operation, const dir_entry* entry, far_address tree,
+                           std::uint32_t& files, std::uint32_t& folders) {
+    fileops_storage& s = fileops_data();
+    operation_counters& counts = operation_counts();
+    const bool copying = operation == file_operation_codes::copy;
+    if (entry->attributes & folder_attribute) {
+        if (!path_enter(s.source_work_path, entry->name)) return 0;
+        if (copying && !make_top_folder(entry->name)) return 0;
+        return walk_folder(operation, tree, s.source_work_path, s.target_work_path, files, folders);
+    }
+    if (operation == file_operation_codes::count) {
+        ++counts.files;
+        counts.bytes += entry->size;
+        return 1;
+    }
+    if (!path_put_name(s.source_work_path, entry->name)) return 0;
+    std::int16_t go = 1;
+    if (copying) {
+        if (!path_put_name(s.target_work_path, entry->name)) return 0;
+        go = copy_one_file(s.source_work_path, s.target_work_path, work_path_size, entry->time, entry->date,
+                           entry->attributes);
+        path_restore_pattern(s.target_work_path);
+    } else {
+        go = delete_one_file(s.source_work_path);
+    }
+    if (tree && go) count_down(tree, fileops_resources::count_files, files);
+    return go;
+}
+
+}  // namespace
+
+bool entry_takes_part(const dir_entry* entry) {
+    return entry->object != -1 && entry->object >= 0 && entry->object < screen_tree_size &&
+           (screen_tree()[entry->object].state & object_states::selected);
+}
+
+std::int16_t file_operation(std::int16_t operation, const char* source, dir_entry* first,
+                            const char* destination, std::uint32_t& files, std::uint32_t& folders,
+                            std::uint32_t& bytes) {
+    fileops_storage& s = fileops_data();
+    s.dialog_area_reserved = 0;
+    s.operation_confirm = 0;
+    far_address tree = 0;
+    switch (operation) {
+    case file_operation_codes::count:
+        s.counts = {};
+        break;
+    case file_operation_codes::remove:
+        s.operation_confirm = confirm_deletes();
+        if (s.operation_confirm) tree = operation_tree(fileops_resources::delete_tree);
+        break;
+    case file_operation_codes::copy:
+        if (!take_copy_buffer()) return 0;
+        s.operation_confirm = confirm_copies();
+        if (s.operation_confirm) tree = operation_tree(fileops_resources::copy_tree);
+        break;
+    default:
+        return 1;
+    }
+
+    const std::int16_t proceed = tree ? confirm_operation(tree, files, folders) : 1;
+    if (proceed && text_length(source) < work_path_size && text_length(destination) < work_path_size) {
+        std::int16_t go = 1;
+        for (const dir_entry* entry = first; entry && go; entry = entry->next) {
+            if (!entry_takes_part(entry)) continue;
+            copy_text(source, s.source_work_path);
+            if (operation == file_operation_codes::copy) copy_text(destination, s.target_work_path);
+            go = work_on_entry(operation, entry, tree, files, folders);
+        }
+    }
+
+    if (operation == file_operation_codes::count) {
+        files = s.counts.files;
+        folders = s.counts.folders;
+        bytes = s.counts.bytes;
+    }
+    if (operation == file_operation_codes::copy) dos_free(s.copy_buffer);
+    release_operation_dialogs();
+    return 1;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The copy and delete engine's static storage, one record in the data
+// segment: the counters of the count pass, the copy buffer, the find records
+// of the walk (one a level), the paths being worked on and the texts of the
+// dialogs. Nothing is kept from one operation to the next.
+#include <cstdint>
+
+#include "platform/far_memory.h"
+
+// Levels the walk lists: the folder it starts in and seven below it.
+constexpr int walk_levels = 8;
+constexpr int find_record_size = 44;
+// A work path holds a search path of a window (at most 81 characters as a
+// drop target) and seven more levels of 8.3 folder names and a file name,
+// so no walk can run out of room.
+constexpr int work_path_size = 208;
+constexpr int drop_target_path_size = 82;
+constexpr int name_text_size = 13;    // the 11-character field form, or NAME.EXT
+constexpr int count_text_size = 12;   // a 32-bit count in decimal
+
+// The count pass adds up the files, folders and bytes of an operation.
+// `too_deep` is set when it finds a folder below the deepest level the walk
+// lists: such a folder would be left out, so a copy is refused before it
+// starts.
+struct operation_counters {
+    std::uint32_t files;
+    std::uint32_t folders;
+    std::uint32_t bytes;
+    std::uint16_t too_deep;
+};
+
+struct fileops_storage {
+    operation_counters counts;
+    far_address copy_buffer;
+    std::uint16_t copy_buffer_size;
+    std::uint8_t find_stack[walk_levels][find_record_size];
+
+    // The top level's paths: the entry being worked on in the source folder
+    // and in the destination.
+    char source_work_path[work_path_size];
+    char target_work_path[work_path_size];
+    // The destination of a drop, a search path.
+    char drop_target_path[drop_target_path_size];
+    // The walk's own copies of the paths it extends and restores, so a
+    // caller's buffer is never written past its size.
+    char walk_source_path[work_path_size];
+    char walk_target_path[work_path_size];
+    // refuse_copy_into_itself cuts copies of both paths component by
+    // component.
+    char compare_source[work_path_size];
+    char compare_target[work_path_size];
+    // A copy written under a temporary name before it replaces a file.
+    char temporary_path[work_path_size];
+
+    // Texts of the name-conflict dialog: field forms, then NAME.EXT forms.
+    char old_name_text[name_text_size];
+    char new_name_text[name_text_size];
+    char previous_new_name[name_text_size];
+    char new_name[name_text_size];
+    // The counts of the confirmation and progress dialogs.
+    char files_text[count_text_size];
+    char folders_text[count_text_size];
+
+    std::int16_t dialog_area_reserved;
+    std::int16_t operation_confirm;
+};
+
+fileops_storage& fileops_data();
+
+inline operation_counters& operation_counts() { return fileops_data().counts; }
+inline char* target_work_path() { return fileops_data().target_work_path; }
+inline char* drop_target_path() { return fileops_data().drop_target_path; }

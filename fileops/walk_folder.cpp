@@ -1,0 +1,125 @@
+// The depth-first walk of a folder tree: one find record a level instead of
+// recursion. A level's listing goes on in its own record while the walk is
+// below it, so going up continues the parent's listing where it stopped.
+#include "fileops/file_operations.h"
+#include "fileops/search_paths.h"
+#include "platform/dos_calls.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr std::uint16_t walk_attributes = 0x16;   // hidden, system and folders too
+constexpr std::uint16_t no_more_files = 18, file_not_found = 2, access_denied = 5;
+
+std::uint8_t* record_of(int depth) { return fileops_data().find_stack[depth]; }
+
+void use_record(int depth) { dos_set_dta(far_address_of(record_of(depth))); }
+
+std::uint16_t word_at(const std::uint8_t* at) { return std::uint16_t(at[0] | at[1] << 8); }
+std::uint32_t long_at(const std::uint8_t* at) { return word_at(at) | std::uint32_t(word_at(at + 2)) << 16; }
+
+// The folder at the end of the source path is done: a delete removes it.
+std::int16_t finish_folder(std::int16_t operation, char* source) {
+    operation_counters& counts = operation_counts();
+    if (operation == file_operation_codes::count) ++counts.folders;
+    if (operation != file_operation_codes::remove) return 1;
+    path_cut_pattern(source);
+    dos_remove_dir(far_address_of(source));
+    const std::int16_t result = check_disk_error();
+    path_append_pattern(source, work_path_size);
+    return result;
+}
+
+// One level down into the folder `name`; a copy makes it at the
+// destination, or merges into the folder of that name already there.
+std::int16_t enter_folder(std::int16_t operation, const char* name, char* source, char* destination) {
+    if (!path_enter(source, work_path_size, name)) return 0;
+    if (operation != file_operation_codes::copy) return 1;
+    if (!path_put_name(destination, work_path_size, name)) return 0;
+    std::int16_t result = 1;
+    if (!dos_make_dir(far_address_of(destination)) && dos_registers().ax != access_denied)
+        result = check_disk_error();
+    if (!path_append_pattern(destination, work_path_size)) return 0;
+    return result;
+}
+
+// One file of the folder being walked.
+std::int16_t walk_file(std::int16_t operation, const std::uint8_t* record, char* source, char* destination) {
+    const char* name = reinterpret_cast<const char*>(record + find_layout::name);
+    operation_counters& counts = operation_counts();
+    if (operation == file_operation_codes::count) {
+        ++counts.files;
+        counts.bytes += long_at(record + find_layout::size);
+        return 1;
+    }
+    if (!path_put_name(source, work_path_size, name)) return 0;
+    std::int16_t result = 1;
+    if (operation == file_operation_codes::copy) {
+        if (!path_put_name(destination, work_path_size, name)) return 0;
+        result = copy_one_file(source, destination, work_path_size, word_at(record + find_layout::time),
+                               word_at(record + find_layout::date), record[find_layout::attributes]);
+        path_restore_pattern(destination, work_path_size);
+    } else {
+        result = delete_one_file(source);
+    }
+    path_restore_pattern(source, work_path_size);
+    return result;
+}
+
+}  // namespace
+
+std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* source_path,
+                         const char* destination_path, std::uint32_t& files, std::uint32_t& folders) {
+    fileops_storage& s = fileops_data();
+    char* source = s.walk_source_path;
+    char* destination = s.walk_target_path;
+    if (text_length(source_path) >= work_path_size || text_length(destination_path) >= work_path_size) return 0;
+    copy_text(source_path, source);
+    copy_text(destination_path, destination);
+
+    int depth = 0;
+    use_record(0);
+    dos_find_first(far_address_of(source), walk_attributes);
+    std::int16_t result = 1;
+    while (result) {
+        if (dos_error_flag()) {
+            const std::uint16_t code = dos_registers().ax;
+            if (code != no_more_files && code != file_not_found) {
+                result = check_disk_error();
+                break;
+            }
+            result = finish_folder(operation, source);
+            if (tree) count_down(tree, fileops_resources::count_folders, folders);
+            if (--depth < 0) break;
+            path_leave(source);
+            if (operation == file_operation_codes::copy) path_leave(destination);
+            use_record(depth);
+        } else {
+            const std::uint8_t* record = record_of(depth);
+            const char* name = reinterpret_cast<const char*>(record + find_layout::name);
+            if (record[find_layout::attributes] & folder_attribute) {
+                // "." and ".." are passed over. A folder below the deepest
+                // level is passed over too; the count pass marks it, so a
+                // copy is refused before it starts and a delete stops when
+                // the folder holding it cannot be removed.
+                if (name[0] != '.') {
+                    if (depth == walk_levels - 1) {
+                        operation_counts().too_deep = 1;
+                    } else {
+                        result = enter_folder(operation, name, source, destination);
+                        use_record(++depth);
+                        // The new level's first name is looked at like any
+                        // other ("." in a subfolder, passed over above).
+                        if (result) dos_find_first(far_address_of(source), walk_attributes);
+                        continue;
+                    }
+                }
+            } else {
+                result = walk_file(operation, record, source, destination);
+                if (tree && result) count_down(tree, fileops_resources::count_files, files);
+            }
+        }
+        if (result) dos_find_next();
+    }
+    return result;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The engine on a running shell: drive C: on a fresh host folder, the real
+// disk system, window and graphics services behind their traps with the
+// built KORVANE.RSC and its trees, the screen tree and the directory pools.
+// The presenter plays a session script as the user's answers to the
+// dialogs; `dump_line` lets the script record what a dialog showed.
+#include <gtest/gtest.h>
+
+#include <sys/xattr.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dirs/dirs.h"
+#include "fileops/file_operations.h"
+#include "host/window_services/resource_files.h"
+#include "platform/window_calls.h"
+#include "tests/unit/shell/services_fixture.h"
+#include "windows/live_settings.h"
+#include "windows/screen_tree.h"
+
+class fileops_fixture : public services_fixture {
+protected:
+    // The alerts shown, in order: "alert TEXT" for an alert of the resource
+    // file, "error N" for the disk system's error N.
+    std::vector<std::string> alerts;
+
+    // Runs body as the started shell with the user's answers in `script`.
+    void run(const std::string& script, const std::function<void()>& body) {
+        install_services(host::services_entry_bytes, {640, 480, 16}, script);
+        before_window_call = [this](host::registers& r) {
+            auto& m = machine.memory;
+            const host::far_address record = host::make_far(r.es, r.bx);
+            const std::uint16_t opcode = m.read16(m.read32(record));
+            if (opcode == ws_op::alert) alerts.push_back("alert " + m.read_string(m.read32(m.read32(record + 16)), 256));
+            if (opcode == ws_op::error_alert) alerts.push_back("error " + std::to_string(m.read16(m.read32(record + 8))));
+        };
+        ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, 16}), std::nullopt);
+        run_started([&] {
+            frame_storage& s = frame_data();
+            for (std::int16_t i = 0; i < resource_tree_count; ++i) s.resource_trees[i] = ws_resource_item(0, i);
+            windows_init();
+            directory_model_init();
+            confirm_copies() = 0;
+            confirm_deletes() = 0;
+            body();
+        });
+    }
+
+    // The folder of C: listed as a window lists it, with the named entries
+    // taking part (all of them without names).
+    static folder_list* list_of(const char* folder, std::initializer_list<const char*> chosen = {}) {
+        folder_list* list = folder_list_get('C', folder, "*", "*", 0x10);
+        read_folder(list);
+        std::set<std::string> names(chosen.begin(), chosen.end());
+        for (dir_entry* e = list->entries; e; e = e->next)
+            e->object = names.empty() || names.count(e->name) ? screen_root : -1;
+        screen_tree()[screen_root].state = object_states::selected;
+        return list;
+    }
+
+    struct counted {
+        std::uint32_t files = 0, folders = 0, bytes = 0;
+        bool too_deep = false;
+    };
+    static counted count_of(folder_list* list) {
+        counted c;
+        file_operation(file_operation_codes::count, list->path, list->entries, list->path, c.files, c.folders,
+                       c.bytes);
+        c.too_deep = operation_counts().too_deep != 0;
+        return c;
+    }
+
+    std::filesystem::path host(const std::string& relative) const { return root / relative; }
+    bool exists(const std::string& relative) const { return std::filesystem::exists(host(relative)); }
+    std::string contents(const std::string& relative) const {
+        std::ifstream in(host(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void write_text(const std::string& relative, const std::string& text) {
+        std::filesystem::create_directories(host(relative).parent_path());
+        std::ofstream(host(relative), std::ios::binary) << text;
+    }
+    // Hidden and system bits as the disk system keeps them; false where the
+    // file system has no user attributes.
+    bool set_dos_attributes(const std::string& relative, const char* value) {
+        return ::setxattr(host(relative).c_str(), "user.DOSATTRIB", value, std::strlen(value), 0) == 0;
+    }
+
+    std::string dump_line(const std::string& name) const { return "dump " + (root / name).string() + "\n"; }
+    // The dialog or alert of a dump: its kind, tree and every text, joined.
+    std::string dialog_of(const std::string& name) const {
+        std::ifstream in(root / name);
+        nlohmann::json d = nlohmann::json::parse(in, nullptr, false);
+        if (d.is_discarded() || !d["dialog"].is_object()) return "(none)";
+        std::string text = d["dialog"]["kind"].get<std::string>();
+        if (d["dialog"]["tree"].is_number()) text += " " + std::to_string(d["dialog"]["tree"].get<int>());
+        for (const nlohmann::json& o : d["dialog"]["objects"])
+            if (o.contains("text") && o["text"].is_string()) text += "|" + o["text"].get<std::string>();
+        return text;
+    }
+};
