@@ -64,6 +64,13 @@ char* write_hex_byte(char* position, std::int16_t value);
 // position after the '@' (or at the line end when there is none).
 const char* read_text_field(const char* position, char** text);
 char* write_text_field(char* position, const char* text);
+// Whether a text written as a field reads back as itself: it holds no '@'
+// and no CR or LF (a line end would cut it) and does not begin with a
+// space (reading skips those).
+bool keeps_as_text_field(const char* text);
+// A copy of the text in the text pool, for a registry entry changed while
+// the shell runs; nullptr, and nothing stored, when the pool has no room.
+char* text_pool_store(const char* text);
 
 // The settings byte of the E line and back.
 std::uint8_t settings_byte(const saved_settings& settings);

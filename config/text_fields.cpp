@@ -28,19 +28,30 @@ char* write_hex_byte(char* position, std::int16_t value) {
     return position;
 }
 
-// The last byte of the pool is never handed out: it is the empty text that
-// a field receives once the pool is full.
+namespace {
+
+// A copy of `length` characters in the text pool, terminated; nullptr when
+// it has no room. The last byte of the pool is never handed out: it is the
+// empty text that a field receives once the pool is full.
+char* pool_copy(const char* text, unsigned length) {
+    config_storage& c = config_data();
+    if (c.text_pool_used + length + 1 > unsigned(text_pool_size - 1)) return nullptr;
+    char* stored = c.text_pool + c.text_pool_used;
+    for (unsigned i = 0; i < length; ++i) stored[i] = text[i];
+    stored[length] = 0;
+    c.text_pool_used = std::uint16_t(c.text_pool_used + length + 1);
+    return stored;
+}
+
+}  // namespace
+
 const char* read_text_field(const char* position, char** text) {
     config_storage& c = config_data();
     while (*position == ' ') ++position;
     const char* end = position;
     while (*end != '@' && !line_end(*end)) ++end;
-    const unsigned length = unsigned(end - position);
-    if (c.text_pool_used + length + 1 <= unsigned(text_pool_size - 1)) {
-        char* stored = c.text_pool + c.text_pool_used;
-        for (unsigned i = 0; i < length; ++i) stored[i] = position[i];
-        stored[length] = 0;
-        c.text_pool_used = std::uint16_t(c.text_pool_used + length + 1);
+    char* stored = pool_copy(position, unsigned(end - position));
+    if (stored) {
         *text = stored;
     } else {
         c.text_pool[text_pool_size - 1] = 0;
@@ -54,6 +65,19 @@ char* write_text_field(char* position, const char* text) {
     *position++ = '@';
     *position++ = ' ';
     return position;
+}
+
+bool keeps_as_text_field(const char* text) {
+    if (*text == ' ') return false;
+    for (; *text; ++text)
+        if (*text == '@' || line_end(*text)) return false;
+    return true;
+}
+
+char* text_pool_store(const char* text) {
+    unsigned length = 0;
+    while (text[length]) ++length;
+    return pool_copy(text, length);
 }
 
 std::uint8_t settings_byte(const saved_settings& s) {

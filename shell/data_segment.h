@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "config/config_storage.h"
+#include "dialogs/dialogs_storage.h"
 #include "dirs/dirs_storage.h"
 #include "dragdrop/drag_storage.h"
 #include "fileops/fileops_storage.h"
@@ -35,7 +36,8 @@
     record(launch_storage, launch)           \
     record(keyboard_storage, keyboard)       \
     record(dragdrop_storage, dragdrop)       \
-    record(fileops_storage, fileops)
+    record(fileops_storage, fileops)         \
+    record(dialogs_storage, dialogs)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

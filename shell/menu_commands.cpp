@@ -2,6 +2,7 @@
 
 #include "config/config_storage.h"
 #include "config/config_text.h"
+#include "config/desktop_icons.h"
 #include "config/registry.h"
 #include "dialogs/settings_dialogs.h"
 #include "dirs/dirs.h"
@@ -158,8 +159,37 @@ std::int16_t view_command(std::int16_t item) {
     return 0;
 }
 
+namespace {
+
+// The registry entry of the first selected object of the current window,
+// with its directory entry and is-program flag; nullptr when nothing is
+// selected or the registry knows nothing of it.
+app_entry* first_selected_app(dir_entry** entry, std::int16_t* is_program) {
+    *entry = nullptr;
+    *is_program = 0;
+    const std::int16_t s = next_selected(screen_tree(), current_root(), 0);
+    return s ? item_of_object(current_window(), s, entry, is_program) : nullptr;
+}
+
+// After an install icon change: the desktop icons again, and the desktop
+// drawn anew.
+void rebuild_desktop() {
+    place_desktop_icons();
+    std::int16_t area[4] = {};
+    ws_window_get(0, 4, area);
+    redraw_area(0, area[0], area[1], area[2], area[3]);
+}
+
+}  // namespace
+
 std::int16_t options_command(std::int16_t item) {
+    dir_entry* entry = nullptr;
+    std::int16_t is_program = 0;
+    app_entry* app = first_selected_app(&entry, &is_program);
     switch (item) {
+    case menu_items::install_icon:
+        if (app && install_icon_dialog(app)) rebuild_desktop();
+        return 0;
     case menu_items::save_desktop:
         show_busy(1);
         save_window_state();

@@ -147,4 +147,156 @@ TEST_F(settings_dialogs_test, ok_in_preferences_applies_at_once_and_the_values_c
     for (int object : {4, 9, 12, 19}) EXPECT_EQ(state_of(back, object) & selected_bit, selected_bit) << object;
 }
 
+// ---------------------------------------------------------------- install icon
+
+// Objects of tree 7.
+constexpr int drive_field = 2, label_field = 3, diskette_picture = 6, hard_disk_picture = 7, install_button = 8,
+              remove_button = 9, icon_cancel = 10;
+
+// The trash three places right of and two below the first place: a new
+// disk icon beside C: steps right, toward it.
+const std::string beside_trash = "#M000000FF C Hard disk@ @\r\n"
+                                 "#M000101FF A Diskette@ @\r\n"
+                                 "#T030202FF   Trash@ @\r\n";
+
+class install_icon_test : public settings_dialogs_test {
+protected:
+    // Empties a field of the open dialog and types into it.
+    std::string retype(const json& d, int field, const std::string& text) const {
+        return click_object(d, field) + "key Escape\n" + (text.empty() ? "" : "type " + text + "\n");
+    }
+    const json& dialog() { return dialog_of(install_icon, click_icon("Hard disk")); }
+    // Selects the icon that stood at `label`'s place as the desktop came up
+    // and opens the dialog for it.
+    std::string edit(const std::string& label) const { return click_icon(label) + choose(install_icon); }
+};
+
+TEST_F(install_icon_test, a_relabelled_disk_keeps_its_place_and_a_new_letter_adds_an_icon_one_step_toward_the_trash) {
+    start_with("#E1A01\r\n" + beside_trash + "\x1A");
+    const json& d = dialog();
+    ASSERT_FALSE(d.empty());
+    sessions::outcome out = s.run(edit("Hard disk") + "dump shown.json\n" + retype(d, label_field, "System") +
+                                  click_object(d, install_button) + "dump relabelled.json\n" + edit("Hard disk") +
+                                  retype(d, drive_field, "D") + retype(d, label_field, "Data") +
+                                  click_object(d, diskette_picture) + click_object(d, install_button) +
+                                  "dump added.json\n" + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& shown = out.dump("shown.json");
+    EXPECT_EQ(shown["dialog"]["tree"], 7);
+    EXPECT_EQ(text_of(shown, drive_field), "C");
+    EXPECT_EQ(text_of(shown, label_field), "Hard disk");
+    EXPECT_EQ(state_of(shown, hard_disk_picture) & selected_bit, selected_bit);
+    EXPECT_EQ(state_of(shown, diskette_picture) & selected_bit, 0);
+    EXPECT_EQ(state_of(shown, remove_button) & disabled_bit, 0);
+
+    const json& hard = icon("Hard disk")["rect"];
+    const json& trash = icon("Trash")["rect"];
+    const json& relabelled = out.dump("relabelled.json");
+    EXPECT_TRUE(relabelled["dialog"].is_null());
+    EXPECT_EQ(icon_in(relabelled, "Hard disk")["object"], -1);
+    EXPECT_EQ(icon_in(relabelled, "System")["rect"], hard);
+
+    const json& added = out.dump("added.json");
+    EXPECT_EQ(icon_in(added, "System")["rect"], hard);
+    const json& data = icon_in(added, "Data")["rect"];
+    const int step_x = (trash[0].get<int>() - hard[0].get<int>()) / 3;
+    EXPECT_EQ(data[0].get<int>(), hard[0].get<int>() + step_x);
+    EXPECT_EQ(data[1], hard[1]);
+
+    // The new icon gets the picture chosen; the edited one keeps its own.
+    // Saved at grid place 1, 0.
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#M000000FF C System@ @\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("#M010001FF D Data@ @\r\n"), std::string::npos) << text;
+
+    sessions::outcome restarted = s.run("dump desk.json\n");
+    ASSERT_EQ(restarted.exit_code, 0) << restarted.summary();
+    const json& back = restarted.dump("desk.json");
+    EXPECT_EQ(icon_in(back, "System")["rect"], hard);
+    EXPECT_EQ(icon_in(back, "Data")["rect"], data);
+}
+
+TEST_F(install_icon_test, the_letter_of_another_disk_changes_that_disk_and_leaves_the_edited_one) {
+    start_with("#E1A01\r\n" + beside_trash + "\x1A");
+    const json& d = dialog();
+    ASSERT_FALSE(d.empty());
+    sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, "A") + retype(d, label_field, "Floppy") +
+                                  click_object(d, install_button) + "dump after.json\n" + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& after = out.dump("after.json");
+    EXPECT_EQ(icon_in(after, "Hard disk")["rect"], icon("Hard disk")["rect"]);
+    EXPECT_EQ(icon_in(after, "Floppy")["rect"], icon("Diskette")["rect"]);
+    const std::string text = saved_file();
+    // The hard disk's picture (0) goes to A: with the new label.
+    EXPECT_NE(text.find("#M000000FF C Hard disk@ @\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("#M000100FF A Floppy@ @\r\n"), std::string::npos) << text;
+}
+
+TEST_F(install_icon_test, remove_deletes_a_disk_and_is_disabled_for_the_last_one) {
+    start_with("#E1A01\r\n" + beside_trash + "\x1A");
+    const json& d = dialog();
+    ASSERT_FALSE(d.empty());
+    sessions::outcome out = s.run(edit("Diskette") + click_object(d, remove_button) + "dump removed.json\n" +
+                                  edit("Hard disk") + "dump last.json\n" + click_object(d, remove_button) +
+                                  "dump still.json\n" + click_object(d, icon_cancel) + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(icon_in(out.dump("removed.json"), "Diskette")["object"], -1);
+    const json& last = out.dump("last.json");
+    EXPECT_EQ(state_of(last, remove_button) & disabled_bit, disabled_bit);
+    // A press on the disabled button does nothing: the dialog stays.
+    EXPECT_EQ(out.dump("still.json")["dialog"]["tree"], 7);
+    const std::string text = saved_file();
+    EXPECT_EQ(text.find("Diskette"), std::string::npos) << text;
+    EXPECT_NE(text.find("#M000000FF C Hard disk@ @\r\n"), std::string::npos) << text;
+}
+
+// A drive letter or label the desktop file could not keep is refused with an
+// alert, and the dialog comes back with the text typed; nothing changes.
+TEST_F(install_icon_test, a_label_with_an_at_sign_or_a_missing_drive_letter_is_refused_in_the_dialog) {
+    start_with("#E1A01\r\n" + beside_trash + "\x1A");
+    const json& d = dialog();
+    ASSERT_FALSE(d.empty());
+    struct refused {
+        const char* what;
+        std::string drive, label;
+    };
+    for (const refused& c : {refused{"at sign", "C", "My@Disk"}, refused{"no letter", "", "Data"}}) {
+        sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, c.drive) +
+                                      retype(d, label_field, c.label) + click_object(d, install_button) +
+                                      "dump alert.json\nkey Enter\ndump back.json\n" + click_object(d, icon_cancel) +
+                                      "dump after.json\n" + choose(save_desktop));
+        ASSERT_EQ(out.exit_code, 0) << c.what << out.summary();
+        EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert") << c.what;
+        const json& back = out.dump("back.json");
+        EXPECT_EQ(back["dialog"]["tree"], 7) << c.what;
+        EXPECT_EQ(text_of(back, label_field), c.label) << c.what;
+        EXPECT_EQ(icon_in(out.dump("after.json"), "Hard disk")["rect"], icon("Hard disk")["rect"]) << c.what;
+        const std::string text = saved_file();
+        EXPECT_NE(text.find("#M000000FF C Hard disk@ @\r\n"), std::string::npos) << c.what << text;
+        EXPECT_EQ(text.find("Data"), std::string::npos) << c.what << text;
+    }
+}
+
+// With every registry entry in use, a new letter gets alert 24 and the
+// edited icon keeps its label: nothing already there is lost.
+TEST_F(install_icon_test, a_full_registry_refuses_a_new_disk_and_keeps_the_edited_one) {
+    // 58 lines and the six built-in entries fill the 64 records.
+    std::string lines = "#E1A01\r\n" + beside_trash;
+    for (int i = 0; i < 55; ++i) lines += "#F0405 PROG" + std::to_string(i) + ".EXE@ @\r\n";
+    start_with(lines + "\x1A");
+    const json& d = dialog();
+    ASSERT_FALSE(d.empty());
+    sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, "D") + retype(d, label_field, "Data") +
+                                  click_object(d, install_button) + "dump alert.json\nkey Enter\ndump after.json\n" +
+                                  choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert");
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    EXPECT_EQ(icon_in(out.dump("after.json"), "Hard disk")["rect"], icon("Hard disk")["rect"]);
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#M000000FF C Hard disk@ @\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("PROG54.EXE"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Data"), std::string::npos) << text;
+}
+
 }  // namespace

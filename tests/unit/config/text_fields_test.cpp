@@ -114,6 +114,40 @@ TEST_F(fields, a_full_text_pool_gives_empty_texts_and_keeps_what_it_holds) {
     });
 }
 
+// A text the install dialogs accept reads back as itself; every text they
+// refuse would read back as something else.
+TEST_F(fields, a_text_kept_as_a_field_reads_back_as_itself_and_one_refused_would_not) {
+    const char* texts[] = {"Hard disk", "EDIT.EXE", "*.TXT,*.DOC", "", "A B ", "X~1!", "\xE9t\xE9",
+                           "My@Disk", "@", " Lead", "Line\rEnd", "Tab\tStop", "\x1A"};
+    run_shell([&] {
+        for (const char* text : texts) {
+            char line[32] = {};
+            write_text_field(line, text);
+            char* back = nullptr;
+            read_text_field(line, &back);
+            EXPECT_EQ(keeps_as_text_field(text), std::string(back) == text) << '"' << text << '"';
+        }
+    });
+}
+
+TEST_F(fields, a_text_stored_while_the_shell_runs_needs_room_in_the_pool) {
+    run_shell([] {
+        config_storage& c = config_data();
+        char* first = text_pool_store("LABEL");
+        ASSERT_NE(first, nullptr);
+        EXPECT_STREQ(first, "LABEL");
+        EXPECT_EQ(text_pool_store("")[0], 0);
+        const std::string big(text_pool_size - c.text_pool_used - 1, 'N');
+        // One byte more than is left (the last byte is kept back): refused, nothing taken.
+        const std::uint16_t used = c.text_pool_used;
+        EXPECT_EQ(text_pool_store(big.c_str()), nullptr);
+        EXPECT_EQ(c.text_pool_used, used);
+        EXPECT_NE(text_pool_store(big.substr(1).c_str()), nullptr);
+        EXPECT_EQ(c.text_pool_used, text_pool_size - 1);
+        EXPECT_STREQ(first, "LABEL");
+    });
+}
+
 TEST_F(fields, text_fields_write_the_text_an_at_sign_and_a_space) {
     run_shell([] {
         char out[16] = {};
