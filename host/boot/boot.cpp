@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "host/boot/builtin_programs.h"
+#include "host/boot/default_desktop.h"
 #include "host/boot/dosbox_runner.h"
 #include "host/boot/run_loop.h"
 #include "host/disk_system/disk_system.h"
@@ -145,6 +146,12 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     std::filesystem::path shipped =
         options.shipped_files.empty() ? executable_folder() / "system" : options.shipped_files;
     for (auto& f : system_files_in(shipped)) files.push_back(std::move(f));
+    // A first start's desktop shows every drive given.
+    for (auto& f : files)
+        if (f.name == "KORVANE.INF") {
+            std::string text = with_drive_icons(std::string(f.bytes.begin(), f.bytes.end()), settings.drives);
+            f.bytes.assign(text.begin(), text.end());
+        }
     std::string formatter = formatter_file_bytes();
     files.push_back({formatter_name, std::vector<std::uint8_t>(formatter.begin(), formatter.end())});
     if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error)) return cannot_start(error);

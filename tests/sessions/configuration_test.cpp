@@ -3,6 +3,8 @@
 // text back to the file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "session_runner.h"
@@ -110,6 +112,40 @@ TEST_F(configuration_test, save_desktop_writes_the_text_back_to_the_file) {
     EXPECT_EQ(text.find("my desktop"), std::string::npos);
     EXPECT_EQ(text.find("*.COM"), std::string::npos);
     EXPECT_EQ(text.find("#W00000000000000 @\r\n"), text.find("#W"));   // four empty slots
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop of a first start: a disk icon for every drive given, the
+// diskettes with the diskette's picture, each opening its own folder.
+TEST(first_desktop, every_mapped_drive_has_a_disk_icon_that_opens_it) {
+    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
+    sessions::session s;
+    s.add_diskette();
+    std::filesystem::path d = s.put_scratch_file("d/NOTE.TXT", "hello").parent_path();
+    std::filesystem::path b = s.put_scratch_file("b/DISK.TXT", "x").parent_path();
+    s.options = {"--drive", "D=" + d.string(), "--drive", "B=" + b.string() + ",diskette"};
+    sessions::outcome first = s.run("dump desk.json\n");
+    ASSERT_EQ(first.exit_code, 0) << first.summary();
+    const json& tree = first.dump("desk.json")["tree"];
+    const json* disk_d = icon_labelled(tree, "Disk D");
+    const json* disk_b = icon_labelled(tree, "Diskette B");
+    ASSERT_TRUE(disk_d && disk_b) << tree.dump();
+    ASSERT_TRUE(icon_labelled(tree, "Hard disk") && icon_labelled(tree, "Diskette"));
+    // B: has the diskette's picture (icon 01), as A: has; D: the hard
+    // disk's (00). They follow A: down the first column.
+    std::optional<std::string> inf = s.read_file('C', "KORVANE/KORVANE.INF");
+    ASSERT_TRUE(inf);
+    EXPECT_NE(inf->find("#M000201FF B Diskette B@ @\r\n#M000300FF D Disk D@ @\r\n#T"), std::string::npos) << *inf;
+
+    sessions::outcome opened = s.run("click " + centre((*disk_d)["rect"]) + " 2\ndump d.json\n");
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    const json& windows = opened.dump("d.json")["windows"];
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]["title"], " D:\\ ");
+    EXPECT_EQ(windows[0]["info"], "5 bytes in 1 items");
 }
 
 }  // namespace
