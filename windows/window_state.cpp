@@ -9,6 +9,28 @@
 #include "windows/views_storage.h"
 #include "windows/window_life.h"
 
+namespace {
+
+// A window saved on a larger screen could lie partly off this one, its size
+// box and sliders out of reach: it is moved inside the desktop's work area
+// first and shrunk only when it is larger than that.
+void fit_on_desktop(window_slot& slot) {
+    const rect& desk = desk_work_area();
+    auto fit = [](std::int16_t& start, std::int16_t& size, std::int16_t area_start, std::int16_t area_size) {
+        const int area_end = area_start + area_size;
+        if (start + size > area_end) start = std::int16_t(area_end - size);
+        if (start < area_start) start = area_start;
+        if (start + size > area_end) size = std::int16_t(area_end - start);
+    };
+    fit(slot.x, slot.w, desk.x, desk.w);
+    fit(slot.y, slot.h, desk.y, desk.h);
+    // The 16-pixel grid may push the outline right again by up to 8.
+    snap_window_position(slot.x, slot.y);
+    if (slot.x + slot.w > desk.x + desk.w) slot.w = std::int16_t(desk.x + desk.w - slot.x);
+}
+
+}  // namespace
+
 void save_window_state() {
     saved_settings& s = saved_settings_record();
     s.view_mode = std::int16_t(view_item() - 29);
@@ -48,12 +70,12 @@ void restore_windows() {
     for (int i = 0; i < window_slot_count; ++i) {
         window_slot& slot = window_slots()[i];
         if (slot.path[0] == 0) continue;
+        fit_on_desktop(slot);
         desk_window* w = window_alloc(slot.origin_object);
         if (!w) continue;
         w->first_column = slot.first_column;
         w->first_row = slot.first_row;
         split_path(slot.path, &v.drive, v.folder, v.name, v.extension);
-        snap_window_position(slot.x, slot.y);
         enter_path(v.drive, v.folder);
         if (dos_error_flag()) {
             window_free(w);

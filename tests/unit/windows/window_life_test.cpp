@@ -243,6 +243,43 @@ TEST_F(life_fixture, a_saved_folder_that_cannot_be_entered_is_dropped_at_start) 
     });
 }
 
+TEST_F(life_fixture, a_window_saved_on_a_larger_screen_is_moved_then_shrunk_onto_this_one) {
+    run(
+        [&] {
+            // Saved on 640 x 480 near its bottom right corner, restored on
+            // 640 x 200: moved left and up first; only its height, larger
+            // than the desktop, shrinks.
+            window_slot& slot = window_slots()[0];
+            slot = {};
+            std::snprintf(slot.path, sizeof slot.path, "%s", "C:\\A\\*.*");
+            slot.x = 320, slot.y = 300, slot.w = 400, slot.h = 300;
+            restore_windows();
+            ASSERT_EQ(open_window_count(), 1);
+            rect outline, desk;
+            ws_window_get_rect(desk_windows()[0].handle, 5, outline);
+            ws_window_get_rect(0, 4, desk);
+            EXPECT_EQ(outline.w, 400);
+            EXPECT_EQ(outline.x + outline.w, desk.x + desk.w);
+            EXPECT_EQ(outline.y, desk.y);
+            EXPECT_EQ(outline.h, desk.h);
+            // A window wider than the screen keeps its left edge on it.
+            slot = {};
+            std::snprintf(slot.path, sizeof slot.path, "%s", "C:\\A\\*.*");
+            slot.x = -100, slot.y = 20, slot.w = 900, slot.h = 100;
+            while (desk_window* w = top_window()) {
+                if (w->folder) folder_list_release(w->folder);
+                w->folder = nullptr;
+                window_free(w);
+            }
+            restore_windows();
+            ASSERT_EQ(open_window_count(), 1);
+            ws_window_get_rect(top_window()->handle, 5, outline);
+            EXPECT_EQ(outline.x, desk.x);
+            EXPECT_EQ(outline.w, desk.w);
+        },
+        {640, 200, 2});
+}
+
 TEST_F(life_fixture, a_slot_without_an_origin_opens_its_window_without_the_effect) {
     run([&] {
         window_slot& slot = window_slots()[0];
