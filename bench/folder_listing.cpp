@@ -1,6 +1,10 @@
-// Reading and sorting a folder of 400 entries: read_folder through the trap
-// into the disk system, against opendir/readdir/stat and std::sort of the
-// same host folder. Prints the ratio for each sort key.
+// Reading and sorting folders: read_folder through the trap into the disk
+// system, against opendir/readdir/stat and std::sort of the same host folder.
+// A folder of 400 entries by each sort key, read again unchanged and read
+// first (the drive mapped afresh, nothing known of the folder); folders of
+// 4 000 and 40 000 entries, of which the shell keeps 400 and counts the rest;
+// and 1 000 and 10 000 long names sharing a prefix against as many distinct
+// 8.3 names. Prints the ratios last.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -26,6 +30,29 @@ namespace {
 
 constexpr int folder_entries = 400;
 const char* const key_names[] = {"name", "date", "size", "type"};
+// The large folders and the name sets of the alias figures, each a folder of
+// the benchmark's drive C:.
+const int large_counts[] = {4000, 40000};
+const int name_set_counts[] = {1000, 10000};
+
+std::string thousands_folder(const char* stem, int count) {
+    std::string name = stem;
+    name += std::to_string(count / 1000);
+    name += 'K';
+    return name;
+}
+std::string large_folder(int count) { return thousands_folder("BIG", count); }
+std::string long_names_folder(int count) { return thousands_folder("LONG", count); }
+std::string short_names_folder(int count) { return thousands_folder("SHORT", count); }
+
+void make_empty_files(const std::filesystem::path& folder, int count, const char* format) {
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, format, i);
+        std::ofstream(folder / name);
+    }
+}
 
 std::filesystem::path make_folder() {
     auto root = std::filesystem::temp_directory_path() / ("korvane-bench-" + std::to_string(::getpid()));
@@ -47,6 +74,11 @@ std::filesystem::path make_folder() {
         std::ofstream(path) << std::string((h >> 4) % 3000, 'x');
         auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes((h >> 12) % 100000);
         std::filesystem::last_write_time(path, when);
+    }
+    for (int count : large_counts) make_empty_files(root / large_folder(count), count, "F%07d.DAT");
+    for (int count : name_set_counts) {
+        make_empty_files(root / long_names_folder(count), count, "Quarterly report number %05d.text");
+        make_empty_files(root / short_names_folder(count), count, "Q%07d.TXT");
     }
     return root;
 }
@@ -88,8 +120,14 @@ struct listing_world {
     listing_world() {
         dos.set_console_echo(false);
         dos.install();
+        // The folders were written just now; a folder read within the host's
+        // timestamp tick of its last change is read afresh each time, so
+        // let them settle once.
+        ::sleep(2);
     }
     ~listing_world() { std::filesystem::remove_all(root); }
+    // C: mapped afresh: the drive knows nothing of its folders.
+    void forget_folders() { dos.map_drive({'C', root, false, ""}); }
 };
 
 listing_world& world() {
@@ -98,33 +136,43 @@ listing_world& world() {
 }
 
 // Runs `body` inside a shell program of the machine, with a fresh data
-// segment, the sort key set and the benchmark folder's list taken.
+// segment, the sort key set and the list of `folder` taken.
 template <typename Body>
-void in_shell_program(int key, Body body) {
+void in_shell_program(int key, const std::string& folder, Body body) {
     listing_world& w = world();
     w.machine.run_program(
         [&](std::uint16_t psp) {
             data_segment_start(std::uint16_t(psp + 0x10));
             directory_model_init();
             dirs_data().sort_key = std::uint16_t(key);
-            body(folder_list_get('C', "BENCH", "*", "*", 0x10));
+            body(folder_list_get('C', folder.c_str(), "*", "*", 0x10));
             w.machine.end_program(0);
         },
         "");
 }
 
-void shell_read(benchmark::State& state, int key) {
-    in_shell_program(key, [&](folder_list* list) {
+// read_folder of `folder` over and over; with `first`, the drive is mapped
+// afresh before each read (not timed).
+void shell_read_of(benchmark::State& state, int key, const std::string& folder, int entries, bool first) {
+    in_shell_program(key, folder, [&](folder_list* list) {
         for (auto _ : state) {
+            if (first) {
+                state.PauseTiming();
+                world().forget_folders();
+                state.ResumeTiming();
+            }
             read_folder(list);
             benchmark::DoNotOptimize(list->entries);
         }
-        if (list->count != folder_entries) state.SkipWithError("the folder did not read whole");
+        if (list->found != entries) state.SkipWithError("the folder did not read whole");
     });
 }
 
-void host_read(benchmark::State& state, int key) {
-    std::string folder = (world().root / "BENCH").string();
+void shell_read(benchmark::State& state, int key) { shell_read_of(state, key, "BENCH", folder_entries, false); }
+void shell_first_read(benchmark::State& state, int key) { shell_read_of(state, key, "BENCH", folder_entries, true); }
+
+void host_read_of(benchmark::State& state, int key, const std::string& name) {
+    std::string folder = (world().root / name).string();
     std::vector<host_entry> entries;
     for (auto _ : state) {
         entries.clear();
@@ -141,10 +189,12 @@ void host_read(benchmark::State& state, int key) {
     }
 }
 
+void host_read(benchmark::State& state, int key) { host_read_of(state, key, "BENCH"); }
+
 // The sorts alone: sort_entries over the list read once, against std::sort of
 // the host entries read once. Each pass starts from the order the disk gave.
 void shell_sort(benchmark::State& state, int key) {
-    in_shell_program(key, [&](folder_list* list) {
+    in_shell_program(key, "BENCH", [&](folder_list* list) {
         read_folder(list);
         std::vector<dir_entry*> disk_order;
         for (dir_entry* e = list->entries; e; e = e->next) disk_order.push_back(e);
@@ -175,27 +225,69 @@ void host_sort(benchmark::State& state, int key) {
     }
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+std::string count_name(const char* what, int count) { return std::string(what) + "/" + std::to_string(count); }
+
+void register_benchmarks() {
     for (int key = 0; key < 4; ++key) {
         benchmark::RegisterBenchmark((std::string("read_folder/") + key_names[key]).c_str(), shell_read, key);
+        benchmark::RegisterBenchmark((std::string("read_folder_first/") + key_names[key]).c_str(), shell_first_read,
+                                     key);
         benchmark::RegisterBenchmark((std::string("readdir_stat_sort/") + key_names[key]).c_str(), host_read, key);
         benchmark::RegisterBenchmark((std::string("sort_entries/") + key_names[key]).c_str(), shell_sort, key);
         benchmark::RegisterBenchmark((std::string("std_sort/") + key_names[key]).c_str(), host_sort, key);
     }
+    for (int count : large_counts) {
+        std::string folder = large_folder(count);
+        benchmark::RegisterBenchmark(count_name("read_large_first", count).c_str(), shell_read_of, 0, folder, count,
+                                     true);
+        benchmark::RegisterBenchmark(count_name("read_large_again", count).c_str(), shell_read_of, 0, folder, count,
+                                     false);
+        benchmark::RegisterBenchmark(count_name("readdir_stat_sort_large", count).c_str(), host_read_of, 0, folder);
+    }
+    for (int count : name_set_counts) {
+        benchmark::RegisterBenchmark(count_name("read_long_names_first", count).c_str(), shell_read_of, 0,
+                                     long_names_folder(count), count, true);
+        benchmark::RegisterBenchmark(count_name("read_short_names_first", count).c_str(), shell_read_of, 0,
+                                     short_names_folder(count), count, true);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    register_benchmarks();
     benchmark::Initialize(&argc, argv);
     bench::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nread_folder of %d entries against readdir + stat + std::sort (target at most 2x):\n",
-                folder_entries);
+    auto ns = [&](const std::string& name) {
+        auto it = reporter.nanoseconds.find(name);
+        return it == reporter.nanoseconds.end() ? 0.0 : it->second;
+    };
+    std::printf("\nread_folder of %d entries against readdir + stat + std::sort:\n", folder_entries);
     for (const char* key : key_names) {
-        double shell = reporter.nanoseconds[std::string("read_folder/") + key];
-        double peer = reporter.nanoseconds[std::string("readdir_stat_sort/") + key];
-        double sort = reporter.nanoseconds[std::string("sort_entries/") + key];
-        double std_sort = reporter.nanoseconds[std::string("std_sort/") + key];
+        double again = ns(std::string("read_folder/") + key), first = ns(std::string("read_folder_first/") + key);
+        double peer = ns(std::string("readdir_stat_sort/") + key);
+        double sort = ns(std::string("sort_entries/") + key), std_sort = ns(std::string("std_sort/") + key);
         if (peer > 0 && std_sort > 0)
-            std::printf("  sort by %-4s  read and sort %.2fx, sort alone %.2fx\n", key, shell / peer, sort / std_sort);
+            std::printf("  sort by %-4s  first read %.2fx, read again %.2fx, sort alone %.2fx\n", key, first / peer,
+                        again / peer, sort / std_sort);
+    }
+    std::printf("\nfolders the shell keeps 400 of, against readdir + stat + std::sort of the whole folder:\n");
+    for (int count : large_counts) {
+        double first = ns(count_name("read_large_first", count)), again = ns(count_name("read_large_again", count));
+        double peer = ns(count_name("readdir_stat_sort_large", count));
+        if (peer > 0)
+            std::printf("  %6d entries  first read %.2fx (%.2f ms), read again %.2fx (%.2f ms)\n", count,
+                        first / peer, first / 1e6, again / peer, again / 1e6);
+    }
+    std::printf("\nlong names sharing a prefix against as many distinct 8.3 names, first reads:\n");
+    for (int count : name_set_counts) {
+        double long_names = ns(count_name("read_long_names_first", count));
+        double short_names = ns(count_name("read_short_names_first", count));
+        if (short_names > 0)
+            std::printf("  %6d names  %.2fx (%.2f ms against %.2f ms)\n", count, long_names / short_names,
+                        long_names / 1e6, short_names / 1e6);
     }
     benchmark::Shutdown();
     return 0;

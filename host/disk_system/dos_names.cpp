@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace host::dos_names {
 
@@ -142,12 +143,20 @@ std::vector<name_pair> map_host_names(std::vector<std::string> host_names) {
     host_names.erase(std::unique(host_names.begin(), host_names.end()), host_names.end());
 
     std::vector<name_pair> out;
-    std::set<std::string> taken;
+    out.reserve(host_names.size());
+    std::unordered_set<std::string> taken;
+    taken.reserve(host_names.size() * 2);
     for (auto& host : host_names) {
         std::string dos;
         if (is_valid_83(host) && taken.insert(upper(host)).second) dos = upper(host);
-        out.push_back({host, dos});
+        out.push_back({std::move(host), dos});
     }
+    // The number each alias stem tries next. An alias keeps at most six
+    // characters of the base, so names whose bases begin alike try the same
+    // aliases; every number below the kept one gave a name already taken,
+    // and taken names stay taken, so starting there finds the alias counting
+    // from 1 would, without trying K²/2 names for K alike names.
+    std::unordered_map<std::string, int> next_number;
     for (auto& pair : out) {
         if (!pair.dos.empty()) continue;
         std::string_view host = pair.host;
@@ -156,10 +165,12 @@ std::vector<name_pair> map_host_names(std::vector<std::string> host_names) {
         std::string ext = dot == std::string_view::npos ? std::string() : alias_part(host.substr(dot + 1), false);
         if (base.empty()) base = "_";
         ext = ext.substr(0, 3);
-        for (int n = 1;; ++n) {
+        int& n = next_number[base.substr(0, 6) + '.' + ext];
+        for (n = std::max(n, 1);; ++n) {
             std::string alias = alias_for(n, base, ext);
             if (taken.insert(alias).second) {
-                pair.dos = alias;
+                pair.dos = std::move(alias);
+                ++n;
                 break;
             }
         }

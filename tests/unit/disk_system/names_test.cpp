@@ -1,6 +1,10 @@
 // The pure parts: names, wildcards, paths, dates and disk figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "host/disk_system/disk_geometry.h"
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/dos_path.h"
@@ -110,6 +114,48 @@ TEST(dos_names, aliases_past_nine_shorten_the_base) {
     EXPECT_EQ(dos_of(pairs, "Quarterly report 100.txt"), "QUARTE~1.TXT");
     EXPECT_EQ(dos_of(pairs, "Quarterly report 109.txt"), "QUART~10.TXT");
     for (auto& p : pairs) EXPECT_TRUE(is_valid_83(p.dos)) << p.dos;
+}
+
+// Aliases as the first free number counting from 1, for host names of
+// letters, digits and spaces: what the kept numbers must reproduce.
+std::map<std::string, std::string> aliases_counted_from_one(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    std::set<std::string> taken;
+    std::map<std::string, std::string> out;
+    for (auto& n : names)
+        if (is_valid_83(n) && taken.insert(upper(n)).second) out[n] = upper(n);
+    for (auto& n : names) {
+        if (out.count(n)) continue;
+        auto dot = n.find_last_of('.');
+        std::string base, ext = dot == std::string::npos ? "" : upper(n.substr(dot + 1)).substr(0, 3);
+        for (char c : n.substr(0, dot))
+            if (c != ' ') base += char(std::toupper(static_cast<unsigned char>(c)));
+        for (int i = 1;; ++i) {
+            std::string suffix = "~" + std::to_string(i);
+            std::string alias = base.substr(0, 8 - suffix.size()) + suffix + (ext.empty() ? "" : "." + ext);
+            if (taken.insert(alias).second) {
+                out[n] = alias;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(dos_names, many_alike_names_get_the_aliases_of_counting_from_one) {
+    // Stems alike in six characters (report, summary), in five (Quartz),
+    // short ones, real names sitting on alias slots, and counts past 9 and 99.
+    std::vector<std::string> folder = {"QUARTE~5.TXT", "QUART~12.TXT", "QU~3.TXT", "Qu 1.txt", "Qu 2.txt", "Qu 33.txt"};
+    for (int i = 0; i < 130; ++i) {
+        folder.push_back("Quarterly report " + std::to_string(i) + ".txt");
+        if (i % 3 == 0) folder.push_back("Quarterly summary " + std::to_string(i) + ".txt");
+        if (i % 7 == 0) folder.push_back("Quartz " + std::to_string(i) + ".txt");
+        if (i % 11 == 0) folder.push_back("Quarterly report " + std::to_string(i) + ".text");
+    }
+    auto expected = aliases_counted_from_one(folder);
+    auto pairs = map_host_names(folder);
+    ASSERT_EQ(pairs.size(), expected.size());
+    for (auto& p : pairs) EXPECT_EQ(p.dos, expected[p.host]) << p.host;
 }
 
 TEST(dos_path, parsing_keeps_paths_inside_their_drive) {
