@@ -5,6 +5,7 @@
 // would be another.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     virtual dos_result<std::vector<dos_entry>> list(const dos_path& folder) = 0;
     // The entry a path names (the root reads as a folder).
     virtual dos_result<dos_entry> entry(const dos_path& path) = 0;
+    // The entry of `folder` that `list` would give under DOS name `name`
+    // (a valid 8.3 name, not "." or ".."), without reading the rest of the
+    // folder: nothing when there is none. Error 3 when the folder does not exist.
+    virtual dos_result<std::optional<dos_entry>> entry_named(const dos_path& folder, const std::string& name) = 0;
     virtual dos_result<std::unique_ptr<drive_file>> open(const dos_path& path, file_access access) = 0;
     // Creates or truncates a file and opens it for reading and writing.
     virtual dos_result<std::unique_ptr<drive_file>> create(const dos_path& path, std::uint8_t attributes) = 0;

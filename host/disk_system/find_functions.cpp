@@ -31,11 +31,24 @@ dos_result<std::vector<dos_entry>> matches(dos_state& s, int drive_number, const
         }
         return found;
     }
+    auto wanted = [&](const dos_entry& e) { return !(e.attributes & listed_on_request & ~mask); };
+    // A name without wildcards is looked up alone, not found in the listing.
+    if (std::string name = dos_names::name_of_padded(padded_pattern);
+        padded_pattern.find('?') == std::string::npos && name != "." && name != ".." &&
+        dos_names::is_valid_83(name) && dos_names::padded_form(name) == padded_pattern) {
+        auto named = s.disk(drive_number)->entry_named(folder, name);
+        if (!named.ok()) return result::failure(named.error);
+        if (named.value && wanted(*named.value)) found.push_back(std::move(*named.value));
+        return found;
+    }
     auto listed = s.disk(drive_number)->list(folder);
     if (!listed.ok()) return result::failure(listed.error);
+    bool every_name = padded_pattern.find_first_not_of('?') == std::string::npos;
+    found.reserve(listed.value.size());
     for (auto& e : listed.value) {
-        if (e.attributes & listed_on_request & ~mask) continue;
-        if (dos_names::padded_match(padded_pattern, dos_names::padded_form(e.name))) found.push_back(std::move(e));
+        if (!wanted(e)) continue;
+        if (every_name || dos_names::padded_match(padded_pattern, dos_names::padded_form(e.name)))
+            found.push_back(std::move(e));
     }
     return found;
 }

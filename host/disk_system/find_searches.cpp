@@ -17,16 +17,16 @@ std::uint32_t find_searches::start(std::uint32_t area, std::vector<dos_entry> ma
     return last_number_;
 }
 
-std::optional<dos_entry> find_searches::next(std::uint32_t number) {
+const dos_entry* find_searches::next(std::uint32_t number) {
     auto it = searches_.find(number);
-    if (it == searches_.end()) return std::nullopt;
+    if (it == searches_.end()) return nullptr;
     search& s = it->second;
     if (s.position >= s.matches.size()) {
         if (auto a = by_area_.find(s.area); a != by_area_.end() && a->second == number) by_area_.erase(a);
         searches_.erase(it);
-        return std::nullopt;
+        return nullptr;
     }
-    return s.matches[s.position++];
+    return &s.matches[s.position++];
 }
 
 }  // namespace host

@@ -7,7 +7,6 @@
 // oldest when too many are open.
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "host/disk_system/drive.h"
@@ -19,7 +18,8 @@ public:
     // Starts a search for the area at linear address `area`; returns its number (never 0).
     std::uint32_t start(std::uint32_t area, std::vector<dos_entry> matches);
     // The next entry of a search, or nothing at its end or for an unknown number.
-    std::optional<dos_entry> next(std::uint32_t number);
+    // The entry stays valid until the next call.
+    const dos_entry* next(std::uint32_t number);
     void clear() { searches_.clear(); by_area_.clear(); }
 
     static constexpr std::size_t most_open = 128;

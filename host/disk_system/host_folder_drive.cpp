@@ -28,11 +28,11 @@ std::uint8_t attributes_of(const struct stat& st, std::uint8_t stored) {
     return a;
 }
 
-dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t stored) {
+dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t stored, dos_stamp stamp) {
     dos_entry e;
     e.name = name;
     e.attributes = attributes_of(st, stored);
-    e.stamp = dos_stamp_of(st.st_mtime);
+    e.stamp = stamp;
     if (S_ISREG(st.st_mode)) e.size = std::uint32_t(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     return e;
 }
@@ -71,9 +71,9 @@ dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std
 std::string host_folder_drive::host_name_of(const folder& f, const std::string& dos_name) {
     struct stat st{};
     if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_name;
-    for (auto& pair : dos_names::map_host_names(host_names_in(f.fd.get())))
-        if (pair.dos == dos_name) return pair.host;
-    return {};
+    if (::fstat(f.fd.get(), &st) != 0) return {};
+    const std::string* host = listings_.of(f.fd.get(), st).host_of(dos_name);
+    return host ? *host : std::string();
 }
 
 dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_path& path) {
@@ -115,36 +115,41 @@ dos_result<host_folder_drive::located> host_folder_drive::locate(const dos_path&
 }
 
 dos_result<dos_entry> host_folder_drive::entry_in(const folder& f, const std::string& host_name,
-                                                  const std::string& dos_name) {
+                                                  const std::string& dos_name, folder_listings::name* kept) {
     using result = dos_result<dos_entry>;
     struct stat st{};
     if (::fstatat(f.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return result::failure(dos_error_of(errno));
-    if (!S_ISLNK(st.st_mode)) return entry_of(dos_name, st, read_dos_bits_at(f.fd.get(), host_name));
+    if (!S_ISLNK(st.st_mode)) {
+        std::uint8_t bits = kept ? listings_.bits_of(*kept, f.fd.get(), st) : read_dos_bits_at(f.fd.get(), host_name);
+        return entry_of(dos_name, st, bits, listings_.stamp_of(st.st_mtime));
+    }
     // A link shows what it points to when that lies inside the drive; any other
     // link is listed as a plain empty file that cannot be opened.
     auto target = root_.open(join_relative(f.relative, host_name), O_PATH);
     struct stat target_st{};
     if (target.ok() && ::fstat(target.value.get(), &target_st) == 0)
-        return entry_of(dos_name, target_st, read_dos_bits(path_of_fd(target.value.get()), true));
+        return entry_of(dos_name, target_st, read_dos_bits(path_of_fd(target.value.get()), true),
+                        listings_.stamp_of(target_st.st_mtime));
     st.st_mode = S_IFLNK | S_IWUSR;
-    return entry_of(dos_name, st, 0);
+    return entry_of(dos_name, st, 0, listings_.stamp_of(st.st_mtime));
 }
 
 dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path) {
     using result = dos_result<std::vector<dos_entry>>;
     auto f = open_folder(path);
     if (!f.ok()) return result::failure(f.error);
+    struct stat st{};
+    ::fstat(f.value.fd.get(), &st);
+    folder_listings::listing& names = listings_.of(f.value.fd.get(), st);
     std::vector<dos_entry> entries;
-    for (auto& pair : dos_names::map_host_names(host_names_in(f.value.fd.get()))) {
-        auto e = entry_in(f.value, pair.host, pair.dos);
+    entries.reserve(names.names.size() + 2);
+    for (auto& n : names.names) {   // in order of their DOS names
+        auto e = entry_in(f.value, n.host, n.dos, &n);
         if (e.ok()) entries.push_back(std::move(e.value));   // gone since the folder was read
     }
-    std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
     if (!path.empty()) {
-        struct stat st{};
-        ::fstat(f.value.fd.get(), &st);
-        dos_entry self = entry_of(".", st, 0);
+        dos_entry self = entry_of(".", st, 0, listings_.stamp_of(st.st_mtime));
         dos_entry parent = self;
         parent.name = "..";
         entries.insert(entries.begin(), {self, parent});
@@ -152,12 +157,23 @@ dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path)
     return entries;
 }
 
+dos_result<std::optional<dos_entry>> host_folder_drive::entry_named(const dos_path& path, const std::string& name) {
+    using result = dos_result<std::optional<dos_entry>>;
+    auto f = open_folder(path);
+    if (!f.ok()) return result::failure(f.error);
+    std::string host = host_name_of(f.value, name);
+    if (host.empty()) return result(std::nullopt);
+    auto e = entry_in(f.value, host, name);
+    if (!e.ok()) return result(std::nullopt);   // gone since it was found, as a listing skips it
+    return result(std::move(e.value));
+}
+
 dos_result<dos_entry> host_folder_drive::entry(const dos_path& path) {
     using result = dos_result<dos_entry>;
     if (path.empty()) {
         struct stat st{};
         if (::fstat(root_.fd(), &st) != 0) return result::failure(dos_error_of(errno));
-        return entry_of("", st, 0);
+        return entry_of("", st, 0, listings_.stamp_of(st.st_mtime));
     }
     auto l = locate(path);
     if (!l.ok()) return result::failure(l.error);
@@ -191,6 +207,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
     auto l = locate(path);
     if (!l.ok()) return result::failure(l.error);
     unique_fd fd;
+    listings_.forget(l.value.parent.fd.get());   // the folder is about to change
     if (l.value.host_name.empty()) {
         // Created as DOS gave the name. O_EXCL: a file that appeared meanwhile
         // is not truncated behind the checks below.
@@ -226,6 +243,7 @@ std::uint16_t host_folder_drive::make_folder(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
     auto l = locate(path);
     if (!l.ok()) return l.error;
+    listings_.forget(l.value.parent.fd.get());
     if (!l.value.host_name.empty()) return dos_error::access_denied;
     if (::mkdirat(l.value.parent.fd.get(), l.value.dos_name.c_str(), 0777) != 0)
         return dos_error_of(errno, error_subject::folder);
@@ -236,6 +254,7 @@ std::uint16_t host_folder_drive::remove_folder(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
     auto l = locate(path);
     if (!l.ok()) return l.error;
+    listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::path_not_found;
     struct stat st{};
     if (::fstatat(l.value.parent.fd.get(), l.value.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -253,6 +272,7 @@ std::uint16_t host_folder_drive::remove_file(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
     auto l = locate(path);
     if (!l.ok()) return l.error;
+    listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::file_not_found;
     auto e = entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
     if (!e.ok()) return e.error;
@@ -268,6 +288,8 @@ std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to
     if (source.value.host_name.empty()) return dos_error::file_not_found;
     auto target = locate(to);
     if (!target.ok()) return target.error;
+    listings_.forget(source.value.parent.fd.get());
+    listings_.forget(target.value.parent.fd.get());
     if (!target.value.host_name.empty()) return dos_error::access_denied;   // never onto an existing name
     auto e = entry_in(source.value.parent, source.value.host_name, source.value.dos_name);
     if (!e.ok()) return e.error;
@@ -295,6 +317,7 @@ std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8
     if (path.empty() || (attributes & dos_attribute::volume)) return dos_error::access_denied;
     auto l = locate(path);
     if (!l.ok()) return l.error;
+    listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::file_not_found;
     auto target = root_.open(l.value.relative(), O_PATH);
     if (!target.ok()) return target.error;

@@ -1,14 +1,17 @@
 #pragma once
-// A drive whose contents are a host folder. DOS names are found by reading the
-// host folder at every lookup (dos_names::map_host_names), so a change made on
-// the host shows at once and there is no cache to go stale. Every host access
-// goes through contained_root, the boundary no DOS path can cross.
+// A drive whose contents are a host folder. A folder's DOS names
+// (dos_names::map_host_names) are kept while the folder is unchanged on the
+// host and dropped by every change made through the drive (folder_listings),
+// so a change made on either side shows at the next lookup; every entry is
+// looked at afresh (its size, time and mode) at each listing. Every host
+// access goes through contained_root, the boundary no DOS path can cross.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "host/disk_system/drive.h"
 #include "host/disk_system/dos_names.h"
+#include "host/disk_system/folder_listings.h"
 #include "host/disk_system/host_access.h"
 
 namespace host {
@@ -23,6 +26,7 @@ public:
 
     dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
     dos_result<dos_entry> entry(const dos_path& path) override;
+    dos_result<std::optional<dos_entry>> entry_named(const dos_path& folder, const std::string& name) override;
     dos_result<std::unique_ptr<drive_file>> open(const dos_path& path, file_access access) override;
     dos_result<std::unique_ptr<drive_file>> create(const dos_path& path, std::uint8_t attributes) override;
     std::uint16_t make_folder(const dos_path& path) override;
@@ -51,11 +55,14 @@ private:
     dos_result<folder> open_folder(const dos_path& path);
     std::string host_name_of(const folder& f, const std::string& dos_name);
     dos_result<located> locate(const dos_path& path);
-    dos_result<dos_entry> entry_in(const folder& f, const std::string& host_name, const std::string& dos_name);
+    // `kept`, when given, keeps the entry's stored bits between listings.
+    dos_result<dos_entry> entry_in(const folder& f, const std::string& host_name, const std::string& dos_name,
+                                   folder_listings::name* kept = nullptr);
 
     contained_root root_;
     bool diskette_;
     std::uint32_t capacity_;
+    folder_listings listings_;
 };
 
 }  // namespace host

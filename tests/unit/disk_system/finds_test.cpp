@@ -3,6 +3,13 @@
 #include <sys/xattr.h>
 #include <utime.h>
 
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "host/disk_system/dos_names.h"
+#include "host/disk_system/folder_listings.h"
 #include "tests/unit/disk_system/dos_fixture.h"
 
 namespace host::testing {
@@ -186,6 +193,103 @@ TEST_F(finds, host_changes_show_at_the_next_find_first) {
     fs::remove(host("OLD.TXT"));
     write_host_file(host(".profile"), "dot names are the host's own");
     EXPECT_EQ(list("C:\\*.*", 0), std::vector<std::string>{"NEW.TXT"});
+}
+
+// A folder's names are kept while it is unchanged: every change right after
+// a read, on the host or through DOS, shows at the next read, and so does a
+// second change within the same timestamp tick.
+TEST_F(finds, kept_folders_show_every_change_made_right_after_a_read) {
+    using names = std::vector<std::string>;
+    struct row {
+        const char* folder;
+        std::function<void(finds&, const fs::path&)> first, second;
+        names after_first, after_second;
+    };
+    auto host_bits = [](const fs::path& p) { set_host_bits(p, "0x2"); };
+    const bool bits = host_keeps_dos_bits(host("PROBE"));
+    fs::remove(host("PROBE"));
+    std::vector<row> rows = {
+        {"MADE", [](finds&, const fs::path& f) { write_host_file(f / "b.txt", ""); },
+         [](finds&, const fs::path& f) { write_host_file(f / "c.txt", ""); }, {"A.TXT", "B.TXT"},
+         {"A.TXT", "B.TXT", "C.TXT"}},
+        {"RENAMED", [](finds&, const fs::path& f) { fs::rename(f / "a.txt", f / "b.txt"); },
+         [](finds&, const fs::path& f) { fs::rename(f / "b.txt", f / "Long name.txt"); }, {"B.TXT"}, {"LONGNA~1.TXT"}},
+        {"REMOVED", [](finds&, const fs::path& f) { fs::remove(f / "a.txt"); },
+         [](finds&, const fs::path& f) { write_host_file(f / "a.txt", ""); }, {}, {"A.TXT"}},
+        {"DOSMADE", [](finds& t, const fs::path&) { t.close(t.create("C:\\DOSMADE\\B.TXT")); },
+         [](finds& t, const fs::path&) { t.call_path(0x4100, "C:\\DOSMADE\\A.TXT"); }, {"A.TXT", "B.TXT"}, {"B.TXT"}},
+        {"DOSREN",
+         [](finds& t, const fs::path&) {
+             registers r;
+             far_address from = t.text("C:\\DOSREN\\A.TXT"), to = t.text("C:\\DOSREN\\C.TXT", 1);
+             r.ds = far_segment(from);
+             r.dx = far_offset(from);
+             r.es = far_segment(to);
+             r.di = far_offset(to);
+             t.call(0x5600, r);
+         },
+         [](finds& t, const fs::path&) { t.call_path(0x4301, "C:\\DOSREN\\C.TXT", dos_attribute::hidden); },
+         {"C.TXT"}, {}},
+    };
+    if (bits)
+        rows.push_back({"HIDDEN", [&](finds&, const fs::path& f) { host_bits(f / "a.txt"); },
+                        [](finds&, const fs::path& f) { set_host_bits(f / "a.txt", "0x0"); }, {}, {"A.TXT"}});
+    for (auto& r : rows) write_host_file(host(r.folder) / "a.txt", "");
+    // Past the settling time the folders are kept between reads.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(folder_listings::settling_nanoseconds + 100'000'000));
+    for (auto& r : rows) {
+        std::string pattern = std::string("C:\\") + r.folder + "\\*.*";
+        ASSERT_EQ(list(pattern, 0), names{"A.TXT"}) << r.folder;
+        EXPECT_EQ(list(pattern, 0), names{"A.TXT"}) << r.folder;   // read again from what is kept
+        r.first(*this, host(r.folder));
+        EXPECT_EQ(list(pattern, 0), r.after_first) << r.folder;
+        r.second(*this, host(r.folder));
+        EXPECT_EQ(list(pattern, 0), r.after_second) << r.folder;
+    }
+}
+
+// A name without wildcards is looked up alone; what it finds, and the find
+// area it fills, are what the whole listing gives for that name.
+TEST_F(finds, a_name_without_wildcards_finds_what_the_listing_gives) {
+    write_host_file(host("README.TXT"), "upper");
+    write_host_file(host("Readme.txt"), "twin");
+    write_host_file(host("a long name.text"), "long");
+    write_host_file(host("plain.doc"), "lower case");
+    write_host_file(host("SECRET.SYS"), "s");
+    set_host_bits(host("SECRET.SYS"), "0x6");
+    fs::create_directory(host("FOLDER"));
+    write_host_file(host("FOLDER/INNER.TXT"), "in");
+    auto area_bytes = [&] {
+        std::string bytes(22, '\0');
+        m.memory.read_block(find_area() + 21, bytes.data(), 22);
+        return bytes;
+    };
+    for (std::uint16_t mask : {0x00, 0x16}) {
+        std::map<std::string, std::string> listed;
+        set_find_area();
+        for (registers r = call_path(0x4E00, "C:\\*.*", mask); !r.carry(); r = call(0x4F00))
+            listed[found_name()] = area_bytes();
+        for (const char* name : {"README.TXT", "README~1.TXT", "LONGNA~1.TEX", "PLAIN.DOC", "SECRET.SYS", "FOLDER",
+                                 "MISSING.TXT", "readme.txt", "FOLDER\\INNER.TXT"}) {
+            set_find_area();
+            registers r = call_path(0x4E00, std::string("C:\\") + name, mask);
+            if (std::string(name).find('\\') != std::string::npos) {   // in a subfolder
+                EXPECT_EQ(error_of(r), 0) << name;
+                continue;
+            }
+            auto it = listed.find(dos_names::upper(name));
+            if (it == listed.end()) {
+                EXPECT_EQ(error_of(r), dos_error::no_more_files) << name << " mask " << mask;
+                continue;
+            }
+            ASSERT_FALSE(r.carry()) << name << " mask " << mask;
+            EXPECT_EQ(found_name(), it->first);
+            EXPECT_EQ(area_bytes(), it->second) << name;
+            EXPECT_EQ(error_of(call(0x4F00)), dos_error::no_more_files);
+        }
+    }
+    set_find_area();
+    EXPECT_EQ(error_of(call_path(0x4E00, "C:\\NOWHERE\\README.TXT", 0)), dos_error::path_not_found);
 }
 
 TEST_F(finds, long_and_forbidden_host_names_list_under_stable_aliases) {
