@@ -17,9 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/config_storage.h"
 #include "dirs/dirs.h"
 #include "fileops/file_operations.h"
 #include "host/window_services/resource_files.h"
+#include "platform/dialogs.h"
 #include "platform/window_calls.h"
 #include "tests/unit/shell/services_fixture.h"
 #include "windows/live_settings.h"
@@ -77,6 +79,35 @@ protected:
         return c;
     }
 
+    // The script line that clicks the middle of an object of a dialog tree
+    // (its place once centred); to be given to `user` before the dialog runs.
+    static std::string click_on(std::int16_t tree_index, std::int16_t object) {
+        const far_address tree = resource_trees()[tree_index];
+        rect r;
+        ws_dialog_center(tree, r);
+        std::int16_t x = 0, y = 0;
+        ws_object_offset(tree, object, x, y);
+        const auto w = std::int16_t(far_read_word(dialog_object_field(tree, object, dialog_field::w)));
+        const auto h = std::int16_t(far_read_word(dialog_object_field(tree, object, dialog_field::h)));
+        return "click " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) + "\n";
+    }
+    // Copies the selection of a folder of C: into the search path.
+    static std::int16_t copy_into(folder_list* list, const char* destination) {
+        return copy_to_folder(list, destination, nullptr, nullptr);
+    }
+    // Deletes the selection of a folder of C:, as a drop on the trash does.
+    static std::int16_t delete_selection(folder_list* list) {
+        app_entry trash{};
+        trash.kind = item_kinds::trash;
+        return operation_for_icon(list, &trash, 0);
+    }
+    // The text of a field of a dialog tree.
+    static std::string field_text(std::int16_t tree_index, std::int16_t object) {
+        char text[text_buffer_size];
+        field_get_text(resource_trees()[tree_index], object, text);
+        return text;
+    }
+
     std::filesystem::path host(const std::string& relative) const { return root / relative; }
     bool exists(const std::string& relative) const { return std::filesystem::exists(host(relative)); }
     std::string contents(const std::string& relative) const {
@@ -94,15 +125,17 @@ protected:
     }
 
     std::string dump_line(const std::string& name) const { return "dump " + (root / name).string() + "\n"; }
-    // The dialog or alert of a dump: its kind, tree and every text, joined.
-    std::string dialog_of(const std::string& name) const {
+    // The dialog or alert of a dump: its kind, tree and the texts of the
+    // objects asked for, joined.
+    std::string dialog_of(const std::string& name, std::initializer_list<int> objects) const {
         std::ifstream in(root / name);
         nlohmann::json d = nlohmann::json::parse(in, nullptr, false);
         if (d.is_discarded() || !d["dialog"].is_object()) return "(none)";
         std::string text = d["dialog"]["kind"].get<std::string>();
         if (d["dialog"]["tree"].is_number()) text += " " + std::to_string(d["dialog"]["tree"].get<int>());
-        for (const nlohmann::json& o : d["dialog"]["objects"])
-            if (o.contains("text") && o["text"].is_string()) text += "|" + o["text"].get<std::string>();
+        for (int n : objects)
+            for (const nlohmann::json& o : d["dialog"]["objects"])
+                if (o["object"] == n && o["text"].is_string()) text += "|" + o["text"].get<std::string>();
         return text;
     }
 };

@@ -1,0 +1,72 @@
+// The name-conflict dialog of a file: copied onto itself, onto a file that
+// exists, renamed onto another that exists too, and skipped. A file that
+// replaces another is written in full before the old one goes.
+#include "tests/unit/fileops/fileops_fixture.h"
+
+namespace {
+
+using conflicts = fileops_fixture;
+namespace fs = std::filesystem;
+
+std::size_t entries_in(const fs::path& folder) {
+    return std::size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST_F(conflicts, a_file_copied_onto_itself_is_skipped_unless_given_another_name) {
+    write_text("P/F.TXT", "original");
+    run("", [&] {
+        // Confirmed without a name, or with its own: skipped.
+        user(dump_line("asked.json") + "key Enter\n" + "type F.TXT\nkey Enter\n" + "type G.TXT\nkey Enter\n");
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(copy_into(list_of("P", {"F.TXT"}), "C:\\P\\*.*"), 1);
+    });
+    EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|F       TXT|");
+    EXPECT_EQ(contents("P/F.TXT"), "original");
+    EXPECT_EQ(contents("P/G.TXT"), "original");
+    EXPECT_EQ(entries_in(host("P")), 2u);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(conflicts, an_existing_file_is_replaced_renamed_onto_another_or_skipped) {
+    write_text("S/F.TXT", "new");
+    write_text("D/F.TXT", "old");
+    write_text("D/E.TXT", "other");
+    run("", [&] {
+        // Skip keeps the old file.
+        user(dump_line("asked.json") + click_on(fileops_resources::conflict_tree, fileops_resources::cancel));
+        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(contents("D/F.TXT"), "old");
+        // Another name that exists asks again, showing it; confirming it
+        // once more replaces that file.
+        user("key Escape\ntype E.TXT\nkey Enter\n" + dump_line("again.json") + "key Enter\n");
+        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(contents("D/E.TXT"), "new");
+        EXPECT_EQ(contents("D/F.TXT"), "old");
+        // A free name makes a copy beside it.
+        user("key Escape\ntype N.TXT\nkey Enter\n");
+        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(contents("D/N.TXT"), "new");
+        // Confirmed unchanged: replaced.
+        user("key Enter\n");
+        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(contents("D/F.TXT"), "new");
+    });
+    EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|F       TXT|F       TXT");
+    EXPECT_EQ(dialog_of("again.json", {2, 3}), "dialog 11|F       TXT|E       TXT");
+    EXPECT_EQ(entries_in(host("D")), 3u) << "no temporary file is left";
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(conflicts, a_read_only_file_is_not_replaced_and_the_copy_stops) {
+    write_text("S/A.TXT", "new a");
+    write_text("S/B.TXT", "new b");
+    write_text("D/A.TXT", "old a");
+    fs::permissions(host("D/A.TXT"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    run("key Enter\nkey Enter\n", [&] { EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1); });
+    EXPECT_EQ(alerts, std::vector<std::string>{"error 5"});
+    EXPECT_EQ(contents("D/A.TXT"), "old a");
+    EXPECT_FALSE(exists("D/B.TXT"));
+    EXPECT_EQ(entries_in(host("D")), 1u) << "the new bytes written aside are removed";
+}
+
+}  // namespace

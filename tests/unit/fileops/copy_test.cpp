@@ -1,0 +1,129 @@
+// Copies through the engine as a drop asks for them: whole trees with their
+// dates, times and attributes, merges into a folder of the same name, a
+// folder copied into its own parent under a new name, and the refusals.
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "tests/unit/fileops/fileops_fixture.h"
+
+namespace {
+
+using copying = fileops_fixture;
+namespace fs = std::filesystem;
+
+TEST_F(copying, a_tree_keeps_contents_dates_times_and_attributes_hidden_files_inside_included) {
+    write_text("SRC/A.TXT", "hello");
+    write_text("SRC/F/G/DEEP.TXT", "deep");
+    write_text("SRC/F/H.SYS", "hidden");
+    write_text("SRC/RO.TXT", "read only");
+    std::filesystem::create_directories(host("DST"));
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(host("SRC/A.TXT"), old_time);
+    ::chmod(host("SRC/RO.TXT").c_str(), 0444);
+    const bool attributes = set_dos_attributes("SRC/F/H.SYS", "0x6");
+    std::int16_t result = 0;
+    run("", [&] { result = copy_into(list_of("SRC"), "C:\\DST\\*.*"); });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    EXPECT_EQ(contents("DST/A.TXT"), "hello");
+    EXPECT_EQ(contents("DST/F/G/DEEP.TXT"), "deep");
+    EXPECT_EQ(contents("DST/F/H.SYS"), "hidden");
+    EXPECT_EQ(contents("DST/RO.TXT"), "read only");
+    // DOS keeps the time in steps of two seconds.
+    const auto apart = fs::last_write_time(host("DST/A.TXT")) - old_time;
+    EXPECT_LT(std::chrono::abs(apart), std::chrono::seconds(2));
+    EXPECT_EQ(fs::status(host("DST/RO.TXT")).permissions() & fs::perms::owner_write, fs::perms::none);
+    if (attributes) {
+        char value[16] = {};
+        ASSERT_GT(::getxattr(host("DST/F/H.SYS").c_str(), "user.DOSATTRIB", value, sizeof value - 1), 0);
+        EXPECT_STREQ(value, "0x6");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(host("DST")), fs::directory_iterator()), 3);
+}
+
+TEST_F(copying, a_folder_dropped_on_a_folder_item_merges_into_one_of_the_same_name) {
+    write_text("X/A/NEW.TXT", "new");
+    write_text("Y/A/OLD.TXT", "old");
+    write_text("Y/B/KEEP.TXT", "keep");
+    run("", [&] {
+        app_entry folder{};
+        folder.kind = item_kinds::folder;
+        folder_list* target = list_of("Y");
+        for (const char* onto : {"A", "B"}) {
+            dir_entry* item = target->entries;
+            while (item && std::strcmp(item->name, onto) != 0) item = item->next;
+            ASSERT_NE(item, nullptr);
+            folder_list* source = list_of("X", {"A"});
+            EXPECT_EQ(copy_to_folder(source, target->path, &folder, item), 1);
+            folder_list_release(source);
+        }
+    });
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(contents("Y/A/NEW.TXT"), "new");   // onto A: merged
+    EXPECT_EQ(contents("Y/A/OLD.TXT"), "old");
+    EXPECT_FALSE(exists("Y/A/A"));
+    EXPECT_EQ(contents("Y/B/A/NEW.TXT"), "new");   // onto B: a folder inside it
+}
+
+TEST_F(copying, a_folder_copied_into_its_own_parent_asks_for_a_new_name) {
+    write_text("P/A/F.TXT", "f");
+    run("", [&] {
+        user(dump_line("asked.json") + "key Escape\ntype B\nkey Enter\n");
+        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_EQ(contents("P/B/F.TXT"), "f");
+        // A name that exists merges into that folder, where F.TXT is
+        // already (Enter replaces it).
+        write_text("P/A/G.TXT", "g");
+        user("key Escape\ntype B\nkey Enter\nkey Enter\n");
+        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_EQ(contents("P/B/G.TXT"), "g");
+        EXPECT_FALSE(exists("P/B/A"));
+        // An empty name, or Skip, stops the operation.
+        write_text("P/A/H.TXT", "h");
+        user("key Enter\n" + click_on(fileops_resources::conflict_tree, fileops_resources::cancel));
+        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_FALSE(exists("P/B/H.TXT"));
+    });
+    EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|A|") << "the old name and an empty new name";
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(host("P")), fs::directory_iterator()), 2);
+}
+
+TEST_F(copying, a_folder_nested_deeper_than_the_walk_reaches_is_not_copied_at_all) {
+    write_text("T/A.TXT", "a");
+    write_text("T/1/2/3/4/5/6/7/8/F.TXT", "too deep");
+    std::filesystem::create_directories(host("DST"));
+    std::int16_t result = 1;
+    run("key Enter\n", [&] { result = copy_into(list_of("", {"T"}), "C:\\DST\\*.*"); });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("eight levels"), std::string::npos) << alerts[0];
+    EXPECT_TRUE(fs::is_empty(host("DST")));
+}
+
+TEST_F(copying, the_confirmation_shows_counts_of_a_thousand_and_more_whole_and_counts_down_to_zero) {
+    for (int i = 0; i < 1234; ++i) write_text("MANY/F" + std::to_string(i) + ".TXT", "");
+    write_text("FEW/SUB/ONE.TXT", "1");
+    write_text("FEW/TWO.TXT", "2");
+    std::filesystem::create_directories(host("DST"));
+    std::string files_left, folders_left;
+    run("", [&] {
+        confirm_copies() = 1;
+        user(dump_line("many.json") + click_on(fileops_resources::copy_tree, fileops_resources::cancel));
+        EXPECT_EQ(copy_into(list_of("", {"MANY"}), "C:\\DST\\*.*"), 1);
+        user(dump_line("few.json") + "key Enter\n");
+        EXPECT_EQ(copy_into(list_of("", {"FEW"}), "C:\\DST\\*.*"), 1);
+        files_left = field_text(fileops_resources::copy_tree, fileops_resources::count_files);
+        folders_left = field_text(fileops_resources::copy_tree, fileops_resources::count_folders);
+    });
+    EXPECT_EQ(dialog_of("many.json", {2, 3}), "dialog 9|1|1234") << "folders, then files";
+    EXPECT_EQ(dialog_of("few.json", {2, 3}), "dialog 9|2|2");
+    EXPECT_FALSE(exists("DST/MANY"));   // cancelled
+    EXPECT_EQ(contents("DST/FEW/SUB/ONE.TXT"), "1");
+    EXPECT_EQ(files_left, "0");
+    EXPECT_EQ(folders_left, "0");
+}
+
+}  // namespace
