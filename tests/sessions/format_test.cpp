@@ -36,43 +36,27 @@ protected:
     sessions::session s;
     json desk;
 
-    static std::string centre(const json& r) {
-        int x = r[0], y = r[1], w = r[2], h = r[3];
-        return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
-    }
-    static const json* find_object(const json& list, int object) {
-        for (const json& o : list)
-            if (o["object"] == object) return &o;
-        return nullptr;
-    }
     std::string click_on(const std::string& label, int clicks = 1) const {
         for (const json& o : desk["tree"])
             if (o.contains("label") && o["label"] == label)
-                return "click " + centre(o["rect"]) + " " + std::to_string(clicks) + "\n";
+                return "click " + sessions::centre_of(o["rect"]) + " " + std::to_string(clicks) + "\n";
         ADD_FAILURE() << "no desktop icon " << label;
         return "";
     }
     std::string choose_format() const {
-        const json* t = find_object(desk["menu"]["titles"], file_title);
-        const json* i = find_object(desk["menu"]["items"], format_item);
+        const json* t = sessions::object_numbered(desk["menu"]["titles"], file_title);
+        const json* i = sessions::object_numbered(desk["menu"]["items"], format_item);
         if (!t || !i) return "# no Format item\n";
-        return "move " + centre((*t)["rect"]) + "\nclick " + centre((*i)["rect"]) + "\n";
+        return "move " + sessions::centre_of((*t)["rect"]) + "\nclick " + sessions::centre_of((*i)["rect"]) + "\n";
     }
     static bool format_enabled(const json& dump) {
-        const json* i = find_object(dump["menu"]["items"], format_item);
+        const json* i = sessions::object_numbered(dump["menu"]["items"], format_item);
         return i && (*i)["enabled"].get<bool>();
-    }
-    static std::string dialog_text(const json& dump) {
-        std::string all;
-        if (dump["dialog"].is_null()) return all;
-        for (const json& o : dump["dialog"]["objects"])
-            if (o.contains("text") && o["text"].is_string()) all += o["text"].get<std::string>() + "|";
-        return all;
     }
     // The click on the alert's button with this text, from a dump of it.
     static std::string press(const json& alert, const std::string& button) {
         for (const json& o : alert["dialog"]["objects"])
-            if (o.contains("text") && o["text"] == button) return "click " + centre(o["rect"]) + "\n";
+            if (o.contains("text") && o["text"] == button) return "click " + sessions::centre_of(o["rect"]) + "\n";
         ADD_FAILURE() << "no button " << button << " in " << alert["dialog"].dump();
         return "";
     }
@@ -82,7 +66,17 @@ protected:
     }
     bool diskette_empty() const { return fs::is_empty(s.drive_folder('A')); }
     // Alert 20 for the diskette, dumped, then answered with Cancel (its default).
-    sessions::outcome ask_and_cancel() { return s.run(click_on("Diskette") + choose_format() + "dump alert.json\nkey Enter\ndump after.json\n"); }
+    sessions::outcome ask_and_cancel() {
+        return s.run(click_on("Diskette") + choose_format() + "dump alert.json\nkey Enter\ndump after.json\n");
+    }
+    // A run that formats the diskette (`before` first, `after` once the
+    // formatter has ended); a first run looks where alert 20's Format is.
+    sessions::outcome format_confirmed(const std::string& before, const std::string& after) {
+        sessions::outcome asked = ask_and_cancel();
+        EXPECT_EQ(asked.exit_code, 0) << asked.summary();
+        return s.run(before + click_on("Diskette") + choose_format() + press(asked.dump("alert.json"), "Format") +
+                     after);
+    }
 };
 
 TEST_F(format_session, format_is_offered_only_for_the_diskette_with_the_desktop_current) {
@@ -98,17 +92,14 @@ TEST_F(format_session, format_is_offered_only_for_the_diskette_with_the_desktop_
 TEST_F(format_session, cancel_in_alert_20_formats_nothing) {
     sessions::outcome out = ask_and_cancel();
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_NE(dialog_text(out.dump("alert.json")).find("drive A?"), std::string::npos) << dialog_text(out.dump("alert.json"));
+    EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find("drive A?"), std::string::npos) << sessions::dialog_text(out.dump("alert.json"));
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
     EXPECT_TRUE(out.dump("after.json")["launches"].empty());
     EXPECT_TRUE(diskette_as_it_was());
 }
 
 TEST_F(format_session, format_empties_the_diskette_unattended_and_leaves_the_hard_disk_alone) {
-    sessions::outcome asked = ask_and_cancel();
-    ASSERT_EQ(asked.exit_code, 0) << asked.summary();
-    sessions::outcome out = s.run(click_on("Diskette") + choose_format() + press(asked.dump("alert.json"), "Format") +
-                                  "dump after.json\n");
+    sessions::outcome out = format_confirmed("", "dump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& after = out.dump("after.json");
     EXPECT_TRUE(diskette_empty());
@@ -121,17 +112,14 @@ TEST_F(format_session, format_empties_the_diskette_unattended_and_leaves_the_har
     EXPECT_EQ(after["launches"][0]["mode"], 0);
     // None of its prompts reached the console, and no alert followed.
     EXPECT_EQ(after["console"], "") << after["console"].dump();
-    EXPECT_TRUE(after["dialog"].is_null()) << dialog_text(after);
+    EXPECT_TRUE(after["dialog"].is_null()) << sessions::dialog_text(after);
     EXPECT_EQ(after["pointer"]["shape"], "arrow");
 }
 
 TEST_F(format_session, a_window_on_the_diskette_shows_it_empty_afterwards) {
-    sessions::outcome asked = ask_and_cancel();
-    ASSERT_EQ(asked.exit_code, 0) << asked.summary();
     // The window opens over the icon: its title bar is dragged aside first.
-    sessions::outcome out = s.run(click_on("Diskette", 2) + "drag 200 28 424 228\ndump open.json\n" +
-                                  click_on("Diskette") + choose_format() +
-                                  press(asked.dump("alert.json"), "Format") + "dump after.json\n");
+    sessions::outcome out =
+        format_confirmed(click_on("Diskette", 2) + "drag 200 28 424 228\ndump open.json\n", "dump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     ASSERT_EQ(out.dump("open.json")["windows"].size(), 1u);
     EXPECT_EQ(out.dump("open.json")["windows"][0]["info"], "17 bytes in 3 items");
@@ -145,13 +133,10 @@ TEST_F(format_session, a_window_on_the_diskette_shows_it_empty_afterwards) {
 TEST_F(format_session, a_formatter_that_cannot_empty_the_diskette_is_reported) {
     // A host name DOS does not list keeps its folder from being removed.
     s.put_file('A', "KEEP/.hidden", "host only");
-    sessions::outcome asked = ask_and_cancel();
-    ASSERT_EQ(asked.exit_code, 0) << asked.summary();
-    sessions::outcome out = s.run(click_on("Diskette") + choose_format() + press(asked.dump("alert.json"), "Format") +
-                                  "dump failed.json\nkey Enter\ndump after.json\n");
+    sessions::outcome out = format_confirmed("", "dump failed.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_NE(dialog_text(out.dump("failed.json")).find("drive A: was not"), std::string::npos)
-        << dialog_text(out.dump("failed.json"));
+    EXPECT_NE(sessions::dialog_text(out.dump("failed.json")).find("drive A: was not"), std::string::npos)
+        << sessions::dialog_text(out.dump("failed.json"));
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
     // What could go went; the rest is still there.
     EXPECT_FALSE(s.read_file('A', "LETTER.TXT"));
@@ -176,13 +161,10 @@ TEST_F(format_session, a_formatter_missing_from_the_search_path_does_nothing) {
     for (const char* name : {"KORVANE.RSC", "KORVHI.ICN", "KORVLO.ICN", "KORVANE.INF"})
         s.put_file('C', std::string("SHELL/") + name, *s.read_file('C', std::string("KORVANE/") + name));
     s.options = {"--env", "PATH=C:\\SHELL"};
-    sessions::outcome asked = ask_and_cancel();
-    ASSERT_EQ(asked.exit_code, 0) << asked.summary();
-    sessions::outcome out = s.run(click_on("Diskette") + choose_format() + press(asked.dump("alert.json"), "Format") +
-                                  "dump after.json\n");
+    sessions::outcome out = format_confirmed("", "dump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& after = out.dump("after.json");
-    EXPECT_TRUE(after["dialog"].is_null()) << dialog_text(after);
+    EXPECT_TRUE(after["dialog"].is_null()) << sessions::dialog_text(after);
     EXPECT_TRUE(after["launches"].empty());
     EXPECT_EQ(after["pointer"]["shape"], "arrow");
     EXPECT_TRUE(diskette_as_it_was());

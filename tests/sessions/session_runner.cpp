@@ -85,6 +85,25 @@ std::string read_whole(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string centre_of(const nlohmann::json& rect) {
+    int x = rect[0], y = rect[1], w = rect[2], h = rect[3];
+    return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
+}
+
+const nlohmann::json* object_numbered(const nlohmann::json& list, int object) {
+    for (const nlohmann::json& o : list)
+        if (o["object"] == object) return &o;
+    return nullptr;
+}
+
+std::string dialog_text(const nlohmann::json& dump) {
+    std::string all;
+    if (!dump.contains("dialog") || !dump["dialog"].is_object()) return all;
+    for (const nlohmann::json& o : dump["dialog"]["objects"])
+        if (o.contains("text") && o["text"].is_string()) all += o["text"].get<std::string>() + "|";
+    return all;
+}
+
 // ------------------------------------------------------------ the session
 
 namespace {

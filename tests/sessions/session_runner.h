@@ -54,6 +54,14 @@ struct box {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Reading dumps: the middle of an [x, y, w, h] rectangle as "X Y", for a
+// script line; the object numbered so in a list of dumped objects (menu
+// items, tree), or null; and the texts of the dialog or alert on screen,
+// each followed by "|" (empty when none is shown).
+std::string centre_of(const nlohmann::json& rect);
+const nlohmann::json* object_numbered(const nlohmann::json& list, int object);
+std::string dialog_text(const nlohmann::json& dump);
+
 // Pixel probes of a frame.
 struct frame_probe {
     rgb_image image;
