@@ -82,6 +82,19 @@ TEST_F(builtin_programs, the_shells_unattended_answers_format_once_without_a_lab
     EXPECT_EQ(dos->label('A'), "");
 }
 
+TEST_F(builtin_programs, the_formatter_removes_links_on_the_diskette_never_what_they_lead_to) {
+    fill_diskette();
+    write_file(base / "outside" / "PRECIOUS.TXT", "keep me");
+    write_file(c / "SAFE.TXT", "on another drive");
+    fs::create_directory_symlink(base / "outside", a / "OUT");
+    fs::create_symlink(c / "SAFE.TXT", a / "SAFE.TXT");
+    keys("\rN\r");
+    EXPECT_EQ(run(host::formatter_program(*dos), " A:"), 0);
+    EXPECT_TRUE(fs::is_empty(a));
+    EXPECT_EQ(read_file(base / "outside" / "PRECIOUS.TXT"), "keep me");
+    EXPECT_EQ(read_file(c / "SAFE.TXT"), "on another drive");
+}
+
 TEST_F(builtin_programs, format_another_goes_round_again) {
     fill_diskette();
     keys("\rNY");
