@@ -4,6 +4,7 @@
 #include "config/registry.h"
 #include "dirs/dirs.h"
 #include "frame/frame.h"
+#include "launch/diskette_drive.h"
 #include "launch/format_handlers.h"
 #include "launch/launch.h"
 #include "launch/launch_storage.h"

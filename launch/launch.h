@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "config/config_storage.h"
-#include "launch/diskette_drive.h"
 #include "platform/far_memory.h"
 
 // Resource items of launching.
