@@ -30,6 +30,23 @@ void full_screen_fill(benchmark::State& state) {
     }
 }
 
+// The desktop's half-tone and a brick pattern over the whole screen, in
+// replace mode and in transparent mode (which reads every pixel it keeps).
+void patterned_fill(benchmark::State& state, int style, int mode) {
+    host::workstation& ws = screen();
+    ws.attributes() = {};
+    ws.attributes().fill_interior = 2;
+    ws.attributes().fill_style = style;
+    ws.attributes().write_mode = mode;
+    for (auto _ : state) {
+        ws.attributes().fill_colour = ws.attributes().fill_colour == 1 ? 3 : 1;
+        ws.fill_rectangle({0, 0, 639, 479});
+        benchmark::DoNotOptimize(ws.frame().pixels.data());
+    }
+}
+void patterned_screen_fill(benchmark::State& state) { patterned_fill(state, 4, 1); }
+void brick_screen_fill_transparent(benchmark::State& state) { patterned_fill(state, 9, 2); }
+
 void memset_of_the_frame(benchmark::State& state) {
     std::vector<std::uint8_t>& pixels = screen().frame().pixels;
     std::uint8_t value = 1;
@@ -161,6 +178,8 @@ void memset_of_the_outline_bytes(benchmark::State& state) {
 
 BENCHMARK(full_screen_fill);
 BENCHMARK(memset_of_the_frame);
+BENCHMARK(patterned_screen_fill);
+BENCHMARK(brick_screen_fill_transparent);
 BENCHMARK(text_80_by_30);
 BENCHMARK(copy_screen_one_line_up);
 BENCHMARK(memmove_one_line_up);
@@ -179,6 +198,8 @@ int main(int argc, char** argv) {
     bench::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("full_screen_fill", "memset_of_the_frame");
+    reporter.print_ratio("patterned_screen_fill", "memset_of_the_frame", 30);
+    reporter.print_ratio("brick_screen_fill_transparent", "memset_of_the_frame", 30);
     reporter.print_ratio("text_80_by_30", "memset_of_the_frame");
     reporter.print_ratio("copy_screen_one_line_up", "memmove_one_line_up");
     reporter.print_ratio("copy_top_half_down", "memcpy_top_half_down");

@@ -56,6 +56,20 @@ constexpr std::array<std::uint64_t, 256> make_byte_masks() {
 }
 constexpr std::array<std::uint64_t, 256> byte_masks = make_byte_masks();
 
+static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out for a little-endian word");
+constexpr std::uint64_t byte_ones = 0x0101010101010101ull;
+
+// A writing mode other than exclusive or on eight pixels: `on` holds FFh in
+// the bytes of the pixels whose bit is set, `colour` the ink in every byte.
+template <int mode>
+inline std::uint64_t eight_under_mode(std::uint64_t word, std::uint64_t on, std::uint64_t colour) {
+    switch (mode) {
+    case write_modes::transparent: return (word & ~on) | (colour & on);
+    case write_modes::reverse_transparent: return (word & on) | (colour & ~on);
+    default: return colour & on;
+    }
+}
+
 template <int mode>
 inline void put_eight(std::uint8_t* pixels, unsigned bits, std::uint8_t ink) {
     if constexpr (mode == write_modes::exclusive_or) {
@@ -63,17 +77,85 @@ inline void put_eight(std::uint8_t* pixels, unsigned bits, std::uint8_t ink) {
             if (bits & (0x80u >> x)) pixels[x] = opposite_colour[pixels[x] & 15];
         return;
     }
-    static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out for a little-endian word");
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    std::uint64_t on = byte_masks[bits & 0xFF], word;
+    std::uint64_t word;
     std::memcpy(&word, pixels, 8);
-    const std::uint64_t colour = ink * ones;
-    switch (mode) {
-    case write_modes::transparent: word = (word & ~on) | (colour & on); break;
-    case write_modes::reverse_transparent: word = (word & on) | (colour & ~on); break;
-    default: word = colour & on; break;
-    }
+    word = eight_under_mode<mode>(word, byte_masks[bits & 0xFF], ink * byte_ones);
     std::memcpy(pixels, &word, 8);
+}
+
+// A patterned fill's rows, x1..x2 of each. A 16-pixel pattern row lies on
+// the screen's grid (bit 15 at x = 0, 16, ...), so each of the 16 pattern
+// rows is widened once into a line of the fill's width: for replace mode the
+// pixels themselves, copied whole onto each screen row; for the transparent
+// modes the byte masks of the pixels that take the ink. Exclusive or maps
+// each pixel through the colour table, eight pattern bits at a time.
+class pattern_lines {
+public:
+    pattern_lines(int x1, int x2, std::vector<std::uint8_t>& scratch)
+        : x1_(x1), width_(x2 - x1 + 1), scratch_(scratch) {
+        scratch_.resize(std::size_t(16) * std::size_t(width_));
+    }
+
+    template <int mode>
+    void fill(std::uint8_t* row, int pattern_row, std::uint16_t bits, std::uint8_t ink) {
+        if constexpr (mode == write_modes::exclusive_or) {
+            int x = x1_, x2 = x1_ + width_ - 1;
+            for (; x <= x2 && (x & 7); ++x) put(row[x], bits & (0x8000 >> (x & 15)), mode, ink);
+            for (; x + 7 <= x2; x += 8) put_eight<mode>(row + x, (x & 8) ? bits & 0xFF : bits >> 8, ink);
+            for (; x <= x2; ++x) put(row[x], bits & (0x8000 >> (x & 15)), mode, ink);
+            return;
+        }
+        const std::uint8_t* line = line_for<mode>(pattern_row, bits, ink);
+        std::uint8_t* out = row + x1_;
+        if constexpr (mode == write_modes::replace) {
+            std::memcpy(out, line, std::size_t(width_));
+        } else {
+            const std::uint64_t colour = ink * byte_ones;
+            int i = 0;
+            for (; i + 8 <= width_; i += 8) {
+                std::uint64_t word, on;
+                std::memcpy(&word, out + i, 8);
+                std::memcpy(&on, line + i, 8);
+                word = eight_under_mode<write_modes::transparent>(word, on, colour);
+                std::memcpy(out + i, &word, 8);
+            }
+            for (; i < width_; ++i) out[i] = std::uint8_t((out[i] & ~line[i]) | (ink & line[i]));
+        }
+    }
+
+private:
+    template <int mode>
+    const std::uint8_t* line_for(int pattern_row, std::uint16_t bits, std::uint8_t ink) {
+        std::uint8_t* line = scratch_.data() + std::size_t(pattern_row) * std::size_t(width_);
+        if (built_ & (1u << pattern_row)) return line;
+        built_ |= 1u << pattern_row;
+        // One period by the rule, then the line doubled onto itself.
+        int period = std::min(width_, 16);
+        for (int i = 0; i < period; ++i) {
+            bool on = bits & (0x8000 >> ((x1_ + i) & 15));
+            if constexpr (mode == write_modes::replace) line[i] = on ? ink : 0;
+            else if constexpr (mode == write_modes::transparent) line[i] = on ? 0xFF : 0;
+            else line[i] = on ? 0 : 0xFF;   // reverse transparent inks the clear bits
+        }
+        for (int done = period; done < width_; done *= 2)
+            std::memcpy(line + done, line, std::size_t(std::min(done, width_ - done)));
+        return line;
+    }
+
+    int x1_, width_;
+    std::vector<std::uint8_t>& scratch_;
+    std::uint32_t built_ = 0;
+};
+
+// A writing mode from the attributes, chosen once for a whole drawing.
+template <typename Draw>
+void with_write_mode(int mode, Draw&& draw) {
+    switch (mode) {
+        case write_modes::transparent: draw.template operator()<write_modes::transparent>(); break;
+        case write_modes::exclusive_or: draw.template operator()<write_modes::exclusive_or>(); break;
+        case write_modes::reverse_transparent: draw.template operator()<write_modes::reverse_transparent>(); break;
+        default: draw.template operator()<write_modes::replace>(); break;
+    }
 }
 
 }  // namespace
@@ -88,6 +170,7 @@ struct workstation::impl {
     std::uint8_t mask;
     bool sound = true;
     std::vector<std::pair<unsigned, unsigned>> tones;
+    std::vector<std::uint8_t> pattern_scratch;   // the widened rows of a patterned fill
 
     impl(real_memory& m, screen_mode md) : memory(m), mode(md), mask(md.colours == 2 ? 1 : 15) {
         fb.width = md.width;
@@ -163,12 +246,7 @@ void workstation::text(gs_point at, std::span<const std::uint16_t> codes) {
             }
         }
     };
-    switch (s.attr.write_mode) {
-        case write_modes::transparent: draw.template operator()<write_modes::transparent>(); break;
-        case write_modes::exclusive_or: draw.template operator()<write_modes::exclusive_or>(); break;
-        case write_modes::reverse_transparent: draw.template operator()<write_modes::reverse_transparent>(); break;
-        default: draw.template operator()<write_modes::replace>(); break;
-    }
+    with_write_mode(s.attr.write_mode, draw);
     frame_changed(s.fb, on_frame_changed);
 }
 
@@ -193,18 +271,22 @@ void workstation::fill_rectangle(gs_box corners) {
     if (a.empty()) return;
     const fill_pattern& pattern = pattern_for(s.attr.fill_interior, s.attr.fill_style);
     std::uint8_t ink = s.ink(s.attr.fill_colour);
-    int mode = s.attr.write_mode, w = a.x2 - a.x1 + 1;
-    for (int y = a.y1; y <= a.y2; ++y) {
-        std::uint16_t bits = pattern[y & 15];
-        std::uint8_t* row = &s.fb.at(a.x1, y);
-        if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent)) {
-            std::memset(row, ink, w);
-        } else if (bits == 0 && (mode == write_modes::replace || mode == write_modes::reverse_transparent)) {
-            std::memset(row, mode == write_modes::replace ? 0 : ink, w);
-        } else {
-            for (int x = a.x1; x <= a.x2; ++x) put(row[x - a.x1], bits & (0x8000 >> (x & 15)), mode, ink);
+    int w = a.x2 - a.x1 + 1;
+    pattern_lines lines(a.x1, a.x2, s.pattern_scratch);
+    with_write_mode(s.attr.write_mode, [&]<int mode>() {
+        for (int y = a.y1; y <= a.y2; ++y) {
+            std::uint16_t bits = pattern[y & 15];
+            std::uint8_t* row = &s.fb.at(0, y);
+            if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent))
+                std::memset(row + a.x1, ink, w);
+            else if (bits == 0 && (mode == write_modes::replace || mode == write_modes::reverse_transparent))
+                std::memset(row + a.x1, mode == write_modes::replace ? 0 : ink, w);
+            else if (bits == 0 && mode != write_modes::reverse_transparent)
+                continue;   // nothing set: transparent and exclusive or leave the row
+            else
+                lines.fill<mode>(row, y & 15, bits, ink);
         }
-    }
+    });
     frame_changed(s.fb, on_frame_changed);
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
 
 #include "host/graphics_services/fonts.h"
 #include "host/graphics_services/patterns.h"
+#include "host/graphics_services/pixel_modes.h"
 #include "host/graphics_services/rasters.h"
 #include "host/graphics_services/workstation.h"
 
@@ -48,6 +50,51 @@ TEST(fonts, double_line_box_characters_differ_from_single_line_ones) {
     const bitmap_font& f = normal_font();
     EXPECT_FALSE(std::equal(f.glyph(0xC9), f.glyph(0xC9) + f.height, f.glyph(0xDA)));
     EXPECT_EQ(cp437_unicode()[7], U'\u2022');
+}
+
+// Fills drawn a row at a time give every pixel the one-pixel-at-a-time rule
+// gives: for every writing mode, every interior and style, boxes and clips
+// on and off the 8- and 16-pixel grids, on both screen kinds.
+TEST(fills, every_mode_pattern_and_clip_matches_filling_pixel_by_pixel) {
+    struct box {
+        int x1, y1, x2, y2;
+    };
+    const box boxes[] = {{0, 0, 639, 479}, {3, 5, 4, 5},     {7, 1, 8, 30},    {8, 2, 15, 17},  {9, 0, 30, 3},
+                         {1, 1, 1, 1},     {100, 7, 116, 9}, {623, 470, 639, 479}, {40, 40, 20, 20}};
+    const box clips[] = {{0, 0, 639, 479}, {5, 3, 27, 12}, {9, 0, 9, 479}};
+    std::vector<std::pair<int, int>> fills = {{0, 1}, {1, 1}};
+    for (int style = 1; style <= pattern_style_count + 1; ++style) fills.push_back({fill_interiors::pattern, style});
+    for (int style = 1; style <= hatch_style_count; ++style) fills.push_back({fill_interiors::hatch, style});
+    for (int colours : {16, 2}) {
+        real_memory memory;
+        workstation ws(memory, {640, 480, colours});
+        framebuffer& fb = ws.frame();
+        std::uint8_t mask = colours == 2 ? 1 : 15;
+        std::vector<std::uint8_t> start(fb.pixels.size());
+        for (std::size_t i = 0; i < start.size(); ++i) start[i] = std::uint8_t((i * 2654435761u >> 13) & mask);
+        for (int mode = 1; mode <= 4; ++mode)
+            for (auto [interior, style] : fills)
+                for (const box& c : clips)
+                    for (const box& b : boxes) {
+                        fb.pixels = start;
+                        ws.attributes() = {};
+                        ws.attributes().write_mode = mode;
+                        ws.attributes().fill_interior = interior;
+                        ws.attributes().fill_style = style;
+                        ws.attributes().fill_colour = 3;
+                        ws.set_clip(true, {c.x1, c.y1, c.x2, c.y2});
+                        ws.fill_rectangle({b.x1, b.y1, b.x2, b.y2});
+                        std::vector<std::uint8_t> expected = start;
+                        const fill_pattern& pattern = pattern_for(interior, style);
+                        std::uint8_t ink = colours == 2 ? 1 : 3;
+                        for (int y = std::max({std::min(b.y1, b.y2), c.y1, 0}); y <= std::min(std::max(b.y1, b.y2), c.y2); ++y)
+                            for (int x = std::max(std::min(b.x1, b.x2), c.x1); x <= std::min(std::max(b.x1, b.x2), c.x2); ++x)
+                                put(expected[std::size_t(y) * 640 + x], pattern[y & 15] & (0x8000 >> (x & 15)), mode, ink);
+                        ASSERT_EQ(fb.pixels, expected) << "colours " << colours << " mode " << mode << " interior "
+                                                       << interior << " style " << style << " box " << b.x1 << ","
+                                                       << b.y1 << " clip " << c.x1 << "," << c.y1;
+                    }
+    }
 }
 
 TEST_F(screen_fixture, text_fills_the_rows_above_its_reference_line) {
