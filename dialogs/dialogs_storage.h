@@ -21,9 +21,11 @@ struct dialogs_storage {
     char drive_text[dialog_text_size];
     char label_text[dialog_text_size];
     // Install application: the program name in field form, one document
-    // field, and the document types built from the eight fields.
+    // field, and the document types built from the eight fields, both
     char program_field[dialog_text_size];
     char type_text[dialog_text_size];
+    // as the fields were first filled, and as they are read back.
+    char shown_types[doc_type_field_count * dialog_text_size];
     char doc_types[doc_type_field_count * dialog_text_size];
 };
 

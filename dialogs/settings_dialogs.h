@@ -21,3 +21,11 @@ constexpr std::int16_t text_refused = 39;    // a text the configuration cannot 
 // Edits the disk icon `entry` (tree 7). -> 1 when the registry changed:
 // the caller rebuilds the desktop icons and redraws the desktop.
 std::int16_t install_icon_dialog(app_entry* entry);
+
+// Registers `program` (tree 8): its document types, start type and icon
+// pair. `entry` is the registry entry the program matched: the program's own
+// entry is edited or removed; a pattern entry stays as it is and a new
+// entry for the program is linked at the head of the registry, so it wins
+// over the pattern from then on. -> 1 when the registry changed: the caller
+// rebuilds and redraws every window's items.
+std::int16_t install_app_dialog(const char* program, app_entry* entry);

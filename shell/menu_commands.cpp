@@ -171,6 +171,14 @@ app_entry* first_selected_app(dir_entry** entry, std::int16_t* is_program) {
     return s ? item_of_object(current_window(), s, entry, is_program) : nullptr;
 }
 
+// The program Install application registers: the selected file itself
+// when it is a program, else the program its entry names; nullptr for
+// anything else (the menu keeps the item disabled then).
+const char* program_to_install(const app_entry* app, const dir_entry* entry, std::int16_t is_program) {
+    if (is_program == 1 && entry) return entry->name;
+    return is_program_name(app) ? app->name : nullptr;
+}
+
 // After an install icon change: the desktop icons again, and the desktop
 // drawn anew.
 void rebuild_desktop() {
@@ -189,6 +197,14 @@ std::int16_t options_command(std::int16_t item) {
     switch (item) {
     case menu_items::install_icon:
         if (app && install_icon_dialog(app)) rebuild_desktop();
+        return 0;
+    case menu_items::install_application:
+        if (app && install_app_dialog(program_to_install(app, entry, is_program), app)) {
+            show_busy(1);
+            rebuild_windows();
+            redraw_windows();
+            show_busy(0);
+        }
         return 0;
     case menu_items::save_desktop:
         show_busy(1);

@@ -17,15 +17,16 @@ struct draw_job {
     ws_rect clip;
 };
 
-// What an editable field shows: its template with each '_' replaced by the
-// next character of its value; positions not yet typed keep their '_'.
-std::string field_display(const real_memory& m, const text_descriptor& d) {
+// What a text with a template shows: the template with each '_' replaced
+// by the next character of its value. Places an editable field has not had
+// typed keep their '_'; those of a text shown only are blank.
+std::string field_display(const real_memory& m, const text_descriptor& d, bool editable) {
     std::string value = m.read_string(d.text, d.text_length > 0 ? std::size_t(d.text_length) : 256);
     if (!d.template_text) return value;
     std::string shown = m.read_string(d.template_text, d.template_length > 0 ? std::size_t(d.template_length) : 256);
     std::size_t next = 0;
     for (auto& c : shown)
-        if (c == '_' && next < value.size()) c = value[next++];
+        if (c == '_') c = next < value.size() ? value[next++] : editable ? '_' : ' ';
     return shown;
 }
 
@@ -61,7 +62,7 @@ void draw_text_object(draw_job& job, const tree_object& o, const ws_rect& r) {
     read_record(m, o.spec, d);
     bool small = d.font == 1;
     cell_size c = small ? small_cell(job.p.screen()) : normal_cell(job.p.screen());
-    std::string s = o.type == type_edit_text ? field_display(m, d) : m.read_string(d.text, 256);
+    std::string s = field_display(m, d, o.type == type_edit_text);
     if (o.type == type_edit_text) job.p.fill(r, colours::white);
     int colour = d.colour ? d.colour : colours::black;
     job.p.text(justified_x(r, job.p.text_width(s, small), d.justify), r.y + (r.h - c.h) / 2, s, colour, small);

@@ -299,4 +299,218 @@ TEST_F(install_icon_test, a_full_registry_refuses_a_new_disk_and_keeps_the_edite
     EXPECT_EQ(text.find("Data"), std::string::npos) << text;
 }
 
+// ---------------------------------------------------------------- install application
+
+// Objects of tree 8.
+constexpr int program_text = 2, first_type_field = 4, type_g = 14, type_f = 15, lower_case_variant = 19,
+              normal_variant = 20, pair_name = 22, up_arrow = 27, down_arrow = 28, track = 29, slider = 30,
+              app_install = 31, app_remove = 32, app_cancel = 33;
+// The first three pairs of the icon files; the last one is "Shapes".
+const char* const first_pairs[] = {"Program", "Text editor", "Spreadsheet"};
+
+class install_app_test : public settings_dialogs_test {
+protected:
+    // A desktop with the user's own lines, drive C: holding a program and
+    // two documents, and C: opened in a window.
+    void start_app_desk(const std::string& lines) {
+        s.put_file('C', "EDIT.EXE", "MZ");
+        s.put_file('C', "NOTE.XYZ", "note");
+        s.put_file('C', "READ.TXT", "text");
+        start_with("#E1A01\r\n" + desktop_lines + lines + "\x1A");
+        open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+        sessions::outcome opened = s.run(open_c + "dump window.json\n");
+        ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+        window = opened.dump("window.json");
+        dialog = dialog_of(install_app, open_c + click_item("EDIT.EXE"));
+        ASSERT_FALSE(dialog.empty());
+    }
+    std::string click_item(const std::string& name, int clicks = 1) const {
+        return "click " + centre(icon_in(window, name)["rect"]) + (clicks > 1 ? " 2" : "") + "\n";
+    }
+    std::string edit(const std::string& name) const { return open_c + click_item(name) + choose(install_app); }
+    std::string press(int object) const { return click_object(dialog, object); }
+    std::string retype(int field, const std::string& text) const {
+        return press(field) + "key Escape\n" + (text.empty() ? "" : "type " + text + "\n");
+    }
+    // A click on the track, above or below the slider as the look showed it.
+    std::string on_track(bool below) const {
+        const json* t = find_object(dialog, track);
+        const json* k = find_object(dialog, slider);
+        if (!t || !k) return "# no track\n";
+        const int x = (*t)["rect"][0].get<int>() + 2;
+        const int y = below ? (*t)["rect"][1].get<int>() + (*t)["rect"][3].get<int>() - 2
+                            : (*k)["rect"][1].get<int>() - 1;
+        return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+    static int slider_y(const json& dump) {
+        const json* k = find_object(dump["dialog"]["objects"], slider);
+        return k ? (*k)["rect"][1].get<int>() : -1;
+    }
+
+    std::string open_c;
+    json window;
+    json dialog;
+};
+
+// EDIT.EXE matches only the programs' pattern entry: installing it adds an
+// entry of its own, which wins over the pattern, and a document of the new
+// type then opens with it, through the restart after the launch.
+TEST_F(install_app_test, a_program_that_matched_only_a_pattern_gets_an_entry_of_its_own_that_opens_its_documents) {
+    start_app_desk("");
+    sessions::outcome out = s.run(edit("EDIT.EXE") + "dump shown.json\n" + retype(first_type_field, "XYZ") +
+                                  press(app_install) + "dump installed.json\n" + click_item("NOTE.XYZ", 2) +
+                                  "dump opened.json\n" + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& shown = out.dump("shown.json");
+    EXPECT_EQ(shown["dialog"]["tree"], 8);
+    EXPECT_EQ(text_of(shown, program_text), "EDIT    EXE");
+    for (int f = first_type_field; f < first_type_field + 8; ++f) EXPECT_EQ(text_of(shown, f), "") << f;
+    EXPECT_EQ(state_of(shown, type_f) & selected_bit, selected_bit);
+    EXPECT_EQ(state_of(shown, normal_variant) & selected_bit, selected_bit);
+    // A new entry: nothing to remove yet. The pattern's icon 4 lies below
+    // the pairs: the first pair is shown.
+    EXPECT_EQ(state_of(shown, app_remove) & disabled_bit, disabled_bit);
+    EXPECT_EQ(text_of(shown, pair_name), first_pairs[0]);
+
+    EXPECT_TRUE(out.dump("installed.json")["dialog"].is_null());
+    const json& launches = out.dump("opened.json")["launches"];
+    ASSERT_EQ(launches.size(), 1u) << launches.dump();
+    EXPECT_EQ(launches[0]["program"], "EDIT.EXE");
+    EXPECT_EQ(launches[0]["tail"], " NOTE.XYZ");
+    // The pair's icons: program 8, documents 40 (28 hex).
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#F0828 EDIT.EXE@ *.XYZ@\r\n"), std::string::npos) << text;
+}
+
+TEST_F(install_app_test, type_g_greys_the_lower_case_variant_and_f_brings_it_back_with_the_normal_one) {
+    start_app_desk("");
+    sessions::outcome out = s.run(edit("EDIT.EXE") + press(lower_case_variant) + "dump lower.json\n" +
+                                  press(type_g) + "dump g.json\n" + press(lower_case_variant) + "dump still.json\n" +
+                                  press(type_f) + "dump f.json\n" + press(type_g) + press(app_install) +
+                                  choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(state_of(out.dump("lower.json"), lower_case_variant) & selected_bit, selected_bit);
+    for (const char* name : {"g.json", "still.json"}) {
+        const json& g = out.dump(name);
+        EXPECT_EQ(state_of(g, lower_case_variant), disabled_bit) << name;
+        EXPECT_EQ(state_of(g, normal_variant) & selected_bit, selected_bit) << name;
+    }
+    const json& f = out.dump("f.json");
+    EXPECT_EQ(state_of(f, lower_case_variant), 0);
+    EXPECT_EQ(state_of(f, normal_variant) & selected_bit, selected_bit);
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#G0828 EDIT.EXE@ @\r\n"), std::string::npos) << text;
+}
+
+TEST_F(install_app_test, the_arrows_stop_at_the_ends_and_the_track_steps_by_one_pair) {
+    start_app_desk("");
+    const json* t = find_object(dialog, track);
+    ASSERT_NE(t, nullptr);
+    const int track_bottom = (*t)["rect"][1].get<int>() + (*t)["rect"][3].get<int>();
+    const std::string to_the_end = "drag " + centre((*find_object(dialog, slider))["rect"]) + " " +
+                                   std::to_string((*t)["rect"][0].get<int>() + 12) + " " +
+                                   std::to_string(track_bottom + 40) + "\n";
+    sessions::outcome out =
+        s.run(edit("EDIT.EXE") + "dump first.json\n" + press(up_arrow) + "dump up.json\n" + press(down_arrow) +
+              "dump down.json\n" + on_track(true) + "dump below.json\n" + on_track(false) + "dump above.json\n" +
+              to_the_end + "dump last.json\n" + press(down_arrow) + "dump past.json\n" + press(up_arrow) +
+              press(app_install) + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& first = out.dump("first.json");
+    EXPECT_EQ(text_of(first, pair_name), first_pairs[0]);
+    EXPECT_EQ(text_of(out.dump("up.json"), pair_name), first_pairs[0]);
+    EXPECT_EQ(slider_y(out.dump("up.json")), slider_y(first));
+    EXPECT_EQ(text_of(out.dump("down.json"), pair_name), first_pairs[1]);
+    EXPECT_GT(slider_y(out.dump("down.json")), slider_y(first));
+    EXPECT_EQ(text_of(out.dump("below.json"), pair_name), first_pairs[2]);
+    EXPECT_EQ(text_of(out.dump("above.json"), pair_name), first_pairs[1]);
+    const json& last = out.dump("last.json");
+    EXPECT_EQ(text_of(last, pair_name), "Shapes");
+    const json* last_slider = find_object(last["dialog"]["objects"], slider);
+    ASSERT_NE(last_slider, nullptr);
+    EXPECT_EQ((*last_slider)["rect"][1].get<int>() + (*last_slider)["rect"][3].get<int>(), track_bottom);
+    EXPECT_EQ(text_of(out.dump("past.json"), pair_name), "Shapes");
+    EXPECT_EQ(slider_y(out.dump("past.json")), slider_y(last));
+    // One up from the last pair: pair 30, icons 8 + 30 and 40 + 30.
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#F2646 EDIT.EXE@ @\r\n"), std::string::npos) << text;
+}
+
+// The program's own entry: emptied document fields store an empty list, and
+// the program then opens only itself (a text document finds no application).
+TEST_F(install_app_test, empty_document_fields_store_an_empty_list_on_the_programs_own_entry) {
+    start_app_desk("#F0405 EDIT.EXE@*.TXT@\r\n");
+    sessions::outcome out = s.run(edit("EDIT.EXE") + "dump shown.json\n" + retype(first_type_field, "") +
+                                  press(app_install) + click_item("READ.TXT", 2) + "dump opened.json\nkey Enter\n" +
+                                  choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& shown = out.dump("shown.json");
+    EXPECT_EQ(text_of(shown, first_type_field), "TXT");
+    EXPECT_EQ(text_of(shown, first_type_field + 1), "");
+    EXPECT_EQ(state_of(shown, app_remove) & disabled_bit, 0);
+    EXPECT_EQ(out.dump("opened.json")["dialog"]["kind"], "alert");
+    EXPECT_TRUE(out.dump("opened.json")["launches"].empty());
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#F0828 EDIT.EXE@ @\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("*.TXT"), std::string::npos) << text;
+}
+
+TEST_F(install_app_test, remove_deletes_the_programs_entry) {
+    start_app_desk("#F0828 EDIT.EXE@*.XYZ@\r\n");
+    sessions::outcome out = s.run(edit("EDIT.EXE") + press(app_remove) + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(saved_file().find("EDIT.EXE"), std::string::npos) << saved_file();
+}
+
+// Fields left as they were shown keep the entry's document types whole,
+// with the patterns the fields cannot show.
+TEST_F(install_app_test, document_types_the_fields_cannot_show_survive_an_install_that_leaves_the_fields) {
+    start_app_desk("#F0405 EDIT.EXE@*.TXT,READ*@\r\n");
+    sessions::outcome out = s.run(edit("EDIT.EXE") + press(16) + press(app_install) + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#P0828 EDIT.EXE@ *.TXT,READ*@\r\n"), std::string::npos) << text;
+}
+
+// A program name or document type holding '@' would read back as something
+// else: the dialog refuses it with an alert and comes back; nothing is
+// written.
+TEST_F(install_app_test, a_name_or_document_type_with_an_at_sign_is_refused_in_the_dialog) {
+    s.put_file('C', "A@B.EXE", "MZ");
+    start_app_desk("");
+    struct refused {
+        const char* what;
+        std::string program, type;
+    };
+    for (const refused& c : {refused{"type", "EDIT.EXE", "X@Y"}, refused{"program", "A@B.EXE", "XYZ"}}) {
+        sessions::outcome out = s.run(edit(c.program) + retype(first_type_field, c.type) + press(app_install) +
+                                      "dump alert.json\nkey Enter\ndump back.json\n" + press(app_cancel) +
+                                      choose(save_desktop));
+        ASSERT_EQ(out.exit_code, 0) << c.what << out.summary();
+        EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert") << c.what;
+        const json& back = out.dump("back.json");
+        EXPECT_EQ(back["dialog"]["tree"], 8) << c.what;
+        EXPECT_EQ(text_of(back, first_type_field), c.type) << c.what;
+        const std::string text = saved_file();
+        EXPECT_EQ(text.find(c.program), std::string::npos) << c.what << text;
+        EXPECT_EQ(text.find(c.type), std::string::npos) << c.what << text;
+    }
+}
+
+// With every registry entry in use, installing a program that matched the
+// user's pattern entry gets alert 24; the pattern entry stays as it was.
+TEST_F(install_app_test, a_full_registry_refuses_a_new_entry_and_leaves_the_pattern_entry) {
+    std::string lines = "#F0405 *.EXE@ @\r\n";
+    for (int i = 0; i < 54; ++i) lines += "#F0405 PROG" + std::to_string(i) + ".EXE@ @\r\n";
+    start_app_desk(lines);
+    sessions::outcome out = s.run(edit("EDIT.EXE") + press(type_g) + press(down_arrow) + press(app_install) +
+                                  "dump alert.json\nkey Enter\n" + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert");
+    const std::string text = saved_file();
+    EXPECT_NE(text.find("#F0405 *.EXE@ @\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("EDIT.EXE"), std::string::npos) << text;
+    EXPECT_NE(text.find("PROG53.EXE"), std::string::npos) << text;
+}
+
 }  // namespace
