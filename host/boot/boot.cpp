@@ -181,7 +181,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     if (settings.headless) {
         display = std::make_unique<headless_presenter>(std::move(script), screen.frame(), dumps);
     } else {
-        auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height, settings.scale,
+        auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height, settings.scale.value_or(0),
                                                       "Korvane");
         if (!window->open(&error)) return cannot_start(error);
         display = std::move(window);

@@ -6,7 +6,7 @@
 //   --drive L=DIR[,diskette]   map drive L (A to P) to a host folder
 //   --label L=TEXT             volume label of drive L
 //   --screen WxHxC             640x480x16 (default), 640x400x2, 640x200x2
-//   --scale N                  window pixels a screen pixel (1 to 8, default 2)
+//   --scale N                  window pixels a screen pixel (1 to 8, default: the largest that fits)
 //   --env NAME=VALUE           DOS environment (PATH and COMSPEC have defaults)
 //   --launch run|record        what becomes of programs handed over
 //   --run-limit N              headless: seconds a DOS program may run (default 60)
@@ -38,7 +38,7 @@ struct host_settings {
     std::string drive_letters_given;
     std::vector<std::pair<char, std::string>> labels;
     screen_mode screen{640, 480, 16};
-    int scale = 2;
+    std::optional<int> scale;                                      // default: the largest that fits the display
     std::vector<std::pair<std::string, std::string>> environment;  // names upper case
     std::optional<launch_mode> launch;                              // default: run in a window, record headless
     // Headless, nobody can end a DOS program that waits for a key: DOSBox

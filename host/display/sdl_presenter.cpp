@@ -158,6 +158,8 @@ bool quietly(work_type work) {
     return result;
 }
 
+constexpr int max_scale = 8;
+
 bool has_value(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -166,7 +168,10 @@ bool has_value(const char* variable) {
 }  // namespace
 
 struct sdl_presenter::impl {
-    int width, height, scale;
+    int width, height;
+    int requested_scale;        // 0: the largest that fits the display
+    int scale = 1;              // window pixels a screen pixel, across
+    int row_height = 1;         // window rows a screen row: scale, twice it on 200 lines
     std::string title;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -204,6 +209,24 @@ struct sdl_presenter::impl {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+    }
+
+    // The largest whole scale whose window fits the usable part of the
+    // display (without panels), unless a smaller one was asked for; one that
+    // would put the menu bar off the screen is lowered, with one line. A
+    // screen of 200 lines had pixels twice as tall as wide on the monitors
+    // of the time: each of its rows is shown twice as tall.
+    void choose_scale() {
+        const int rows_per_line = height <= 200 ? 2 : 1;
+        SDL_Rect usable{0, 0, 0, 0};
+        int fits = max_scale;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+            fits = std::clamp(std::min(usable.w / width, usable.h / (height * rows_per_line)), 1, max_scale);
+        scale = requested_scale == 0 ? fits : std::min(requested_scale, fits);
+        if (requested_scale > fits)
+            std::fprintf(stderr, "korvane: --scale %d does not fit the display (%d x %d usable); using %d\n",
+                         requested_scale, usable.w, usable.h, fits);
+        row_height = scale * rows_per_line;
     }
 
     // Sound is welcome but not required: without an audio device the tones
@@ -253,7 +276,7 @@ struct sdl_presenter::impl {
         SDL_GetMouseState(&x, &y);
         auto logical = [&](int wx, int wy) {
             ev.x = std::clamp(wx / scale, 0, width - 1);
-            ev.y = std::clamp(wy / scale, 0, height - 1);
+            ev.y = std::clamp(wy / row_height, 0, height - 1);
         };
         logical(x, y);
         ev.buttons = buttons;
@@ -324,7 +347,7 @@ sdl_presenter::sdl_presenter(int width, int height, int scale, std::string title
     : self_(std::make_unique<impl>()) {
     self_->width = width;
     self_->height = height;
-    self_->scale = std::max(1, scale);
+    self_->requested_scale = std::max(0, scale);
     self_->title = std::move(title);
 }
 
@@ -363,8 +386,9 @@ bool sdl_presenter::open(std::string* error) {
     // The window system's events as well, for the time each one happened.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    s.choose_scale();
     s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width * s.scale,
-                                s.height * s.scale, 0);
+                                s.height * s.row_height, 0);
     if (!s.window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();
@@ -414,7 +438,7 @@ pointer_reading sdl_presenter::poll_pointer() {
     SDL_PumpEvents();
     int x = 0, y = 0;
     Uint32 state = SDL_GetMouseState(&x, &y);
-    return {std::clamp(x / s.scale, 0, s.width - 1), std::clamp(y / s.scale, 0, s.height - 1), buttons_of(state),
+    return {std::clamp(x / s.scale, 0, s.width - 1), std::clamp(y / s.row_height, 0, s.height - 1), buttons_of(state),
             sdl_keys::shift_bits_of(SDL_GetModState())};
 }
 

@@ -14,6 +14,8 @@ namespace host {
 class sdl_presenter : public presenter {
 public:
     // Opens the window; false from `open` with a reason when SDL cannot.
+    // `scale` 0 takes the largest that fits the display; a larger one than
+    // fits is lowered, with one line on standard error.
     sdl_presenter(int width, int height, int scale, std::string title);
     ~sdl_presenter() override;
     bool open(std::string* error);

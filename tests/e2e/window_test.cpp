@@ -20,14 +20,15 @@ constexpr int scale = 2;
 // Screenshots until the window shows `expected` (the program may still be
 // drawing) or `limit` passes; empty when it did, else what differs last.
 std::string wait_for_frame(const e2e::x_display& x, unsigned long window, const sessions::frame_probe& expected,
-                           std::chrono::milliseconds limit) {
+                           std::chrono::milliseconds limit, int scale = ::scale, int row_scale = 0) {
     std::string last = "no screenshot could be taken";
     auto deadline = std::chrono::steady_clock::now() + limit;
     do {
         if (auto shot = x.screenshot(window)) {
             sessions::frame_probe seen;
-            if (!e2e::unscale(*shot, scale, seen.image)) {
-                last = "the window is not the frame scaled by " + std::to_string(scale) + " (" +
+            if (!e2e::unscale(*shot, scale, seen.image, row_scale)) {
+                last = "the window is not the frame scaled by " + std::to_string(scale) + " across and " +
+                       std::to_string(row_scale ? row_scale : scale) + " down (" +
                        std::to_string(shot->width) + "x" + std::to_string(shot->height) + ")";
             } else {
                 last = seen.differences(expected);
@@ -74,6 +75,46 @@ TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_qu
     EXPECT_EQ(*code, 0) << program.error_text();
     const std::string said = program.error_text();
     EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// The display of the private X server is 1400 x 1100: a scale of 2 is the
+// largest whose 640 x 480 window fits, and on 640 x 200 too, whose rows are
+// shown twice as tall as they are wide.
+TEST(real_window, takes_the_largest_scale_that_fits_and_shows_200_lines_with_square_pixels) {
+    e2e::x_display x;
+    if (!x.available()) GTEST_SKIP() << x.why();
+    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+    sessions::session s;
+    s.options = {"--screen", "640x200x2"};
+    sessions::outcome headless = s.run("snap low.png\n");
+    ASSERT_EQ(headless.exit_code, 0) << headless.summary();
+    s.options.clear();
+    sessions::outcome high = s.run("snap high.png\n");
+    ASSERT_EQ(high.exit_code, 0) << high.summary();
+    ASSERT_TRUE(x.tool({"xdotool", "mousemove", "0", "0"}));
+
+    struct start {
+        std::vector<std::string> arguments;
+        const char* frame;
+        const sessions::outcome& from;
+        int row_scale;
+        bool lowered;
+    } starts[] = {
+        {{}, "high.png", high, 2, false},
+        {{"--scale", "5"}, "high.png", high, 2, true},
+        {{"--screen", "640x200x2", "--scale", "4"}, "low.png", headless, 4, true},
+    };
+    for (const start& st : starts) {
+        SCOPED_TRACE(st.arguments.empty() ? std::string("no --scale") : st.arguments.back());
+        sessions::running_program program = s.start_window(st.arguments, {{"DISPLAY", x.name()}});
+        std::optional<unsigned long> window = x.find_window("Korvane", 20s);
+        ASSERT_TRUE(window) << "no window appeared; " << program.error_text();
+        EXPECT_EQ(wait_for_frame(x, *window, st.from.frame(st.frame), 20s, 2, st.row_scale), "");
+        ASSERT_TRUE(x.ask_to_close(*window));
+        ASSERT_TRUE(program.wait(20s));
+        const std::string said = program.error_text();
+        EXPECT_EQ(said.find("does not fit the display") != std::string::npos, st.lowered) << said;
+    }
 }
 
 }  // namespace

@@ -197,17 +197,18 @@ bool decode_xwd(const std::string& bytes, host::rgb_image& image) {
     return true;
 }
 
-bool unscale(const host::rgb_image& big, int scale, host::rgb_image& small) {
-    if (scale < 1 || big.width % scale || big.height % scale) return false;
+bool unscale(const host::rgb_image& big, int scale, host::rgb_image& small, int row_scale) {
+    if (row_scale == 0) row_scale = scale;
+    if (scale < 1 || row_scale < 1 || big.width % scale || big.height % row_scale) return false;
     small.width = big.width / scale;
-    small.height = big.height / scale;
+    small.height = big.height / row_scale;
     small.bytes.resize(std::size_t(small.width) * small.height * 3);
     for (int y = 0; y < small.height; ++y)
         for (int x = 0; x < small.width; ++x) {
-            host::rgb c = big.pixel(x * scale, y * scale);
-            for (int dy = 0; dy < scale; ++dy)
+            host::rgb c = big.pixel(x * scale, y * row_scale);
+            for (int dy = 0; dy < row_scale; ++dy)
                 for (int dx = 0; dx < scale; ++dx)
-                    if (!(big.pixel(x * scale + dx, y * scale + dy) == c)) return false;
+                    if (!(big.pixel(x * scale + dx, y * row_scale + dy) == c)) return false;
             unsigned char* out = &small.bytes[(std::size_t(y) * small.width + x) * 3];
             out[0] = c.r;
             out[1] = c.g;

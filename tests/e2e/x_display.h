@@ -49,6 +49,7 @@ bool decode_xwd(const std::string& bytes, host::rgb_image& image);
 
 // The picture shrunk by `scale`, each output pixel from the top-left of its
 // block; false when some block is not one colour throughout.
-bool unscale(const host::rgb_image& big, int scale, host::rgb_image& small);
+// `row_scale` (0: the same as `scale`) is the window rows of one frame row.
+bool unscale(const host::rgb_image& big, int scale, host::rgb_image& small, int row_scale = 0);
 
 }  // namespace e2e
