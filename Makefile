@@ -1,6 +1,9 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Build jobs: every core by default; `make run JOBS=2` keeps to two.
+JOBS ?=
+JOBS_FLAG = $(if $(JOBS),--parallel $(JOBS))
 
 .PHONY: all packages build run test bench testapp install package clean
 
@@ -13,9 +16,11 @@ $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 build: packages $(BUILD)/build.ninja
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) $(JOBS_FLAG)
 
-run: build
+# Only the program and what it carries, not the tests and benchmarks.
+run: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target korvane $(JOBS_FLAG)
 	$(BUILD)/korvane $(ARGS)
 
 test: build
@@ -23,7 +28,7 @@ test: build
 
 # The window services' own test program, in a window like `make run`.
 testapp: packages $(BUILD)/build.ninja
-	cmake --build $(BUILD) --target korvane_testapp
+	cmake --build $(BUILD) --target korvane_testapp $(JOBS_FLAG)
 	$(BUILD)/korvane_testapp $(ARGS)
 
 bench: build

@@ -121,6 +121,10 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
         std::fputs(usage_text().c_str(), stdout);
         return 0;
     }
+    if (settings.version) {
+        std::printf("korvane %s\n", KORVANE_VERSION);
+        return 0;
+    }
     if (settings_outcome r = check_settings(settings); !r.ok) return bad_setting(r.error);
     std::string script_error;
     std::unique_ptr<std::istream> script;

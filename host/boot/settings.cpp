@@ -105,7 +105,7 @@ settings_outcome set_env(const std::string& value, host_settings& s) {
 
 settings_outcome apply_setting(const std::string& name, const std::optional<std::string>& value, host_settings& s) {
     auto needs_value = [&]() -> bool { return value.has_value(); };
-    bool flag = name == "headless" || name == "help";
+    bool flag = name == "headless" || name == "help" || name == "version";
     if (flag && value) return bad("--" + name + " takes no value");
     if (!flag && !needs_value()) {
         static const char* known[] = {"drive", "label", "screen", "scale", "env", "launch", "run-limit", "script", "settings"};
@@ -117,6 +117,8 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
         s.headless = true;
     } else if (name == "help") {
         s.help = true;
+    } else if (name == "version") {
+        s.version = true;
     } else if (name == "drive") {
         return set_drive(*value, s);
     } else if (name == "label") {
@@ -255,6 +257,7 @@ std::string usage_text() {
            "  --script FILE             the session script, - for standard input\n"
            "  --settings FILE           read these settings from FILE, one a line, without dashes\n"
            "                            (after $XDG_CONFIG_HOME/korvane/settings, when it exists)\n"
+           "  --version                 print the version\n"
            "  --help                    show this\n"
            "Without drives, a sample drive C: and a diskette A: are made in\n"
            "$XDG_DATA_HOME/korvane (or ~/.local/share/korvane).\n";

@@ -16,6 +16,7 @@
 //
 // The user's own settings file in the XDG configuration folder is read
 // before all of them.
+//   --version                  print the version
 //   --help                     say all this
 #include <filesystem>
 #include <optional>
@@ -48,6 +49,7 @@ struct host_settings {
     std::string script;                                             // empty: none
     std::optional<std::filesystem::path> settings_file;
     bool help = false;
+    bool version = false;
 
     launch_mode launch_or_default() const { return launch.value_or(headless ? launch_mode::record : launch_mode::run); }
 };

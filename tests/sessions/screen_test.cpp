@@ -265,4 +265,19 @@ TEST(screen, a_drive_folder_that_cannot_be_read_ends_the_start_with_exit_code_1)
     EXPECT_EQ(out.dumps.count("never.json"), 0u);
 }
 
+TEST(screen, version_and_help_answer_on_standard_output_and_start_nothing) {
+    NEEDS_KORVANE();
+    session s;
+    outcome version = s.run_with_arguments({"--version"});
+    EXPECT_EQ(version.exit_code, 0) << version.summary();
+    EXPECT_EQ(version.output_text.rfind("korvane ", 0), 0u) << version.output_text;
+    EXPECT_EQ(std::count(version.output_text.begin(), version.output_text.end(), '\n'), 1) << version.output_text;
+    outcome help = s.run_with_arguments({"--help"});
+    EXPECT_EQ(help.exit_code, 0) << help.summary();
+    for (const char* option : {"--drive", "--label", "--screen", "--scale", "--env", "--launch", "--run-limit",
+                               "--headless", "--script", "--settings", "--version", "--help"})
+        EXPECT_NE(help.output_text.find(std::string("  ") + option), std::string::npos) << option;
+    EXPECT_FALSE(std::filesystem::exists(s.drive_folder('C') / "KORVANE")) << "nothing is started";
+}
+
 }  // namespace
