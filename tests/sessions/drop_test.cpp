@@ -45,13 +45,6 @@ const json& window_titled(const json& dump, const std::string& title) {
         if (w["title"] == title) return w;
     return none;
 }
-std::string alert_text(const json& dump) {
-    const json& d = dump["dialog"];
-    if (!d.is_object() || d["kind"] != "alert") return "";
-    std::string text;
-    for (const json& o : d["objects"]) text += o["text"].get<std::string>() + "|";
-    return text;
-}
 // Press on `from`, move through the points, release at the last.
 std::string drag(point_of from, const std::vector<point_of>& to) {
     std::string script = "move " + at(from) + "\npress\n";
@@ -223,7 +216,7 @@ TEST_F(drop_test, a_disk_dropped_on_a_window_copies_its_whole_root_and_the_trash
                                   "\nshift up\n" + drag(diskette_label, {{200, 200}, background(0)}) +
                                   "dump alert.json\nkey Enter\ndump confirm.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_NE(alert_text(out.dump("alert.json")).find("onto a window"), std::string::npos);
+    EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find("onto a window"), std::string::npos);
     EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9);
     EXPECT_EQ(s.read_file('C', "BOX/INNER.TXT"), "inner");
     EXPECT_EQ(s.read_file('C', "NOTE.TXT"), "note");
@@ -270,15 +263,15 @@ TEST_F(drop_test, a_disk_whose_root_cannot_be_listed_whole_is_neither_erased_nor
     const std::string erase = "click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 300}, trash});
     sessions::outcome out = answer(s, erase, "Erase", "dump refused.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_NE(alert_text(out.dump("refused.json")).find("Drive A holds more items"), std::string::npos)
-        << alert_text(out.dump("refused.json"));
+    EXPECT_NE(sessions::dialog_text(out.dump("refused.json")).find("Drive A holds more items"), std::string::npos)
+        << sessions::dialog_text(out.dump("refused.json"));
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << "no confirmation follows";
     EXPECT_EQ(names_in(s.drive_folder('A')).size(), 422u);
 
     sessions::outcome copy = s.run("click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 245}, hard_disk}) +
                                    "dump refused.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(copy.exit_code, 0) << copy.summary();
-    EXPECT_NE(alert_text(copy.dump("refused.json")).find("Drive A holds more items"), std::string::npos);
+    EXPECT_NE(sessions::dialog_text(copy.dump("refused.json")).find("Drive A holds more items"), std::string::npos);
     EXPECT_FALSE(fs::exists(s.drive_folder('C') / "F0.TXT"));
 }
 
