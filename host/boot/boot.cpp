@@ -226,6 +226,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
 
     // 6. The shell, what it hands over, the shell again.
     run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m));
+    loop.read_console_with([&disk] { return disk.console_text(); });
     return loop.run(shell, options.shell_name);
 }
 
