@@ -230,6 +230,19 @@ TEST_F(drop_test, a_disk_dropped_on_a_window_copies_its_whole_root_and_the_trash
     }
 }
 
+TEST_F(drop_test, of_two_disks_dropped_on_a_window_only_the_first_among_the_desktop_icons_is_copied) {
+    // The diskette comes before the hard disk among the desktop's icons.
+    sessions::outcome out = s.run(two_windows() + "click " + at(diskette_label) + "\nshift down\nclick " +
+                                  at(hard_disk_label) + "\nshift up\n" +
+                                  drag(diskette_label, {{200, 200}, background(0)}) +
+                                  "dump confirm.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9);
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << "no second operation for the hard disk";
+    EXPECT_EQ(s.read_file('C', "NOTE.TXT"), "note");
+    EXPECT_EQ(window_titled(out.dump("after.json"), " C:\\ ")["info"], "15 bytes in 6 items");
+}
+
 TEST_F(drop_test, a_disk_dropped_on_another_disk_copies_its_root_there) {
     sessions::outcome out = s.run(two_windows() + "click " + at(diskette_label) + "\n" +
                                   drag(diskette_label, {{300, 245}, hard_disk_label}) + "key Enter\ndump after.json\n");
@@ -243,12 +256,14 @@ TEST_F(drop_test, a_disk_dropped_on_the_trash_is_erased_after_alert_23_but_its_h
     const fs::path hidden = s.drive_folder('A') / "SECRET.SYS";
     s.put_file('A', "SECRET.SYS", "hidden");
     const bool attributes_kept = ::setxattr(hidden.c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
-    const std::string script = "click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 300}, trash});
-    // The diskette's root shows in no window here: the drop needs none.
+    const std::string script =
+        two_windows() + "click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 200}, trash});
     sessions::outcome out = answer(s, script, "Erase", "dump confirm.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 10);
-    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    const json& after = out.dump("after.json");
+    EXPECT_TRUE(after["dialog"].is_null());
+    EXPECT_EQ(window_titled(after, " A:\\ ")["info"], "0 bytes in 0 items") << "A:'s window was read again";
     if (attributes_kept) {
         EXPECT_EQ(names_in(s.drive_folder('A')), std::set<std::string>{"SECRET.SYS"});
     } else {
