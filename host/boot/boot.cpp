@@ -20,18 +20,19 @@
 #include "host/graphics_services/wire_decoder.h"
 #include "host/machine/machine.h"
 #include "host/window_services/window_services.h"
+#include "host/machine/host_messages.h"
 
 namespace host {
 
 namespace {
 
 int bad_setting(const std::string& why) {
-    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    report_on_terminal(why);
     return 2;
 }
 
 int cannot_start(const std::string& why) {
-    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    report_on_terminal(why);
     return 1;
 }
 

@@ -1,9 +1,10 @@
 #include "host/boot/run_loop.h"
 
-#include <cstdio>
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "host/machine/host_messages.h"
 
 namespace host {
 
@@ -19,7 +20,7 @@ int run_loop::run(const program_entry& shell, const std::string& name) {
         if (events.close_was_requested()) return 0;
         program_run ran = machine_.run_program(shell, "");
         if (!ran.started) {
-            std::fprintf(stderr, "korvane: %s cannot start: not enough memory (DOS error %u)\n", name.c_str(), ran.error);
+            report_on_terminal(name + " cannot start: not enough memory (DOS error " + std::to_string(ran.error) + ")");
             return 1;
         }
         events.release_locks();
@@ -53,12 +54,12 @@ void run_loop::run_handed_over(const launch_request& request) {
 }
 
 void run_loop::tell_user(const std::string& program, const std::string& why) {
-    std::fprintf(stderr, "korvane: %s: %s\n", program.c_str(), why.c_str());
+    report_on_terminal(program + ": " + why);
     services_.alerts().show(1, alert_for(3, "Cannot run " + program + ". " + why, "OK"));
 }
 
 void run_loop::tell_user_cut_short(const std::string& program, const std::string& how) {
-    std::fprintf(stderr, "korvane: %s %s\n", program.c_str(), how.c_str());
+    report_on_terminal(program + " " + how);
     services_.alerts().show(1, alert_for(1, program + " " + how, "OK"));
 }
 
