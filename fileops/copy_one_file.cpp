@@ -77,14 +77,16 @@ bool temporary_beside(const char* destination) {
 }
 
 // The bytes of the open source into a new file at `path`, with the
-// source's attributes but read-only. -> 1 when the whole file was written
+// source's attributes but read-only; a file under the source's own DOS name
+// keeps the host name the source has (a long one, say). -> 1 when the whole file was written
 // and its date and time set; otherwise the alert has been shown and the
 // part written removed.
-std::int16_t write_copy(std::uint16_t source, const char* path, std::uint16_t time, std::uint16_t date,
-                        std::uint16_t attributes) {
+std::int16_t write_copy(const char* original, std::uint16_t source, const char* path, std::uint16_t time,
+                        std::uint16_t date, std::uint16_t attributes) {
     const fileops_storage& s = fileops_data();
     // A read-only part could not be removed.
-    const std::uint16_t out = dos_create(far_address_of(path), attributes & kept_attributes & ~read_only);
+    const std::uint16_t out =
+        dos_create_like(far_address_of(original), far_address_of(path), attributes & kept_attributes & ~read_only);
     if (!check_disk_error()) return 0;
     std::int16_t result = 1;
     for (;;) {
@@ -142,7 +144,7 @@ std::int16_t copy_one_file(const char* source, char* destination, unsigned desti
     std::int16_t result = 1;
     switch (resolve_conflicts(source, destination, destination_size)) {
     case answer::copy:
-        result = write_copy(in, destination, time, date, attributes);
+        result = write_copy(source, in, destination, time, date, attributes);
         if (result) result = set_read_only(destination, attributes);
         break;
     case answer::replace:
@@ -154,7 +156,7 @@ std::int16_t copy_one_file(const char* source, char* destination, unsigned desti
             result = check_disk_error();
             break;
         }
-        result = write_copy(in, fileops_data().temporary_path, time, date, attributes);
+        result = write_copy(source, in, fileops_data().temporary_path, time, date, attributes);
         if (result) result = replace_with_temporary(destination);
         if (result) result = set_read_only(destination, attributes);
         break;

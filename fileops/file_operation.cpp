@@ -35,7 +35,7 @@ std::int16_t make_top_folder(const char* name) {
     fileops_storage& s = fileops_data();
     char* target = s.target_work_path;
     if (!path_put_folder(target, work_path_size, name)) return 0;
-    while (!dos_make_dir(far_address_of(target))) {
+    while (!make_folder_copy(s.source_work_path, target)) {
         if (dos_registers().ax != access_denied) return 0;
         if (!path_same_folder(s.source_work_path, target)) break;   // it exists: merge
         name_to_field(name, s.old_name_text);

@@ -64,6 +64,10 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
 // exists. -> 1 to go on (copied or skipped), 0 after an error.
 std::int16_t copy_one_file(const char* source, char* destination, unsigned destination_size, std::uint16_t time,
                            std::uint16_t date, std::uint16_t attributes);
+// Makes the folder `target` as a copy of the folder of the search path
+// `source` (ending in "\*.*"), keeping that folder's host name where the
+// disk system can. -> 1 made; 0 with the disk system's error code in AX.
+std::int16_t make_folder_copy(char* source, const char* target);
 // -> 1 deleted, 0 after an error (shown).
 std::int16_t delete_one_file(const char* path);
 // -> 1 when the last disk call succeeded; otherwise shows the disk system's

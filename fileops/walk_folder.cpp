@@ -37,7 +37,7 @@ std::int16_t enter_folder(std::int16_t operation, const char* name, char* source
     if (operation != file_operation_codes::copy) return 1;
     if (!path_put_name(destination, work_path_size, name)) return 0;
     std::int16_t result = 1;
-    if (!dos_make_dir(far_address_of(destination)) && dos_registers().ax != access_denied)
+    if (!make_folder_copy(source, destination) && dos_registers().ax != access_denied)
         result = check_disk_error();
     if (!path_append_pattern(destination, work_path_size)) return 0;
     return result;
@@ -67,6 +67,15 @@ std::int16_t walk_file(std::int16_t operation, const std::uint8_t* record, char*
 }
 
 }  // namespace
+
+std::int16_t make_folder_copy(char* source, const char* target) {
+    path_cut_pattern(source);
+    const std::int16_t made = dos_make_dir_like(far_address_of(source), far_address_of(target));
+    const std::uint16_t code = dos_registers().ax;
+    path_append_pattern(source, work_path_size);
+    dos_registers().ax = code;
+    return made;
+}
 
 std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* source_path,
                          const char* destination_path, std::uint32_t& files, std::uint32_t& folders) {

@@ -102,6 +102,31 @@ std::int16_t dos_make_dir(far_address path) {
     return succeeded();
 }
 
+namespace {
+constexpr std::uint16_t invalid_function = 1;
+
+// ES:DI = the original, for E0h and E1h.
+void set_original(far_address original) {
+    dos_registers().es = far_segment_of(original);
+    dos_registers().di = std::uint16_t(original & 0xFFFF);
+}
+}  // namespace
+
+std::uint16_t dos_create_like(far_address original, far_address name, std::uint16_t attributes) {
+    set_original(original);
+    dos_registers().cx = attributes;
+    dos_call_address(0xE000, name);
+    if (dos_error_flag() && dos_registers().ax == invalid_function) return dos_create(name, attributes);
+    return dos_registers().ax;
+}
+
+std::int16_t dos_make_dir_like(far_address original, far_address path) {
+    set_original(original);
+    dos_call_address(0xE100, path);
+    if (dos_error_flag() && dos_registers().ax == invalid_function) return dos_make_dir(path);
+    return succeeded();
+}
+
 std::int16_t dos_remove_dir(far_address path) {
     dos_call_address(0x3A00, path);
     return succeeded();

@@ -37,6 +37,11 @@ std::uint16_t dos_read(std::uint16_t handle, std::uint16_t count, far_address bu
 std::uint16_t dos_write(std::uint16_t handle, std::uint16_t count, far_address buffer);   // 40h
 std::uint16_t dos_create(far_address name, std::uint16_t attributes);    // 3Ch -> handle
 std::int16_t dos_make_dir(far_address path);                             // 39h
+// A copy of `original` made under `name`: E0h and E1h, which keep the
+// original's host name where they can (docs/disk-system.md), or 3Ch and 39h
+// on a DOS without them.
+std::uint16_t dos_create_like(far_address original, far_address name, std::uint16_t attributes);   // -> handle
+std::int16_t dos_make_dir_like(far_address original, far_address path);
 std::int16_t dos_remove_dir(far_address path);                           // 3Ah
 std::uint16_t dos_delete(far_address name);                              // 41h
 std::uint16_t dos_rename(far_address old_name, far_address new_name);    // 56h

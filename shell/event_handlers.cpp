@@ -1,5 +1,6 @@
 #include "dragdrop/drop_actions.h"
 #include "dragdrop/hit_test.h"
+#include "dragdrop/host_drop.h"
 #include "dragdrop/selection.h"
 #include "frame/frame.h"
 #include "platform/drawing.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace messages {
 constexpr std::int16_t menu = 10, redraw = 20, topped = 21, closed = 22, full = 23, arrowed = 24,
-                       slid_horizontally = 25, slid_vertically = 26, sized = 27, moved = 28;
+                       slid_horizontally = 25, slid_vertically = 26, sized = 27, moved = 28, files_dropped = 60;
 }
 namespace window_attributes {
 constexpr std::int16_t work_area = 4, outline = 5, top = 10;
@@ -149,6 +150,10 @@ std::int16_t handle_message() {
         set_outline_from_message(handle, m);
         move_root_to_work_area(handle);
         saves_state = true;
+        break;
+    case messages::files_dropped:
+        // Word 3 the drive showing what was dropped, 4 and 5 where.
+        host_items_dropped(char(m[3]), m[4], m[5]);
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "host/boot/builtin_programs.h"
 #include "host/boot/default_desktop.h"
 #include "host/boot/dosbox_runner.h"
+#include "host/boot/host_drop.h"
 #include "host/boot/run_loop.h"
 #include "host/disk_system/disk_system.h"
 #include "host/display/dump_registry.h"
@@ -20,19 +21,18 @@
 #include "host/graphics_services/wire_decoder.h"
 #include "host/machine/machine.h"
 #include "host/window_services/window_services.h"
-#include "host/machine/host_messages.h"
 
 namespace host {
 
 namespace {
 
 int bad_setting(const std::string& why) {
-    report_on_terminal(why);
+    std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return 2;
 }
 
 int cannot_start(const std::string& why) {
-    report_on_terminal(why);
+    std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return 1;
 }
 
@@ -225,9 +225,13 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     register_builtin_programs(m, disk, output);
     for (auto& [name, program] : options.programs) m.register_program(name, program);
 
+    // Files dropped from the host's file manager reach the shell through a
+    // drive of their own.
+    host_drop_receiver drops(disk, services);
+    drops.install();
+
     // 6. The shell, what it hands over, the shell again.
     run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m));
-    loop.read_console_with([&disk] { return disk.console_text(); });
     return loop.run(shell, options.shell_name);
 }
 

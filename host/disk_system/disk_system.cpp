@@ -5,6 +5,7 @@
 
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/dos_state.h"
+#include "host/disk_system/dropped_items_drive.h"
 #include "host/disk_system/host_folder_drive.h"
 
 namespace host {
@@ -23,6 +24,7 @@ const dos_table& functions() {
         dos_table t{};
         add_console_functions(t);
         add_file_functions(t);
+        add_host_name_functions(t);
         add_folder_functions(t);
         add_find_functions(t);
         add_process_functions(t);
@@ -105,6 +107,18 @@ bool disk_system::map_drive(const drive_setting& setting) {
     slot.label = label_text(setting.label);
     state_->folders[std::size_t(n)].clear();
     return true;
+}
+
+std::vector<std::string> disk_system::map_dropped_items(char letter, const std::vector<std::filesystem::path>& items) {
+    int n = drive_index(letter);
+    if (n < 0) return {};
+    auto d = std::make_unique<dropped_items_drive>(items);
+    std::vector<std::string> names = d->dos_names();
+    drive_slot& slot = state_->drives[std::size_t(n)];
+    slot = {};
+    slot.disk = std::move(d);
+    state_->folders[std::size_t(n)].clear();
+    return names;
 }
 
 void disk_system::unmap_drive(char letter) {

@@ -51,6 +51,11 @@ public:
     // folder of a remapped drive goes back to its root.
     bool map_drive(const drive_setting& setting);
     void unmap_drive(char letter);
+    // Maps `letter` to a read-only drive whose root shows the given host
+    // files and folders (dropped on the window); its DOS names of them, in
+    // the order the root lists them. Its folder() is empty: it stands for
+    // no host folder of its own.
+    std::vector<std::string> map_dropped_items(char letter, const std::vector<std::filesystem::path>& items);
     bool mapped(char letter) const;
     bool diskette(char letter) const;
     // Kept upper case, at most 11 characters; empty for no label.

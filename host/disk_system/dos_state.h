@@ -84,6 +84,10 @@ using dos_table = std::array<dos_function, 256>;
 
 void add_console_functions(dos_table& table);
 void add_file_functions(dos_table& table);
+void add_host_name_functions(dos_table& table);
+// The lowest free handle of the running program (its number in `number`),
+// or null when all are in use.
+open_handle* free_handle(dos_state& s, std::uint16_t& number);
 void add_folder_functions(dos_table& table);
 void add_find_functions(dos_table& table);
 void add_process_functions(dos_table& table);

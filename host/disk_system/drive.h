@@ -75,6 +75,21 @@ public:
     virtual std::uint16_t rename(const dos_path& from, const dos_path& to) = 0;
     virtual std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) = 0;
     virtual dos_result<disk_geometry> space() = 0;
+
+    // Host names, for copies that keep them. The host's own name of what a
+    // path names; empty when the drive keeps none.
+    virtual std::string host_name(const dos_path& path) { return {}; }
+    // As create and make_folder, but the new entry takes `host_name` on the
+    // host when that name is free there and shows under the path's DOS name,
+    // so everything DOS does with the path afterwards reaches it; otherwise
+    // exactly what create and make_folder do.
+    virtual dos_result<std::unique_ptr<drive_file>> create_named(const dos_path& path, const std::string& host_name,
+                                                                 std::uint8_t attributes) {
+        return create(path, attributes);
+    }
+    virtual std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) {
+        return make_folder(path);
+    }
 };
 
 }  // namespace host

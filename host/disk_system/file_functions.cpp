@@ -6,9 +6,6 @@
 
 namespace host {
 
-namespace {
-
-// The lowest free handle of the running program, or nothing.
 open_handle* free_handle(dos_state& s, std::uint16_t& number) {
     auto& slots = s.program_handles().slots;
     for (std::uint16_t n = 0; n < slots.size(); ++n)
@@ -18,6 +15,8 @@ open_handle* free_handle(dos_state& s, std::uint16_t& number) {
         }
     return nullptr;
 }
+
+namespace {
 
 void give_handle(dos_state& s, registers& r, dos_result<std::unique_ptr<drive_file>> opened, open_handle* h,
                  std::uint16_t number) {

@@ -227,16 +227,76 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
         ::fcntl(existing.value.get(), F_SETFL, ::fcntl(existing.value.get(), F_GETFL) & ~O_NONBLOCK);
         fd = std::move(existing.value);
     }
-    // The attributes are stored as well as the file system allows; a file
-    // system without extended attributes still gets the file.
-    write_dos_bits(path_of_fd(fd.get()), attributes);
+    store_attributes(fd.get(), attributes);
+    return result(std::make_unique<host_file>(std::move(fd), true, true));
+}
+
+// The attributes are stored as well as the file system allows; a file
+// system without extended attributes still gets the file.
+void host_folder_drive::store_attributes(int fd, std::uint8_t attributes) {
+    write_dos_bits(path_of_fd(fd), attributes);
     struct stat st{};
-    if (::fstat(fd.get(), &st) == 0) {
+    if (::fstat(fd, &st) == 0) {
         mode_t mode = st.st_mode & 07777;
         mode = (attributes & dos_attribute::read_only) ? mode & ~write_bits : mode | S_IWUSR;
-        ::fchmod(fd.get(), mode);
+        ::fchmod(fd, mode);
     }
-    return result(std::make_unique<host_file>(std::move(fd), true, true));
+}
+
+std::string host_folder_drive::host_name(const dos_path& path) {
+    if (path.empty()) return {};
+    auto l = locate(path);
+    return l.ok() ? l.value.host_name : std::string();
+}
+
+bool host_folder_drive::may_take_host_name(const located& l, const std::string& host_name) {
+    if (host_name.empty() || host_name == l.dos_name || host_name[0] == '.') return false;
+    if (host_name.find('/') != std::string::npos || host_name.find('\0') != std::string::npos) return false;
+    if (!l.host_name.empty()) return false;   // the DOS name is taken: as create or make_folder
+    struct stat st{};
+    return ::fstatat(l.parent.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+bool host_folder_drive::shows_as(const folder& f, const std::string& host_name, const std::string& dos_name) {
+    listings_.forget(f.fd.get());
+    return host_name_of(f, dos_name) == host_name;
+}
+
+dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const dos_path& path,
+                                                                        const std::string& host_name,
+                                                                        std::uint8_t attributes) {
+    using result = dos_result<std::unique_ptr<drive_file>>;
+    if (path.empty() || (attributes & (dos_attribute::volume | dos_attribute::folder))) return create(path, attributes);
+    auto l = locate(path);
+    if (!l.ok()) return result::failure(l.error);
+    if (!may_take_host_name(l.value, host_name)) return create(path, attributes);
+    listings_.forget(l.value.parent.fd.get());
+    auto made = root_.open(join_relative(l.value.parent.relative, host_name), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (!made.ok()) return create(path, attributes);
+    // Another host name may claim the DOS name first (aliases go by the
+    // host names' order): then the file takes the DOS name after all.
+    if (!shows_as(l.value.parent, host_name, l.value.dos_name)) {
+        ::unlinkat(l.value.parent.fd.get(), host_name.c_str(), 0);
+        listings_.forget(l.value.parent.fd.get());
+        return create(path, attributes);
+    }
+    store_attributes(made.value.get(), attributes);
+    return result(std::make_unique<host_file>(std::move(made.value), true, true));
+}
+
+std::uint16_t host_folder_drive::make_folder_named(const dos_path& path, const std::string& host_name) {
+    if (path.empty()) return make_folder(path);
+    auto l = locate(path);
+    if (!l.ok()) return l.error;
+    if (!may_take_host_name(l.value, host_name)) return make_folder(path);
+    listings_.forget(l.value.parent.fd.get());
+    if (::mkdirat(l.value.parent.fd.get(), host_name.c_str(), 0777) != 0) return make_folder(path);
+    if (!shows_as(l.value.parent, host_name, l.value.dos_name)) {
+        ::unlinkat(l.value.parent.fd.get(), host_name.c_str(), AT_REMOVEDIR);
+        listings_.forget(l.value.parent.fd.get());
+        return make_folder(path);
+    }
+    return 0;
 }
 
 std::uint16_t host_folder_drive::make_folder(const dos_path& path) {

@@ -35,6 +35,10 @@ public:
     std::uint16_t rename(const dos_path& from, const dos_path& to) override;
     std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) override;
     dos_result<disk_geometry> space() override;
+    std::string host_name(const dos_path& path) override;
+    dos_result<std::unique_ptr<drive_file>> create_named(const dos_path& path, const std::string& host_name,
+                                                         std::uint8_t attributes) override;
+    std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) override;
 
 private:
     host_folder_drive(contained_root root, bool diskette, std::uint32_t capacity)
@@ -55,6 +59,14 @@ private:
     dos_result<folder> open_folder(const dos_path& path);
     std::string host_name_of(const folder& f, const std::string& dos_name);
     dos_result<located> locate(const dos_path& path);
+    // Whether a host name can stand for the new entry of `l`: a name of its
+    // own (not the DOS name, no '/', no leading dot) that nothing in the
+    // folder has yet, while nothing has the DOS name either.
+    bool may_take_host_name(const located& l, const std::string& host_name);
+    // The new entry `host_name` of the folder shows under `dos_name`.
+    bool shows_as(const folder& f, const std::string& host_name, const std::string& dos_name);
+    // The attributes of a new or emptied file, as well as the file system keeps them.
+    static void store_attributes(int fd, std::uint8_t attributes);
     // `kept`, when given, keeps the entry's stored bits between listings.
     dos_result<dos_entry> entry_in(const folder& f, const std::string& host_name, const std::string& dos_name,
                                    folder_listings::name* kept = nullptr);

@@ -7,7 +7,6 @@
 
 #include "host/display/pc_keys.h"
 #include "host/display/png_file.h"
-#include "host/machine/host_messages.h"
 
 namespace host {
 
@@ -15,7 +14,7 @@ headless_presenter::headless_presenter(std::unique_ptr<std::istream> script, con
                                        const dump_registry& dumps)
     : script_(std::move(script)), frame_(&frame), dumps_(dumps) {
     give_up = [](const std::string& message) {
-        report_on_terminal(message);
+        std::fprintf(stderr, "korvane: %s\n", message.c_str());
         std::exit(3);
     };
 }
@@ -238,6 +237,13 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
             break;
         }
         case k::close: out.push_back(event(ev::close_requested)); break;
+        case k::drop: {
+            move_to(a.x, a.y);
+            input_event dropped = event(ev::files_dropped);
+            dropped.paths = a.paths;
+            out.push_back(std::move(dropped));
+            break;
+        }
     }
 }
 

@@ -174,6 +174,12 @@ struct sdl_presenter::impl {
     int row_height = 1;         // window rows a screen row: scale, twice it on 200 lines
     std::string title;
     SDL_Window* window = nullptr;
+    // The paths of a drop SDL is still delivering (between its begin and
+    // complete events).
+    std::optional<std::vector<std::string>> dropping;
+    // The pointer as the last motion or button event put it (screen pixels):
+    // where a drop lands when the screen cannot be asked.
+    int last_x = 0, last_y = 0;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Cursor* arrow = nullptr;
@@ -305,6 +311,35 @@ struct sdl_presenter::impl {
                 logical(e.button.x, e.button.y);
                 break;
             }
+            case SDL_DROPBEGIN:
+                dropping.emplace();
+                return;
+            case SDL_DROPFILE: {
+                std::string path = e.drop.file ? e.drop.file : "";
+                SDL_free(e.drop.file);
+                if (dropping) {
+                    dropping->push_back(std::move(path));
+                    return;
+                }
+                // A drop without a begin: each path is a drop of its own.
+                ev.what = input_event::kind::files_dropped;
+                ev.paths.push_back(std::move(path));
+                drop_position(ev);
+                out.push_back(std::move(ev));
+                return;
+            }
+            case SDL_DROPTEXT:
+                SDL_free(e.drop.file);
+                return;
+            case SDL_DROPCOMPLETE:
+                if (!dropping) return;
+                ev.what = input_event::kind::files_dropped;
+                ev.paths = std::move(*dropping);
+                dropping.reset();
+                if (ev.paths.empty()) return;
+                drop_position(ev);
+                out.push_back(std::move(ev));
+                return;
             case SDL_KEYUP:
             case SDL_KEYDOWN: {
                 SDL_Keycode sym = e.key.keysym.sym;
@@ -323,7 +358,26 @@ struct sdl_presenter::impl {
             default:
                 return;
         }
+        last_x = ev.x, last_y = ev.y;
         out.push_back(ev);
+    }
+
+    // Where a drop lands. While another program drags over the window on
+    // X11, the window sees no motion of its own (the drag source holds the
+    // pointer), so there the pointer is read from the whole screen; other
+    // drivers keep the window's own last position.
+    void drop_position(input_event& ev) {
+        ev.x = last_x, ev.y = last_y;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!window || !driver || std::string_view(driver) != "x11") return;
+        int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(window, &wx, &wy);
+        SDL_GetWindowSize(window, &w, &h);
+        const int x = gx - wx, y = gy - wy;
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        ev.x = std::clamp(x / scale, 0, width - 1);
+        ev.y = std::clamp(y / scale, 0, height - 1);
     }
 
     void drain(std::vector<input_event>& out) {

@@ -69,6 +69,31 @@ script_line key_line(std::string_view name) {
     return {a, {}};
 }
 
+// Paths separated by blanks; one in double quotes may hold blanks.
+std::optional<std::vector<std::string>> quoted_paths(std::string_view text) {
+    std::vector<std::string> paths;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (text[i] == '"') {
+            std::size_t end = text.find('"', i + 1);
+            if (end == std::string_view::npos || end == i + 1) return std::nullopt;
+            paths.emplace_back(text.substr(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        std::size_t end = text.find_first_of(" \t", i);
+        if (end == std::string_view::npos) end = text.size();
+        paths.emplace_back(text.substr(i, end - i));
+        i = end;
+    }
+    if (paths.empty()) return std::nullopt;
+    return paths;
+}
+
 }  // namespace
 
 script_line parse_script_line(std::string_view line) {
@@ -116,6 +141,14 @@ script_line parse_script_line(std::string_view line) {
         a.text = std::string(rest);
     } else if (verb == "close" && args == 0) {
         a.what = script_action::kind::close;
+    } else if (verb == "drop" && args >= 3) {
+        a.what = script_action::kind::drop;
+        if (!point(1, a.x, a.y)) return failure("drop needs two coordinates from 0 to 32767, then paths");
+        // The words are views of the line: the paths start after the second coordinate.
+        std::string_view paths = line.substr(std::size_t(words[2].data() + words[2].size() - line.data()));
+        auto list = quoted_paths(paths);
+        if (!list) return failure("drop needs at least one path after its coordinates (a quote left open?)");
+        a.paths = std::move(*list);
     } else {
         return failure("not a script line: " + std::string(line));
     }

@@ -14,15 +14,21 @@
 //   snap FILE           write the frame as a PNG
 //   dump FILE           write the dump registry as JSON
 //   close               quit as closing the window would
+//   drop X Y PATH...    host files or folders dropped on the window at (X, Y),
+//                       as the host's file manager drops them; a path with
+//                       blanks stands in double quotes
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
 struct script_action {
-    enum class kind { move, press, release, click, drag, key, type, shift_down, shift_up, wait, snap, dump, close };
+    enum class kind {
+        move, press, release, click, drag, key, type, shift_down, shift_up, wait, snap, dump, close, drop
+    };
     kind what = kind::move;
     int x = 0, y = 0, x2 = 0, y2 = 0;
     int count = 1;               // click
@@ -30,6 +36,7 @@ struct script_action {
     std::uint16_t modifiers = 0; // key: shift bits held for it
     std::uint32_t ms = 0;        // wait
     std::string text;            // type: the characters; snap, dump: the file
+    std::vector<std::string> paths;   // drop
 };
 
 struct script_line {

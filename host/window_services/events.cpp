@@ -77,6 +77,9 @@ void event_queue::dispatch(const input_event& e) {
         case input_event::kind::key_pressed:
             keys_.push_back(e.key);
             break;
+        case input_event::kind::files_dropped:
+            drops_.push_back(e);
+            break;
         case input_event::kind::shift_changed:
         case input_event::kind::close_requested:
             break;
@@ -156,6 +159,22 @@ bool event_queue::take_button(const wait_request& request, wait_result& result) 
     return true;
 }
 
+void event_queue::hand_over_drop() {
+    // The message of the last drop still waits in the pipe: the program has
+    // not handled it yet.
+    if (std::any_of(messages_.begin(), messages_.end(),
+                    [](const addressed_message& m) { return m.message[0] == files_dropped_message; }))
+        return;
+    if (drop_outstanding_) {
+        drop_outstanding_ = false;
+        if (on_drop_finished) on_drop_finished();
+    }
+    if (drops_.empty()) return;
+    input_event e = std::move(drops_.front());
+    drops_.pop_front();
+    drop_outstanding_ = on_files_dropped && on_files_dropped(e.x, e.y, e.paths);
+}
+
 wait_result event_queue::wait_multi(const wait_request& request) {
     constexpr std::uint16_t input_bits =
         event_bits::key | event_bits::button | event_bits::rectangle1 | event_bits::rectangle2 | event_bits::message;
@@ -166,6 +185,7 @@ wait_result event_queue::wait_multi(const wait_request& request) {
         fetch(false);
         while (dispatch_pending()) {
         }
+        if (request.events & event_bits::message) hand_over_drop();
 
         wait_result r;
         r.x = x_;

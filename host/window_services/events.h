@@ -35,6 +35,11 @@ namespace event_bits {
 constexpr std::uint16_t key = 1, button = 2, rectangle1 = 4, rectangle2 = 8, message = 16, timer = 32;
 }
 
+// The message the services post when host files were dropped on the window
+// (see boot's host drop): word 3 the letter of the drive that shows the
+// dropped items in its root, 4 and 5 where they were dropped, 6 how many.
+constexpr std::uint16_t files_dropped_message = 60;
+
 // Eight 16-bit words: code, sender, extra length, five words of data.
 using ws_message = std::array<std::uint16_t, 8>;
 
@@ -75,6 +80,15 @@ public:
     // The user closed the window (or the script ended): ask the program to
     // quit as its Quit command would.
     std::function<void()> on_close_requested;
+    // Host files were dropped on the window. Called only from the program's
+    // own wait (25), never from a loop of the services, so a drop that comes
+    // while a dialog, an alert or a copy runs waits until the program is
+    // back at its event loop; one drop at a time. The hook returns true when
+    // it posted a files_dropped_message; once the program has taken that
+    // message and comes back to a wait for messages, its work on the drop is
+    // done and on_drop_finished is called before the next drop is handed over.
+    std::function<bool(int x, int y, const std::vector<std::string>& paths)> on_files_dropped;
+    std::function<void()> on_drop_finished;
     // The screen lock ended (107 with 0 brought the count to zero): a good
     // moment to draw what was held back.
     std::function<void()> on_update_end;
@@ -157,6 +171,9 @@ private:
     void note(const input_event& e);
     void dispatch(const input_event& e);
     bool dispatch_pending();
+    // At a program's wait for messages: ends the drop before (its message
+    // taken) and hands the oldest waiting drop to on_files_dropped.
+    void hand_over_drop();
     bool take_button(const wait_request& request, wait_result& result);
     static bool inside(const mouse_rectangle& r, int x, int y);
 
@@ -165,6 +182,8 @@ private:
     std::deque<std::uint16_t> keys_;
     std::deque<transition> transitions_;
     std::deque<addressed_message> messages_;
+    std::deque<input_event> drops_;   // dropped, not yet handed to on_files_dropped
+    bool drop_outstanding_ = false;   // a drop's message was posted, its work not yet over
     std::uint16_t application_ = 0;
     int x_ = 0, y_ = 0;
     std::uint16_t buttons_ = 0, shift_ = 0;

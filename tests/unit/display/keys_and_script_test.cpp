@@ -87,6 +87,14 @@ TEST(session_script, lines_of_the_language) {
     EXPECT_EQ(parse_script_line("type Hello, world").action->text, "Hello, world");
     EXPECT_EQ(parse_script_line("snap out/frame 1.png").action->text, "out/frame 1.png");
     EXPECT_EQ(parse_script_line("wait 250").action->ms, 250u);
+    // Dropped host paths: after the coordinates, blanks between them, quotes
+    // around one that holds blanks; the coordinates are not read as a path.
+    auto drop = parse_script_line("drop 120 2 /tmp/a.txt   \"/tmp/old letters\" /tmp/b");
+    ASSERT_TRUE(drop.action) << drop.error;
+    EXPECT_EQ(drop.action->what, script_action::kind::drop);
+    EXPECT_EQ(drop.action->x, 120);
+    EXPECT_EQ(drop.action->y, 2);
+    EXPECT_EQ(drop.action->paths, (std::vector<std::string>{"/tmp/a.txt", "/tmp/old letters", "/tmp/b"}));
 
     for (const char* quiet : {"", "   ", "# a comment", "  # indented comment"}) {
         script_line parsed = parse_script_line(quiet);
@@ -95,7 +103,8 @@ TEST(session_script, lines_of_the_language) {
     }
     for (const char* bad : {"move 10", "move a b", "move -1 5", "click 1 2 0", "click 1 2 3 4", "drag 1 2 3",
                             "key Foo", "key hyper+a", "key", "type", "wait", "wait -5", "snap", "dump",
-                            "shift sideways", "press now", "jump 1 2", "type caf\xc3\xa9"}) {
+                            "shift sideways", "press now", "jump 1 2", "type caf\xc3\xa9", "drop 1 2",
+                            "drop 1 2 \"/tmp/open", "drop x 2 /tmp/a"}) {
         script_line parsed = parse_script_line(bad);
         EXPECT_FALSE(parsed.action) << bad;
         EXPECT_FALSE(parsed.error.empty()) << bad;

@@ -1,0 +1,56 @@
+// Two functions of this DOS of its own, for copies that keep the host's
+// names of what they copy (a name such as "Annual report.doc" that DOS
+// shows as ANNUAL~1.DOC). A program that copies a file or a folder asks for
+// the copy by the DOS name it has and names the original: when both DOS
+// names agree, the copy takes the original's host name, provided that name
+// is free and shows under the same DOS name there; otherwise the functions
+// do exactly what 3Ch and 39h do. Other DOSes answer "invalid function"
+// (error 1), and a program then makes the copy with 3Ch and 39h.
+//
+//   E0h  create file   DS:DX the new file, ES:DI the original, CX attributes -> AX handle
+//   E1h  make folder   DS:DX the new folder, ES:DI the original
+#include "host/disk_system/dos_state.h"
+
+namespace host {
+
+namespace {
+
+// The original's host name when it may name the copy, else "".
+std::string name_to_keep(dos_state& s, registers& r, const dos_path& copy) {
+    auto original = s.resolve(make_far(r.es, r.di), path_use::file);
+    if (!original.ok() || original.value.where.parts.empty() || copy.empty()) return {};
+    if (original.value.where.parts.back() != copy.back()) return {};
+    return original.value.disk->host_name(original.value.where.parts);
+}
+
+void create_named_like(dos_state& s, registers& r) {   // E0h
+    std::uint16_t number = 0;
+    open_handle* h = free_handle(s, number);
+    if (!h) return r.fail(dos_error::too_many_open_files);
+    auto path = s.resolve(make_far(r.ds, r.dx), path_use::file);
+    if (!path.ok()) return r.fail(path.error);
+    const dos_path& copy = path.value.where.parts;
+    auto made = path.value.disk->create_named(copy, name_to_keep(s, r, copy), std::uint8_t(r.cx));
+    if (!made.ok()) return r.fail(made.error);
+    h->kind = handle_kind::file;
+    h->file = std::move(made.value);
+    r.ax = number;
+    r.succeed();
+}
+
+void make_folder_named_like(dos_state& s, registers& r) {   // E1h
+    auto path = s.resolve(make_far(r.ds, r.dx), path_use::folder);
+    if (!path.ok()) return r.fail(path.error);
+    const dos_path& copy = path.value.where.parts;
+    if (std::uint16_t e = path.value.disk->make_folder_named(copy, name_to_keep(s, r, copy))) return r.fail(e);
+    r.succeed();
+}
+
+}  // namespace
+
+void add_host_name_functions(dos_table& t) {
+    t[0xE0] = create_named_like;
+    t[0xE1] = make_folder_named_like;
+}
+
+}  // namespace host
