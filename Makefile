@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?=
 JOBS_FLAG = $(if $(JOBS),--parallel $(JOBS))
 
-.PHONY: all packages build run test bench testapp install package clean
+.PHONY: all packages build run test sanitize bench testapp install package clean
 
 all: build
 
@@ -25,6 +25,20 @@ run: packages $(BUILD)/build.ninja
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
+
+# The whole suite built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer: any report fails its test. The real window's
+# tests run without the leak check: SDL unloads the X libraries it loaded
+# before the check could name what they kept (docs/fuzzing.md).
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+sanitize: packages
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) \
+	    -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_BUILD) $(JOBS_FLAG)
+	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
+	    ctest --output-on-failure -j2 -LE e2e
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j2 -L e2e
 
 # The window services' own test program, in a window like `make run`.
 testapp: packages $(BUILD)/build.ninja

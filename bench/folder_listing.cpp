@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
         double again = ns(std::string("read_folder/") + key), first = ns(std::string("read_folder_first/") + key);
         double peer = ns(std::string("readdir_stat_sort/") + key);
         double sort = ns(std::string("sort_entries/") + key), std_sort = ns(std::string("std_sort/") + key);
-        if (peer > 0 && std_sort > 0)
+        if (peer > 0 && first > 0 && again > 0 && std_sort > 0)
             std::printf("  sort by %-4s  first read %.2fx, read again %.2fx, sort alone %.2fx\n", key, first / peer,
                         again / peer, sort / std_sort);
     }
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
     for (int count : large_counts) {
         double first = ns(count_name("read_large_first", count)), again = ns(count_name("read_large_again", count));
         double peer = ns(count_name("readdir_stat_sort_large", count));
-        if (peer > 0)
+        if (peer > 0 && first > 0 && again > 0)
             std::printf("  %6d entries  first read %.2fx (%.2f ms), read again %.2fx (%.2f ms)\n", count,
                         first / peer, first / 1e6, again / peer, again / 1e6);
     }
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     for (int count : name_set_counts) {
         double long_names = ns(count_name("read_long_names_first", count));
         double short_names = ns(count_name("read_short_names_first", count));
-        if (short_names > 0)
+        if (short_names > 0 && long_names > 0)
             std::printf("  %6d names  %.2fx (%.2f ms against %.2f ms)\n", count, long_names / short_names,
                         long_names / 1e6, short_names / 1e6);
     }

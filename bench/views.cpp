@@ -1,8 +1,10 @@
 // Directory windows in the running shell, from the call to the frame being
 // complete: opening a folder of 400 entries in each view, a one-row scroll
 // and a page scroll, against their peer measured in the same run, a full
-// redraw of the same window. The ratios are printed last, and each action's
-// time as a share of a 16.7 ms frame.
+// redraw of the same window; and one step of a drag of 60 selected objects
+// (their outlines drawn and taken away again, the target under the pointer
+// looked up). The ratios are printed last, and each action's time as a
+// share of a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +19,9 @@
 #include "config/desktop_icons.h"
 #include "config/icon_file.h"
 #include "dirs/dirs.h"
+#include "dragdrop/drag.h"
+#include "dragdrop/drag_storage.h"
+#include "dragdrop/hit_test.h"
 #include "frame/frame_storage.h"
 #include "host/boot/boot.h"
 #include "host/disk_system/disk_system.h"
@@ -95,6 +100,40 @@ void full_redraw(benchmark::State& state, std::uint16_t view) {
 void full_redraw_of_icons(benchmark::State& s) { full_redraw(s, 0); }
 void full_redraw_of_lines(benchmark::State& s) { full_redraw(s, 1); }
 
+// One step of the drag loop for the most objects a drag draws: every
+// outline drawn in exclusive or, then drawn again to take it away (what the
+// loop does around each wait for the pointer), and the window and object
+// under the pointer found. The outlines lie in a grid over the window.
+void drag_step(benchmark::State& state, std::uint16_t view) {
+    show_view(view);
+    const rect w = work_area();
+    std::int16_t* points = drag_points();
+    for (int i = 0; i < drag_point_limit; ++i) {
+        points[2 * i] = std::int16_t(w.x + (i % 6) * 90);
+        points[2 * i + 1] = std::int16_t(w.y + (i / 6) * 36);
+    }
+    rect box;
+    points_bounds(drag_point_limit, points, box);
+    points_shift(drag_point_limit, box.x, box.y, points);
+    std::int16_t template_count = 0;
+    const std::int16_t* outline = drag_outline_of(window->root, template_count);
+    gs_clip_rect(metrics().screen_rect);
+    gs_set_mode_color(0, 3, 1);
+    std::int16_t dx = 0;
+    for (auto _ : state) {
+        dx = std::int16_t(dx ^ 3);   // the pointer moved: the outlines go elsewhere
+        draw_outlines(std::int16_t(box.x + dx), box.y, template_count, outline, drag_point_limit, points);
+        draw_outlines(std::int16_t(box.x + dx), box.y, template_count, outline, drag_point_limit, points);
+        const std::int16_t x = std::int16_t(w.x + 100 + dx), y = std::int16_t(w.y + 50);
+        const std::int16_t found = ws_window_find(x, y);
+        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(find_object_at(screen_tree(), window->root, x, y));
+    }
+    state.counters["outlines"] = drag_point_limit;
+}
+void drag_step_of_60_icons(benchmark::State& s) { drag_step(s, 0); }
+void drag_step_of_60_lines(benchmark::State& s) { drag_step(s, 1); }
+
 BENCHMARK(open_folder_of_icons);
 BENCHMARK(open_folder_of_lines);
 BENCHMARK(one_row_scroll_of_icons);
@@ -103,6 +142,8 @@ BENCHMARK(page_scroll_of_icons);
 BENCHMARK(page_scroll_of_lines);
 BENCHMARK(full_redraw_of_icons);
 BENCHMARK(full_redraw_of_lines);
+BENCHMARK(drag_step_of_60_icons);
+BENCHMARK(drag_step_of_60_lines);
 
 // The shell as far as its windows need, one window open on C:\MANY.
 bool start_shell() {
@@ -183,6 +224,8 @@ int main(int argc, char** argv) {
     reporter.print_ratio("one_row_scroll_of_lines", "full_redraw_of_lines");
     reporter.print_ratio("page_scroll_of_icons", "full_redraw_of_icons");
     reporter.print_ratio("page_scroll_of_lines", "full_redraw_of_lines");
+    reporter.print_ratio("drag_step_of_60_icons", "full_redraw_of_icons");
+    reporter.print_ratio("drag_step_of_60_lines", "full_redraw_of_lines");
     for (const auto& [name, ns] : reporter.nanoseconds)
         std::printf("%-28s %8.3f of a 16.7 ms frame\n", name.c_str(), ns / 16.7e6);
     benchmark::Shutdown();

@@ -49,6 +49,12 @@ std::int16_t config_read();
 // not fit its buffer.
 std::int16_t config_write(std::int16_t to_file);
 
+// 1 when config_write would write every registry line: the text fits its
+// buffer and no text holds '@'. The install dialogs ask before they keep a
+// change, so that a later save never leaves out a line that was there.
+// Builds the text in the configuration buffer.
+std::int16_t config_text_fits();
+
 // Finds `file_name` along the search path (on the drive that was current at
 // config_read) and opens it (mode 1, with the access code) or creates it
 // anew (mode 0, with the attribute). The handle, or 0.

@@ -133,6 +133,12 @@ std::int16_t write_file(int length) {
 
 }  // namespace
 
+std::int16_t config_text_fits() {
+    bool complete = false;
+    build_text(&complete);
+    return complete;
+}
+
 std::int16_t config_write(std::int16_t to_file) {
     bool complete = false;
     const int length = build_text(&complete);

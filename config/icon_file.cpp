@@ -53,7 +53,9 @@ int check_records(config_storage& c) {
         // A bitmap number is a word followed by a zero word.
         if (r.mask >= std::uint32_t(icon_bitmap_limit) || r.image >= std::uint32_t(icon_bitmap_limit)) return 0;
         if (r.icon_w > first.icon_w || r.icon_h > first.icon_h || r.icon_w < 0 || r.icon_h < 0) return 0;
-        highest = std::max(highest, int(std::max(r.mask, r.image)));
+        // Copies: the record is packed, so its fields cannot be bound to references.
+        const std::uint32_t mask = r.mask, image = r.image;
+        highest = std::max(highest, int(std::max(mask, image)));
     }
     const int bitmaps = highest + 1;
     if (std::uint32_t(bitmaps) * c.bitmap_bytes > c.icon_data_size) return 0;

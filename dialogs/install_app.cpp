@@ -7,6 +7,7 @@
 #include "config/config_text.h"
 #include "config/registry.h"
 #include "dialogs/dialogs_storage.h"
+#include "dialogs/registry_change.h"
 #include "dialogs/install_app_objects.h"
 #include "dialogs/settings_dialogs.h"
 #include "frame/frame.h"
@@ -87,6 +88,7 @@ bool texts_allowed(const char* program, const char* doc_types) {
 std::int16_t install(const char* program, app_entry* entry, bool is_new, std::int16_t old_pair, std::int16_t pair,
                      std::uint16_t flags) {
     dialogs_storage& d = dialogs_data();
+    const app_entry before = *entry;
     app_entry* target = entry;
     std::int16_t changed = 0;
     // Document types left as they were shown keep the entry's own text,
@@ -116,7 +118,7 @@ std::int16_t install(const char* program, app_entry* entry, bool is_new, std::in
         target->flags = flags;
         changed = 1;
     }
-    return changed;
+    return keep_if_saved(changed, target != entry ? target : nullptr, entry, before);
 }
 
 }  // namespace

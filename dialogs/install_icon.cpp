@@ -7,6 +7,7 @@
 #include "config/desktop_icons.h"
 #include "config/registry.h"
 #include "dialogs/dialogs_storage.h"
+#include "dialogs/registry_change.h"
 #include "dialogs/settings_dialogs.h"
 #include "frame/frame.h"
 #include "platform/dialogs.h"
@@ -39,7 +40,8 @@ bool install_allowed(std::uint16_t letter, const char* label) {
 // The disk icon the install works on: the edited one, the one of the new
 // letter, or a new one beside the edited one. nullptr (after alert 24) when
 // a new one is needed and the registry has no room.
-app_entry* target_of(app_entry* edited, std::uint16_t letter) {
+app_entry* target_of(app_entry* edited, std::uint16_t letter, bool* added_out) {
+    *added_out = false;
     if (letter == edited->drive) return edited;
     if (app_entry* other = disk_entry_of_drive(letter)) return other;
     char* no_types = text_pool_store("");
@@ -59,6 +61,7 @@ app_entry* target_of(app_entry* edited, std::uint16_t letter) {
     std::int16_t x = 0, y = 0;
     step_toward_trash(edited->x, edited->y, &x, &y);
     snap_to_grid(x, y, &added->x, &added->y);
+    *added_out = true;
     return added;
 }
 
@@ -71,8 +74,10 @@ std::int16_t install(app_entry* edited, std::uint16_t letter, std::int16_t pictu
         show_alert(1, settings_alerts::registry_full, nullptr);
         return 0;
     }
-    app_entry* target = target_of(edited, letter);
+    bool added = false;
+    app_entry* target = target_of(edited, letter, &added);
     if (!target) return 0;
+    const app_entry before = *target;
     std::int16_t changed = target != edited;
     if (picture != target->icon) {
         target->icon = picture;
@@ -82,7 +87,7 @@ std::int16_t install(app_entry* edited, std::uint16_t letter, std::int16_t pictu
         target->name = new_label;
         changed = 1;
     }
-    return changed;
+    return keep_if_saved(changed, added ? target : nullptr, added ? nullptr : target, before);
 }
 
 // Removes the disk icons of this letter and picture, always leaving one

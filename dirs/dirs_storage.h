@@ -57,6 +57,9 @@ struct dirs_storage {
     folder_list* used_lists;
     std::uint8_t find_data[128];
     dir_entry* sort_table[dir_entry_pool_size];
+    // While sorting by type: each sort_table entry's extension (its '.', or
+    // the end of its name), found once and moved along with the entry.
+    const char* sort_types[dir_entry_pool_size];
     std::uint16_t sort_key;     // 0 name, 1 date, 2 size, 3 type
     std::uint16_t view_mode;    // 0 icons, 1 text lines
     char path_scratch[path_size];

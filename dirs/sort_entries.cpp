@@ -1,19 +1,56 @@
 #include "dirs/dirs.h"
 #include "platform/text.h"
 
+namespace {
+
+// A shell sort of the first `count` entries of the sort table; `after(i, j)`
+// is > 0 when table entry i belongs after table entry j, and `swap(i, j)`
+// exchanges two places.
+template <typename After, typename Swap>
+void shell_sort(int count, After after, Swap swap) {
+    for (int gap = count / 2; gap > 0; gap /= 2)
+        for (int i = gap; i < count; ++i)
+            for (int j = i - gap; j >= 0 && after(j, j + gap) > 0; j -= gap) swap(j, j + gap);
+}
+
+template <typename T>
+void exchange(T* table, int i, int j) {
+    T t = table[i];
+    table[i] = table[j];
+    table[j] = t;
+}
+
+}  // namespace
+
 dir_entry* sort_entries(std::int16_t count, dir_entry* first) {
-    dir_entry** table = dirs_data().sort_table;
+    dirs_storage& d = dirs_data();
+    dir_entry** table = d.sort_table;
     if (count == -1) {
         count = 0;
         for (dir_entry* e = first; e && count < dir_entry_pool_size; e = e->next) table[count++] = e;
     }
-    for (int gap = count / 2; gap > 0; gap /= 2)
-        for (int i = gap; i < count; ++i)
-            for (int j = i - gap; j >= 0 && compare_entries(table[j], table[j + gap]) > 0; j -= gap) {
-                dir_entry* t = table[j];
-                table[j] = table[j + gap];
-                table[j + gap] = t;
-            }
+    if (d.sort_key == sort_keys::type) {
+        // The same comparisons as compare_entries, with each extension found once.
+        const char** types = d.sort_types;
+        for (int i = 0; i < count; ++i) types[i] = find_char(table[i]->name, '.');
+        shell_sort(
+            count,
+            [&](int i, int j) -> std::int16_t {
+                const dir_entry *a = table[i], *b = table[j];
+                bool a_folder = a->attributes & folder_attribute, b_folder = b->attributes & folder_attribute;
+                if (a_folder != b_folder) return a_folder ? -1 : 1;
+                if (std::int16_t by_type = text_compare(types[i], types[j])) return by_type;
+                return text_compare(a->name, b->name);
+            },
+            [&](int i, int j) {
+                exchange(table, i, j);
+                exchange(types, i, j);
+            });
+    } else {
+        shell_sort(
+            count, [&](int i, int j) { return compare_entries(table[i], table[j]); },
+            [&](int i, int j) { exchange(table, i, j); });
+    }
     for (int i = 0; i < count; ++i) table[i]->next = i + 1 < count ? table[i + 1] : nullptr;
     return count > 0 ? table[0] : nullptr;
 }

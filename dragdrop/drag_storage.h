@@ -1,7 +1,8 @@
 #pragma once
 // The static storage of dragging, one record in the data segment: the
 // corners of the dragged objects, the drop target lit under the pointer and
-// the one-letter text a disk's erase confirmation shows.
+// the texts of a whole-disk operation (the drive letter its alerts show, the
+// path of its root).
 #include <cstdint>
 
 // At most this many selected objects are drawn and moved; further selected
@@ -23,6 +24,8 @@ struct dragdrop_storage {
     drop_highlight lit;
     // A drive letter and its terminator, handed to an alert by near address.
     char drive_text[2];
+    // The search path of a disk's root, D:\*.*, for the windows showing it.
+    char root_path[7];
 };
 
 dragdrop_storage& dragdrop_data();

@@ -3,8 +3,10 @@
 #include "config/registry.h"
 #include "dragdrop/drag_storage.h"
 #include "dragdrop/selection.h"
+#include "fileops/file_operations.h"
 #include "frame/frame.h"
 #include "platform/far_memory.h"
+#include "platform/text.h"
 #include "windows/screen_tree.h"
 #include "windows/window_life.h"
 
@@ -22,7 +24,32 @@ app_entry* desktop_entry(std::int16_t object) {
     return find_app_for(1, 0, object, nullptr, &is_program);
 }
 
+char drive_of_icon(std::int16_t icon) { return char(icon_of_object()[icon].letter & 0xFF); }
+
+// After a copy into a window: the windows on its folder, and those on the
+// folder the copy went to when that was a folder item in it.
+void refresh_after_copy_into(desk_window* target) {
+    refresh_path_windows(target);
+    refresh_windows_of_path(drop_target_path());
+}
+
+// The windows showing a disk's root.
+void refresh_root_windows(char drive) {
+    char* path = dragdrop_data().root_path;
+    path[0] = drive;
+    path[1] = 0;
+    append_text(":\\*.*", path);
+    refresh_windows_of_path(path);
+}
+
 }  // namespace
+
+std::uint16_t drive_text_argument(char drive) {
+    char* text = dragdrop_data().drive_text;
+    text[0] = drive;
+    text[1] = 0;
+    return near_offset_of(text);
+}
 
 std::int16_t drop_dispatch(std::int16_t source_window, std::int16_t target_window, std::int16_t target_root,
                            std::int16_t target_object) {
@@ -51,25 +78,18 @@ void drop_to_window(std::int16_t source_window, std::int16_t target_window, std:
     if (!source || !target || !source->folder || !target->folder) return;
     dir_entry* entry = nullptr;
     app_entry* app = target_item(target_window, target_object, &entry);
-    static_cast<void>(app);
-    // FIXME: the copy engine is not there yet; this drop is to copy the
-    // source's selected entries into the target's folder, or into the folder
-    // item it landed on, and report whether an operation ran.
-    std::int16_t ok = 0;
-    if (!ok) return;
+    if (!copy_to_folder(source->folder, target->folder->path, app, entry)) return;
     if (source_window != target_window) deselect_all(source_window);
-    refresh_path_windows(target);
+    refresh_after_copy_into(target);
 }
 
 void drop_to_desktop_icon(std::int16_t source_window, std::int16_t target_object) {
     desk_window* source = window_of_handle(source_window);
     if (!source || !source->folder) return;
     app_entry* app = desktop_entry(target_object);
-    static_cast<void>(app);
-    // FIXME: the copy and delete engine is not there yet; this drop is to
-    // copy the selection into a disk's root or delete it on the trash.
-    std::int16_t ok = 0;
-    if (ok) refresh_path_windows(source);
+    if (!operation_for_icon(source->folder, app, target_object)) return;
+    refresh_path_windows(source);
+    if (app && app->kind == item_kinds::disk) refresh_root_windows(drive_of_icon(target_object));
 }
 
 void drop_disks_to_window(std::int16_t target_window, std::int16_t target_object) {
@@ -89,7 +109,7 @@ void drop_disks_to_window(std::int16_t target_window, std::int16_t target_object
             continue;
         }
         if (own->kind != item_kinds::disk) continue;
-        if (whole_disk_operation(icon, window, app, entry, target_object)) refresh_path_windows(window);
+        if (whole_disk_operation(icon, window, app, entry, target_object)) refresh_after_copy_into(window);
     }
 }
 
@@ -106,13 +126,13 @@ void drop_disks_to_desktop_icon(std::int16_t target_object) {
             continue;
         }
         if (own->kind != item_kinds::disk) continue;
-        if (target->kind == item_kinds::trash) {
-            char* drive = dragdrop_data().drive_text;
-            drive[0] = char(icon_of_object()[icon].letter & 0xFF);
-            drive[1] = 0;
-            const std::uint16_t arguments[1] = {near_offset_of(drive)};
+        const bool erase = target->kind == item_kinds::trash;
+        if (erase) {
+            const std::uint16_t arguments[1] = {drive_text_argument(drive_of_icon(icon))};
             if (show_alert(2, drop_alerts::erase_disk, arguments) != 1) continue;
         }
-        whole_disk_operation(icon, nullptr, target, nullptr, target_object);
+        if (!whole_disk_operation(icon, nullptr, target, nullptr, target_object)) continue;
+        // The windows on the root that was copied into, or erased.
+        refresh_root_windows(drive_of_icon(erase ? icon : target_object));
     }
 }

@@ -6,6 +6,9 @@
 // its whole root copied, on the trash erased after a confirmation. A drop
 // never moves files: it copies or deletes.
 //
+// After an operation that ran, the windows showing what it changed are read
+// again: the source's folder, the target folder and a disk's root.
+//
 // Windows are window handles, 0 the desktop. Each action is a function of
 // its own, so that a command (a key, say) can drop the selection as a drag
 // would.
@@ -18,6 +21,7 @@ struct dir_entry;
 
 namespace drop_alerts {
 constexpr std::int16_t trash_on_icon = 22, erase_disk = 23, items_on_desktop = 25, trash_on_window = 26;
+constexpr std::int16_t disk_root_too_large = 40;
 }
 
 // Hands a drop to its action by source and target. target_root is the
@@ -42,7 +46,13 @@ void drop_disks_to_window(std::int16_t target_window, std::int16_t target_object
 void drop_disks_to_desktop_icon(std::int16_t target_object);
 
 // The whole root of the disk of `icon` copied into the window's folder
-// (window not null) or handed to the icon (a disk or the trash). The
-// desktop's selection is cleared afterwards. -> 1 when an operation ran.
+// (window not null) or handed to the icon (a disk or the trash). A root
+// that cannot be listed whole is refused with alert 40: a copy or erase of
+// part of a disk would pass for the whole. The desktop's selection is
+// cleared afterwards. -> 1 when an operation ran.
 std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
                                   std::int16_t target_object);
+
+// The near address of a one-letter text holding the drive, for an alert's
+// %S; the text stays until the next call.
+std::uint16_t drive_text_argument(char drive);

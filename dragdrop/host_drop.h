@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace host_drop_alerts {
-constexpr std::int16_t refused = 40;
+constexpr std::int16_t refused = 41;
 }
 
 // The message's words: the drive showing the dropped items and where they

@@ -1,6 +1,8 @@
 #include "dirs/dirs.h"
 #include "dragdrop/drop_actions.h"
 #include "dragdrop/selection.h"
+#include "fileops/file_operations.h"
+#include "frame/frame.h"
 #include "windows/screen_tree.h"
 
 std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
@@ -13,17 +15,16 @@ std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_en
     if (!list) return 0;
     read_folder(list);
     std::int16_t result = 0;
-    if (list->entries) {
+    if (folder_list_is_partial(list)) {
+        const std::uint16_t arguments[1] = {drive_text_argument(letter)};
+        show_alert(1, drop_alerts::disk_root_too_large, arguments);
+    } else if (list->entries) {
         // Every entry stands for the tree's root, selected for the operation.
         for (dir_entry* e = list->entries; e; e = e->next) e->object = screen_root;
         tree_object* tree = screen_tree();
         tree[screen_root].state = object_states::selected;
-        // FIXME: the copy and delete engine is not there yet; this is to copy
-        // the list into the window's folder, or hand it to the target icon.
-        static_cast<void>(window);
-        static_cast<void>(entry);
-        static_cast<void>(target_entry);
-        static_cast<void>(target_object);
+        result = window ? copy_to_folder(list, window->folder->path, entry, target_entry)
+                        : operation_for_icon(list, entry, target_object);
         tree[screen_root].state = 0;
     }
     folder_list_release(list);

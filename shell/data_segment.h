@@ -17,6 +17,7 @@
 #include "dirs/dirs_storage.h"
 #include "dragdrop/drag_storage.h"
 #include "fileops/fileops_storage.h"
+#include "fileops/info_storage.h"
 #include "frame/frame_storage.h"
 #include "shell/keyboard_storage.h"
 #include "launch/launch_storage.h"
@@ -37,7 +38,8 @@
     record(keyboard_storage, keyboard)       \
     record(dragdrop_storage, dragdrop)       \
     record(fileops_storage, fileops)         \
-    record(dialogs_storage, dialogs)
+    record(dialogs_storage, dialogs)         \
+    record(info_storage, info)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

@@ -6,6 +6,7 @@
 #include "config/registry.h"
 #include "dialogs/settings_dialogs.h"
 #include "dirs/dirs.h"
+#include "fileops/info_dialogs.h"
 #include "frame/frame.h"
 #include "launch/launch.h"
 #include "platform/dialogs.h"
@@ -105,13 +106,22 @@ std::int16_t show_info(std::int16_t object) {
     std::int16_t is_program = 0;
     app_entry* app = item_of_object(current_window(), object, &entry, &is_program);
     if (!app) return 0;
+    desk_window* w = current_window() ? window_of_handle(current_window()) : nullptr;
+    const char* path = w && w->folder ? w->folder->path : nullptr;
     switch (app->kind) {
+    case item_kinds::file:
+        if (path && entry && file_info(path, entry)) refresh_path_windows(w);
+        break;
+    case item_kinds::folder:
+        if (path && entry) folder_info(path, entry);
+        break;
+    case item_kinds::disk:
+        disk_info(char(icon_of_object()[object].letter & 0xFF));
+        break;
     case item_kinds::trash:
         dialog_show_info(resource_trees()[trees::trash_info], trash_info_ok);
         break;
     default:
-        // The information dialogs of files, folders and disks come with the
-        // file operations; until then there is nothing to show.
         break;
     }
     return 0;
@@ -125,6 +135,9 @@ std::int16_t file_command(std::int16_t item) {
         return s ? open_item(s) : 0;
     case menu_items::show_info:
         if (s) show_info(s);
+        return 0;
+    case menu_items::new_folder:
+        if (w) new_folder(w);
         return 0;
     case menu_items::close:
         if (w) close_level(w, 0);
@@ -140,7 +153,6 @@ std::int16_t file_command(std::int16_t item) {
         shell_quit(program_name(), command_tail());
         return 1;
     default:
-        // New folder arrives with the file operations.
         return 0;
     }
 }

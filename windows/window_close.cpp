@@ -98,9 +98,15 @@ std::int16_t close_level(desk_window* window, std::int16_t whole) {
 
 void refresh_path_windows(desk_window* window) {
     if (!window || !window->folder) return;
-    show_busy(1);
+    refresh_windows_of_path(window->folder->path);
+}
+
+void refresh_windows_of_path(const char* search_path) {
     char* path = views_data().path_copy;
-    copy_text(window->folder->path, path);
+    // No window's path is longer than its buffer: none shows a longer one.
+    if (text_length(search_path) >= sizeof views_storage::path_copy) return;
+    show_busy(1);
+    copy_text(search_path, path);
     for (std::int16_t depth = 4; depth >= 1; --depth) {
         desk_window* w = window_at_depth(depth);
         if (!w || w->handle == 0 || !w->folder || !texts_equal(w->folder->path, path)) continue;

@@ -63,6 +63,8 @@ std::int16_t show_parent(desk_window* window, char drive, const char* folder, co
 std::int16_t close_level(desk_window* window, std::int16_t whole);
 // Re-reads and redraws every open window whose path equals this one's.
 void refresh_path_windows(desk_window* window);
+// The same for every open window showing the search path (D:\F\*.*).
+void refresh_windows_of_path(const char* search_path);
 
 // Live settings and open windows into the saved settings and the window
 // slots, bottom window first; and the reverse, once at start.

@@ -21,18 +21,19 @@
 #include "host/graphics_services/wire_decoder.h"
 #include "host/machine/machine.h"
 #include "host/window_services/window_services.h"
+#include "host/machine/host_messages.h"
 
 namespace host {
 
 namespace {
 
 int bad_setting(const std::string& why) {
-    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    report_on_terminal(why);
     return 2;
 }
 
 int cannot_start(const std::string& why) {
-    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    report_on_terminal(why);
     return 1;
 }
 
@@ -232,6 +233,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
 
     // 6. The shell, what it hands over, the shell again.
     run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m));
+    loop.read_console_with([&disk] { return disk.console_text(); });
     return loop.run(shell, options.shell_name);
 }
 

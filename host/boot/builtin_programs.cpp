@@ -338,7 +338,7 @@ void run_output(const output_options& options, std::uint16_t psp) {
         }
     }
     if (!any) {
-        dos.put("Nothing to print: give a folder and a list of files, as in C:\\DOCS\\A.TXT,B.TXT\r\n");
+        dos.put("Nothing to print: select the text files to print in a window, then choose Print files.\r\n");
         exit_code = 1;
     }
     dos.end(exit_code);

@@ -1,9 +1,10 @@
 #include "host/boot/run_loop.h"
 
-#include <cstdio>
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "host/machine/host_messages.h"
 
 namespace host {
 
@@ -19,7 +20,7 @@ int run_loop::run(const program_entry& shell, const std::string& name) {
         if (events.close_was_requested()) return 0;
         program_run ran = machine_.run_program(shell, "");
         if (!ran.started) {
-            std::fprintf(stderr, "korvane: %s cannot start: not enough memory (DOS error %u)\n", name.c_str(), ran.error);
+            report_on_terminal(name + " cannot start: not enough memory (DOS error " + std::to_string(ran.error) + ")");
             return 1;
         }
         events.release_locks();
@@ -34,8 +35,10 @@ int run_loop::run(const program_entry& shell, const std::string& name) {
 void run_loop::run_handed_over(const launch_request& request) {
     if (const registered_program* own = machine_.find_program(request.program)) {
         program_entry entry = own->entry;   // the table may grow while it runs
+        const std::size_t said_before = console_ ? console_().size() : 0;
         program_run ran = machine_.run_program(entry, request.tail);
         if (!ran.started) tell_user(request.program, "There is not enough memory to start it.");
+        else if (console_) tell_what_it_said(request.program, console_().substr(said_before));
         return;
     }
     if (launch_ == launch_mode::record) return;   // the request is in the launches already
@@ -51,13 +54,20 @@ void run_loop::run_handed_over(const launch_request& request) {
 }
 
 void run_loop::tell_user(const std::string& program, const std::string& why) {
-    std::fprintf(stderr, "korvane: %s: %s\n", program.c_str(), why.c_str());
+    report_on_terminal(program + ": " + why);
     services_.alerts().show(1, alert_for(3, "Cannot run " + program + ". " + why, "OK"));
 }
 
 void run_loop::tell_user_cut_short(const std::string& program, const std::string& how) {
-    std::fprintf(stderr, "korvane: %s %s\n", program.c_str(), how.c_str());
+    report_on_terminal(program + " " + how);
     services_.alerts().show(1, alert_for(1, program + " " + how, "OK"));
+}
+
+void run_loop::tell_what_it_said(const std::string& program, const std::string& console_text) {
+    std::string sentence;
+    for (char c : console_text) sentence += (c == '\r' || c == '\n') ? ' ' : c;
+    if (sentence.find_first_not_of(' ') == std::string::npos) return;
+    services_.alerts().show(1, alert_for(1, program + ": " + sentence, "OK"));
 }
 
 std::string alert_for(int icon, const std::string& sentence, const std::string& button, std::size_t width) {

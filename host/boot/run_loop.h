@@ -37,14 +37,21 @@ public:
     // One handed-over program, as the loop runs it.
     void run_handed_over(const launch_request& request);
 
+    // Where the loop reads the DOS console's text so far: what one of the
+    // machine's own programs (the output program) writes there while it runs
+    // is shown to the user in an alert when it ends, not only on the terminal.
+    void read_console_with(std::function<std::string()> console) { console_ = std::move(console); }
+
 private:
     void tell_user(const std::string& program, const std::string& why);
     void tell_user_cut_short(const std::string& program, const std::string& how);
+    void tell_what_it_said(const std::string& program, const std::string& console_text);
 
     machine& machine_;
     window_services& services_;
     launch_mode launch_;
     dos_program_runner run_dos_;
+    std::function<std::string()> console_;
 };
 
 // An alert text of the window services' form, "[icon][line|line][button]",

@@ -223,9 +223,11 @@ std::filesystem::path user_settings_file() {
 }
 
 settings_outcome check_settings(const host_settings& s) {
-    for (auto& [letter, text] : s.labels)
+    for (auto& label : s.labels) {
+        const char letter = label.first;
         if (std::none_of(s.drives.begin(), s.drives.end(), [&](const drive_setting& d) { return d.letter == letter; }))
             return bad("--label " + std::string(1, letter) + ": drive " + std::string(1, letter) + ": is not mapped");
+    }
     if (!s.drives.empty() &&
         std::none_of(s.drives.begin(), s.drives.end(), [](const drive_setting& d) { return d.letter == 'C'; }))
         return bad("no drive C: is mapped; the system folder C:\\KORVANE lives there");

@@ -7,6 +7,7 @@
 
 #include "host/display/pc_keys.h"
 #include "host/display/png_file.h"
+#include "host/machine/host_messages.h"
 
 namespace host {
 
@@ -14,7 +15,7 @@ headless_presenter::headless_presenter(std::unique_ptr<std::istream> script, con
                                        const dump_registry& dumps)
     : script_(std::move(script)), frame_(&frame), dumps_(dumps) {
     give_up = [](const std::string& message) {
-        std::fprintf(stderr, "korvane: %s\n", message.c_str());
+        report_on_terminal(message);
         std::exit(3);
     };
 }

@@ -17,6 +17,12 @@ namespace {
 constexpr int icon_size = 32;
 constexpr std::uint32_t image_descriptor_at = 256, bitmap_at = 272, texts_at = 400;
 constexpr std::uint32_t bitmap_bytes = icon_size * icon_size / 8;
+// The scratch area holds the objects, the icon's descriptor and bitmap, then
+// the texts of the longest alert the alert form allows.
+static_assert(bitmap_at + bitmap_bytes <= texts_at);
+static_assert(texts_at + alert_limits::max_lines * (alert_limits::max_line_length + 1) +
+                      alert_limits::max_buttons * (alert_limits::max_button_length + 1) <=
+              alert_box::scratch_needed);
 
 // The three alert pictures, drawn from simple shapes: a warning triangle
 // (note), a ringed question mark and a stop sign.
@@ -115,9 +121,8 @@ alert_text error_alert_text(std::uint16_t dos_error) {
     return a;
 }
 
-alert_box::alert_box(const object_painter& painter, dialog_runner& runner, far_address scratch,
-                     std::uint32_t scratch_bytes)
-    : painter_(painter), runner_(runner), scratch_(scratch), scratch_bytes_(scratch_bytes) {}
+alert_box::alert_box(const object_painter& painter, dialog_runner& runner, far_address scratch)
+    : painter_(painter), runner_(runner), scratch_(scratch) {}
 
 void alert_box::write_icon(int icon, far_address at) {
     real_memory& m = painter_.memory;

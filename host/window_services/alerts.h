@@ -15,9 +15,8 @@ namespace host {
 
 class alert_box {
 public:
-    // `scratch` holds `scratch_bytes` of real memory for the alert's tree.
-    alert_box(const object_painter& painter, dialog_runner& runner, far_address scratch,
-              std::uint32_t scratch_bytes);
+    // `scratch` holds `scratch_needed` bytes of real memory for the alert's tree.
+    alert_box(const object_painter& painter, dialog_runner& runner, far_address scratch);
     static constexpr std::uint32_t scratch_needed = 2048;
 
     // 52: the button chosen, 1 to the number of buttons. A text that is not
@@ -36,7 +35,6 @@ private:
     const object_painter& painter_;
     dialog_runner& runner_;
     far_address scratch_;
-    std::uint32_t scratch_bytes_;
 };
 
 // The sentence the error alert shows for a DOS error code, in lines that fit an alert.

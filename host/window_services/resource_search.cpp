@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/machine/host_messages.h"
 #include "host/machine/registers.h"
 #include "host/window_services/resource_store.h"
 
@@ -104,8 +105,7 @@ std::optional<std::string> resource_store::load_from_search_path(machine& m, con
 }
 
 void resource_failure_exit(const std::string& reason) {
-    std::fprintf(stderr, "korvane: resource file %s\n", reason.c_str());
-    std::fflush(stderr);
+    report_on_terminal("resource file " + reason);
     std::exit(3);
 }
 

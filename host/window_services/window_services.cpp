@@ -99,7 +99,7 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
                     int index = resource_index_of(tree);
                     return index >= 0 ? "dialog (tree " + std::to_string(index) + ")" : std::string("dialog");
                 }}),
-      alerts_(painter_, dialogs_, at(scratch_, alert_offset), alert_box::scratch_needed),
+      alerts_(painter_, dialogs_, at(scratch_, alert_offset)),
       shell_(m, at(scratch_, shell_offset)),
       alive_(std::make_shared<bool>(true)) {
     // The services look at input before the program does: an open menu and

@@ -2,8 +2,9 @@
 // double clicks, scrolling with the arrow, the track and the slider,
 // windows sized and moved by their frames and closed a level at a time, views and sort keys from the View
 // menu, selection with clicks, a shift-click and a rubber band, the desktop
-// saved and found again at the next start, and a DOS program run in DOSBox
-// with the desktop back afterwards. Every step is played headless first;
+// saved and found again at the next start, a DOS program run in DOSBox
+// with the desktop back afterwards, and a file dragged onto a folder of
+// another window and then onto the trash. Every step is played headless first;
 // the window must show the same frame after each.
 #include <gtest/gtest.h>
 
@@ -224,6 +225,65 @@ TEST_F(browsing, saves_the_desktop_and_finds_it_again_at_the_next_start) {
     rect_of left(was["outline"]);
     EXPECT_EQ(is["outline"], json::array({left.x / 8 * 8, left.y / 16 * 16, left.w / 8 * 8, left.h / 16 * 16}));
     EXPECT_EQ(is["vertical"], was["vertical"]);
+}
+
+// The item labelled so among the children of `root` (a window's root object).
+const json* item_in(const json& dump, int root, const std::string& label) {
+    for (const json& o : dump["tree"])
+        if (o["parent"] == root && o.contains("label") && o["label"] == label) return &o;
+    return nullptr;
+}
+
+TEST_F(browsing, drags_a_file_onto_a_folder_of_another_window_then_onto_the_trash) {
+    // Two windows on C:: the second is opened from the start of the hard
+    // disk's label, which shows beside the first, and pulled down below it.
+    j.add(open(desk, "Hard disk"));
+    rect_of hard((*e2e::labelled(desk, "Hard disk"))["rect"]);
+    j.add("click " + point(hard.x + 6, hard.y + hard.h - 5) + " 2");
+    json second = j.look(headless);
+    ASSERT_EQ(second["windows"].size(), 2u);
+    rect_of outline(top_window(second)["outline"]);
+    const int title_x = outline.x + outline.w / 2, title_y = outline.y + part / 2;
+    j.add(drag(title_x, title_y, title_x - (outline.x - 16), title_y + 218));
+    json both = j.look(headless);
+    constexpr int upper_root = 2, lower_root = 3;
+    const json* readme = item_in(both, upper_root, "README.TXT");
+    const json* work_folder = item_in(both, lower_root, "WORK");
+    ASSERT_TRUE(readme && work_folder) << both.dump();
+    // Selected, dragged onto WORK of the lower window, the copy confirmed.
+    j.add("click " + e2e::centre((*readme)["rect"]));
+    rect_of from((*readme)["rect"]), onto((*work_folder)["rect"]);
+    j.add(drag(from.x + from.w / 2, from.y + from.h / 2, onto.x + onto.w / 2, onto.y + onto.h / 2));
+    j.add("dump confirm.json\nkey Enter\ndump copied.json\nclose");
+
+    sessions::outcome out = play();
+    if (out.exit_code != 0) return;
+    EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9) << "the copy's confirmation";
+    EXPECT_TRUE(out.dump("copied.json")["dialog"].is_null());
+    EXPECT_EQ(windowed.read_file('C', "WORK/README.TXT"), "hello");
+    EXPECT_EQ(windowed.read_file('C', "README.TXT"), "hello");
+
+    // The next start: the copy in WORK dragged onto the trash, the delete
+    // confirmed.
+    e2e::journey again;
+    again.add(open(desk, "Hard disk"));
+    json root = again.look(headless);
+    again.add(open(root, "WORK"));
+    json work = again.look(headless);
+    const json* copy = e2e::labelled(work, "README.TXT");
+    const json* trash = e2e::labelled(desk, "Trash");
+    ASSERT_TRUE(copy && trash) << work.dump();
+    rect_of item((*copy)["rect"]), bin((*trash)["rect"]);
+    again.add("click " + e2e::centre((*copy)["rect"]));
+    again.add(drag(item.x + item.w / 2, item.y + item.h / 2, bin.x + bin.w / 2, bin.y + bin.h / 2));
+    again.add("dump confirm.json\nkey Enter\ndump deleted.json\nclose");
+
+    sessions::outcome deleted = play(again);
+    if (deleted.exit_code != 0) return;
+    EXPECT_EQ(deleted.dump("confirm.json")["dialog"]["tree"], 10) << "the delete's confirmation";
+    EXPECT_FALSE(windowed.read_file('C', "WORK/README.TXT")) << "the copy is gone";
+    EXPECT_EQ(windowed.read_file('C', "README.TXT"), "hello");
+    EXPECT_EQ(e2e::labelled(deleted.dump("deleted.json"), "README.TXT"), nullptr) << "WORK's window was read again";
 }
 
 TEST_F(browsing, runs_a_dos_program_in_dosbox_and_comes_back_to_the_desktop) {

@@ -71,6 +71,16 @@ protected:
         const json* diskette = labelled(desk, "Diskette");
         return diskette ? "click " + at(centre((*diskette)["rect"])) + " 2\n" : "# no diskette\n";
     }
+    // Script lines that open menu `title` and choose its `item`.
+    std::string choose(int title, int item) const {
+        const json* t = sessions::object_numbered(desk["menu"]["titles"], title);
+        const json* i = sessions::object_numbered(desk["menu"]["items"], item);
+        if (!t || !i) {
+            ADD_FAILURE() << "no menu object " << title << ", " << item;
+            return "";
+        }
+        return "move " + sessions::centre_of((*t)["rect"]) + "\nclick " + sessions::centre_of((*i)["rect"]) + "\n";
+    }
     point_of window_background() const {
         const json& w = window["windows"][0]["work"];
         return {w[0].get<int>() + w[2].get<int>() - 30, w[1].get<int>() + w[3].get<int>() - 20};
@@ -91,14 +101,6 @@ protected:
         static const json none = json::array({0, 0, 0, 0});
         const json* o = labelled(dump, label);
         return o ? (*o)["rect"] : none;
-    }
-    // The lines of the alert on screen, joined, or "" without one.
-    static std::string alert_text(const json& dump) {
-        const json& d = dump["dialog"];
-        if (!d.is_object() || d["kind"] != "alert") return "";
-        std::string text;
-        for (const json& o : d["objects"]) text += o["text"].get<std::string>() + "|";
-        return text;
     }
 };
 
@@ -156,15 +158,7 @@ TEST_F(drag_test, folders_and_the_trash_light_under_the_pointer_but_files_and_se
 
 TEST_F(drag_test, in_the_text_view_line_outlines_follow_a_folder_line_lights_and_the_screen_comes_back) {
     constexpr int view_title = 5, show_as_text = 30;
-    const json* title = nullptr;
-    const json* as_text = nullptr;
-    for (const json& t : desk["menu"]["titles"])
-        if (t["object"] == view_title) title = &t;
-    for (const json& i : desk["menu"]["items"])
-        if (i["object"] == show_as_text) as_text = &i;
-    ASSERT_TRUE(title && as_text);
-    const std::string to_text = open_a() + "move " + at(centre((*title)["rect"])) + "\nclick " +
-                                at(centre((*as_text)["rect"])) + "\n";
+    const std::string to_text = open_a() + choose(view_title, show_as_text);
     sessions::outcome shown = s.run(to_text + "dump text.json\n");
     ASSERT_EQ(shown.exit_code, 0) << shown.summary();
     // Text lines carry no label: find them by their order (folders first, by name).
@@ -196,16 +190,8 @@ TEST_F(drag_test, a_desktop_icon_dropped_between_grid_places_snaps_to_the_neares
     // (234, 234): 22 pixels past column 2 (rounds down), 31 past row 4 below
     // the bar (rounds up to row 5).
     const point_of trash = on("Trash"), to{trash.x - 300, trash.y - 200};
-    const json* title = nullptr;
-    const json* save = nullptr;
-    for (const json& t : desk["menu"]["titles"])
-        if (t["object"] == options_title) title = &t;
-    for (const json& i : desk["menu"]["items"])
-        if (i["object"] == save_desktop) save = &i;
-    ASSERT_TRUE(title && save);
     sessions::outcome out = s.run("click " + at(trash) + "\n" + drag_through(trash, {{trash.x - 150, trash.y - 100}, to}) +
-                                  "dump moved.json\nmove " + at(centre((*title)["rect"])) + "\nclick " +
-                                  at(centre((*save)["rect"])) + "\n");
+                                  "dump moved.json\n" + choose(options_title, save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& moved = rect_of(out.dump("moved.json"), "Trash");
     EXPECT_EQ(moved[0], 2 * step_x);
@@ -268,8 +254,8 @@ TEST_F(drag_test, drops_that_cannot_be_done_show_their_alert_and_change_nothing)
         sessions::outcome out =
             s.run((r.with_window ? open_a() : "") + r.select + r.drag + "dump alert.json\nkey Enter\ndump after.json\n");
         ASSERT_EQ(out.exit_code, 0) << out.summary();
-        EXPECT_NE(alert_text(out.dump("alert.json")).find(r.alert_says), std::string::npos)
-            << alert_text(out.dump("alert.json"));
+        EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find(r.alert_says), std::string::npos)
+            << sessions::dialog_text(out.dump("alert.json"));
         const json& after = out.dump("after.json");
         EXPECT_TRUE(after["dialog"].is_null());
         for (const char* label : {"Trash", "Hard disk", "Diskette"})

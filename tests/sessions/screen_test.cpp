@@ -215,6 +215,8 @@ TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
     session s;
     std::string c = "C=" + s.drive_folder('C').string();
     std::string bad_script = s.put_scratch_file("bad-script.txt", "# fine\nmove 10 10\njump 3 4\n").string();
+    std::string key_script = s.put_scratch_file("key-script.txt", "key \x01\n").string();
+    std::string binary_script = s.put_scratch_file("binary-script.txt", "\x1b[2J\xff\xfe\r\n").string();
     const refused_case cases[] = {
         {{"--drive", c, "--screen", "800x600x16"}, "--screen"},
         {{"--drive", c, "--scale", "0"}, "--scale"},
@@ -225,6 +227,10 @@ TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
         {{"--drive", c, "--script", bad_script}, "--headless"},
         {{"--drive", c, "--headless", "--script", bad_script}, "line 3"},
         {{"--drive", c, "--headless", "--script", "/no/such/script"}, "cannot read"},
+        // What came from outside is quoted with its control bytes escaped.
+        {{"--drive", c, "--headless", "--script", key_script}, "unknown key '\\x01'"},
+        {{"--drive", c, "--headless", "--script", binary_script}, "not a script line: \\x1b[2J\\xff\\xfe"},
+        {{"--drive", c, "--env", "A\x1b]0;X\x07=1"}, "--env: 'A\\x1b]0;X\\x07'"},
     };
     for (const refused_case& r : cases) {
         SCOPED_TRACE(r.arguments.back());
@@ -232,6 +238,10 @@ TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
         EXPECT_EQ(out.exit_code, 2) << out.summary();
         EXPECT_NE(out.error_text.find(r.says), std::string::npos) << out.error_text;
         EXPECT_EQ(std::count(out.error_text.begin(), out.error_text.end(), '\n'), 1) << out.error_text;
+        EXPECT_EQ(std::count_if(out.error_text.begin(), out.error_text.end(),
+                                [](char ch) { return (ch >= 0 && ch < 0x20 && ch != '\n') || ch == 0x7F; }),
+                  0)
+            << "no raw control byte reaches the terminal";
         EXPECT_FALSE(std::filesystem::exists(s.drive_folder('C') / "KORVANE")) << "nothing is started";
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,7 +160,8 @@ TEST_F(selection_test, two_documents_selected_in_a_window_enable_the_window_item
     const std::string open_as_text = "click " + centre(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
     sessions::outcome out = s.run(open_as_text + "click " + on_line(a_line) + "\ndump one.json\n" + "shift down\nclick " +
                                   on_line(b_line) + "\nshift up\ndump two.json\n" + choose(file_title, output) +
-                                  "dump after.json\n");
+                                  "dump after.json\nkey Enter\n" + choose(file_title, output) +
+                                  "dump nothing.json\nkey Enter\ndump back.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
 
     const json& one = out.dump("one.json");
@@ -178,6 +180,22 @@ TEST_F(selection_test, two_documents_selected_in_a_window_enable_the_window_item
     EXPECT_EQ(launches[0]["tail_length"], 14);
     EXPECT_EQ(launches[0]["graphics"], 1);
     EXPECT_EQ(launches[0]["mode"], 1);
+
+    // What the output program did is shown in the desktop, as is why it did
+    // nothing when the shell came back with nothing selected.
+    auto alert_text = [](const json& dump) {
+        std::string text;
+        if (dump["dialog"].is_object())
+            for (const json& o : dump["dialog"]["objects"]) text += o.value("text", std::string()) + " ";
+        return text;
+    };
+    const std::string printed = alert_text(out.dump("after.json"));
+    EXPECT_NE(printed.find("OUTPUT.COM: A.TXT was put in the"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("B.TXT"), std::string::npos) << printed;
+    EXPECT_TRUE(std::filesystem::exists(s.data_folder() / "korvane" / "spool" / "A.TXT"));
+    EXPECT_NE(alert_text(out.dump("nothing.json")).find("Nothing to print"), std::string::npos)
+        << out.dump("nothing.json")["dialog"].dump();
+    EXPECT_TRUE(out.dump("back.json")["dialog"].is_null());
 }
 
 TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture_and_closes_on_ok) {

@@ -94,6 +94,26 @@ const std::string desktop_lines = "#M000000FF C Hard disk@ @\r\n"
                                   "#M000101FF A Diskette@ @\r\n"
                                   "#T7F7F02FF   Trash@ @\r\n";
 
+// Program lines, in the form Save desktop writes them, that leave `room`
+// bytes of the 2046 the lines of a configuration text may take, after the
+// E line, four empty window lines and `before` (the desktop's lines, and
+// the paths of open windows).
+std::string lines_leaving(int room, const std::string& before) {
+    int left = 2046 - (8 + 4 * 20 + int(before.size())) - room;
+    std::string lines;
+    for (int i = 0; left > 0; ++i) {
+        // "#F0405 FILLnn.EXE@ " and "@\r\n" around the patterns; the last
+        // line takes what is left, between 100 and 199 bytes.
+        const int length = left >= 200 ? 100 : left;
+        std::string types;
+        while (int(types.size()) < length - 22) types += "*.AAA,";
+        types.resize(std::size_t(length - 22), 'A');
+        lines += "#F0405 FILL" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".EXE@ " + types + "@\r\n";
+        left -= length;
+    }
+    return lines;
+}
+
 // ---------------------------------------------------------------- preferences
 
 TEST_F(settings_dialogs_test, cancel_in_preferences_keeps_all_four_settings) {
@@ -511,6 +531,38 @@ TEST_F(install_app_test, a_full_registry_refuses_a_new_entry_and_leaves_the_patt
     EXPECT_NE(text.find("#F0405 *.EXE@ @\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("EDIT.EXE"), std::string::npos) << text;
     EXPECT_NE(text.find("PROG53.EXE"), std::string::npos) << text;
+}
+
+// When the configuration text has no room for one more line, a change that
+// needs one is taken back after alert 24, rather than push out the last
+// line at the next save.
+TEST_F(install_icon_test, a_new_disk_the_configuration_text_has_no_room_for_is_taken_back) {
+    const std::string lines = lines_leaving(10, beside_trash);
+    start_with("#E1A01\r\n" + beside_trash + lines + "\x1A");
+    const json& d = dialog();
+    ASSERT_FALSE(d.empty());
+    sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, "D") + click_object(d, install_button) +
+                                  "dump alert.json\nkey Enter\ndump after.json\n" + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert");
+    EXPECT_EQ(icon_in(out.dump("after.json"), "Hard disk")["rect"], icon("Hard disk")["rect"]);
+    // Every line is written back, and no disk D:.
+    const std::string text = saved_file();
+    EXPECT_NE(text.find(lines), std::string::npos) << text;
+    EXPECT_EQ(text.find(" D "), std::string::npos) << text;
+}
+
+TEST_F(install_app_test, a_program_the_configuration_text_has_no_room_for_is_taken_back) {
+    // The window open on C: writes its path, C:\\*.*, too.
+    const std::string lines = lines_leaving(10, desktop_lines + "C:\\*.*");
+    start_app_desk(lines);
+    sessions::outcome out = s.run(edit("EDIT.EXE") + press(app_install) + "dump alert.json\nkey Enter\n" +
+                                  click_item("EDIT.EXE", 2) + "dump opened.json\n" + choose(save_desktop));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert");
+    const std::string text = saved_file();
+    EXPECT_NE(text.find(lines), std::string::npos) << text;
+    EXPECT_EQ(text.find("EDIT.EXE"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -119,20 +119,22 @@ void parse(parser& p, std::string_view source) {
         } else if (key == "label_x") {
             setting(n, w, p.label_x, 0, 255);
         } else if (key == "name") {
-            std::optional<int> k = w.size() >= 2 ? number_of(w[1]) : std::nullopt;
+            // -1 stands for a missing or unreadable number: both are refused below.
+            const int k = w.size() >= 2 ? number_of(w[1]).value_or(-1) : -1;
             std::string_view text = rest_after(line, 2);
-            if (!k || *k < 0 || *k >= name_count) {
+            if (k < 0 || k >= name_count) {
                 p.fault(n, "name needs a pair number from 0 to 31 and a text");
                 continue;
             }
+            const std::size_t pair = std::size_t(k);
             bool printable = true;
             for (char c : text) printable = printable && c >= 0x20 && c < 0x7F;
             if (!printable)
                 p.fault(n, "a name holds printable characters only");
-            else if (p.names[std::size_t(*k)])
-                p.fault(n, "pair " + std::to_string(*k) + " is named twice");
+            else if (p.names[pair])
+                p.fault(n, "pair " + std::to_string(pair) + " is named twice");
             else
-                p.names[std::size_t(*k)] = std::string(text);
+                p.names[pair] = std::string(text);
         } else if (key == "icon") {
             std::optional<int> k = w.size() >= 2 ? number_of(w[1]) : std::nullopt;
             if (!k || *k < 0 || *k >= record_count) {

@@ -71,10 +71,10 @@ TEST_F(icon_file, records_point_at_standard_masks_and_device_images) {
             const icon_descriptor& t = icon_table()[j];
             const icon_descriptor& d = icon_templates()[j];
             const int mask = get16(file, record_at(j)), image = get16(file, record_at(j) + 4);
-            EXPECT_EQ(t.mask, c.icon_bitmaps + std::uint32_t(mask) * bytes);
-            EXPECT_EQ(t.image, c.icon_bitmaps + std::uint32_t(image) * bytes);
-            EXPECT_EQ(d.image, t.image);
-            EXPECT_EQ(d.mask, c.icon_mask_copies + std::uint32_t(c.mask_numbers[mask]) * bytes);
+            EXPECT_EQ(std::uint32_t(t.mask), c.icon_bitmaps + std::uint32_t(mask) * bytes);
+            EXPECT_EQ(std::uint32_t(t.image), c.icon_bitmaps + std::uint32_t(image) * bytes);
+            EXPECT_EQ(std::uint32_t(d.image), std::uint32_t(t.image));
+            EXPECT_EQ(std::uint32_t(d.mask), c.icon_mask_copies + std::uint32_t(c.mask_numbers[mask]) * bytes);
             // The hit test reads the mask in the standard format, as the file holds it.
             const std::uint8_t* standard = far_pointer(t.mask, bytes);
             ASSERT_NE(standard, nullptr);
@@ -99,9 +99,9 @@ TEST_F(icon_file, a_bitmap_that_is_both_mask_and_image_is_drawn_from_its_device_
     put_system_file("KORVHI.ICN", file);
     run("", [&] {
         ASSERT_EQ(load_icons(), 1);
-        EXPECT_EQ(icon_templates()[1].image, icon_templates()[0].mask);
-        EXPECT_EQ(icon_table()[1].image, icon_templates()[0].mask);
-        EXPECT_NE(icon_table()[0].mask, icon_templates()[0].mask);
+        EXPECT_EQ(std::uint32_t(icon_templates()[1].image), std::uint32_t(icon_templates()[0].mask));
+        EXPECT_EQ(std::uint32_t(icon_table()[1].image), std::uint32_t(icon_templates()[0].mask));
+        EXPECT_NE(std::uint32_t(icon_table()[0].mask), std::uint32_t(icon_templates()[0].mask));
     });
 }
 

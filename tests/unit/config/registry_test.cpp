@@ -227,13 +227,13 @@ TEST_F(registry_fixture, desktop_icons_go_into_the_tree_and_the_drive_map) {
             EXPECT_EQ(o.h, 34);
             const icon_descriptor& d = icon_of_object()[e->object];
             EXPECT_EQ(o.spec, far_address_of(&d));
-            EXPECT_EQ(d.label, far_address_of(e->name));
+            EXPECT_EQ(std::uint32_t(d.label), far_address_of(e->name));
             EXPECT_EQ(d.icon_x, (96 - 32) / 2);
             EXPECT_EQ(d.letter & 0xFF, e->drive & 0xFF);
             const std::int16_t shown = e->icon < 8 ? e->icon : 0;
             EXPECT_EQ(object_icons()[e->object], shown);
-            EXPECT_EQ(d.image, icon_templates()[shown].image);
-            EXPECT_EQ(d.mask, icon_templates()[shown].mask);
+            EXPECT_EQ(std::uint32_t(d.image), std::uint32_t(icon_templates()[shown].image));
+            EXPECT_EQ(std::uint32_t(d.mask), std::uint32_t(icon_templates()[shown].mask));
         }
         EXPECT_EQ(children, objects);   // one child of the desktop per icon, in registry order
 

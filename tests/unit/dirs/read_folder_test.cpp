@@ -54,7 +54,7 @@ TEST_F(read_folder_test, counts_totals_and_sorts_what_it_reads) {
         EXPECT_EQ(names(list), "SUB A.TXT BIG.DAT C.TXT");
         const dir_entry* sub = list->entries;
         EXPECT_EQ(sub->attributes & 0x10, 0x10);
-        EXPECT_EQ(sub->next->size, 10u);
+        EXPECT_EQ(std::uint32_t(sub->next->size), 10u);   // a copy: the entry is packed
 
         // Reading again gives the old entries back first.
         EXPECT_EQ(read_folder(list), 18);

@@ -84,6 +84,32 @@ TEST_F(directory_model, each_sort_key) {
     });
 }
 
+// Sorting by type finds each extension once; the order it gives is the one
+// compare_entries sets, over a full pool of alike and unalike extensions.
+TEST_F(directory_model, sorting_by_type_follows_compare_entries) {
+    const char* extensions[] = {"", ".C", ".TXT", ".TX", ".T", ".EXE", ".C"};
+    std::vector<std::string> names;
+    for (int i = 0; i < dir_entry_pool_size; ++i) {
+        unsigned h = unsigned(i) * 2654435761u;
+        names.push_back("F" + std::to_string(h % 9000 + 1000) + std::to_string(i) + extensions[h % 7]);
+    }
+    std::vector<file> files;
+    for (int i = 0; i < dir_entry_pool_size; ++i) files.push_back({names[std::size_t(i)].c_str(), 0, 0, 0, i % 50 == 0});
+    run_shell([&] {
+        directory_model_init();
+        dirs_data().sort_key = sort_keys::type;
+        dir_entry* list = sort_entries(-1, make_list(files));
+        int count = 0;
+        for (dir_entry* e = list; e; e = e->next, ++count) {
+            if (e->next) {
+                EXPECT_LT(compare_entries(e, e->next), 0) << e->name << " before " << e->next->name;
+            }
+        }
+        EXPECT_EQ(count, dir_entry_pool_size);
+        dir_entry_give_chain(list);
+    });
+}
+
 TEST_F(directory_model, date_compares_to_the_minute) {
     run_shell([&] {
         directory_model_init();

@@ -60,7 +60,7 @@ TEST_F(folders, folder_errors) {
 
 TEST_F(folders, rename_never_replaces_and_stays_on_its_drive) {
     temp_folder other;
-    ASSERT_TRUE(dos->map_drive({'D', other.path()}));
+    ASSERT_TRUE(dos->map_drive({'D', other.path(), false, ""}));
     write_host_file(host("A.TXT"), "a");
     write_host_file(host("B.TXT"), "b");
     fs::create_directory(host("SUB"));

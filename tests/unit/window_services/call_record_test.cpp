@@ -27,9 +27,11 @@ TEST(call_record, both_sides_agree_on_every_opcode_and_its_counts) {
         EXPECT_EQ(ours->addresses_in, shell.addresses_in) << "opcode " << shell.opcode;
         seen.insert(shell.opcode);
     }
-    for (int opcode = 0; opcode < 256; ++opcode)
-        if (window_services::operation_of(std::uint16_t(opcode)))
+    for (int opcode = 0; opcode < 256; ++opcode) {
+        if (window_services::operation_of(std::uint16_t(opcode))) {
             EXPECT_TRUE(seen.count(opcode)) << "opcode " << opcode << " unknown to the shell";
+        }
+    }
 }
 
 // A record in real memory, its lists behind it.

@@ -221,7 +221,7 @@ TEST_F(dialog_fixture, an_alert_answers_enter_with_its_default_and_restores_the_
     } cases[] = {{2, "key Enter\n", 2}, {3, "key Enter\n", 3}, {1, "key Enter\n", 1}};
     for (const alert_case& c : cases) {
         script(c.keys);
-        alert_box alerts(painter, *runner, scratch, alert_box::scratch_needed);
+        alert_box alerts(painter, *runner, scratch);
         std::vector<std::uint8_t> before = ws.frame().pixels;
         EXPECT_EQ(alerts.show(c.default_button, "[2][Keep the changes?|Two lines][Yes|No|Cancel]"), c.answer);
         EXPECT_TRUE(ws.frame().pixels == before);

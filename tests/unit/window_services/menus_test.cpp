@@ -169,8 +169,12 @@ TEST_F(menu_fixture, check_marks_and_enabling_show_in_the_dump) {
 
     // Texts are shown as the screen shows their code page 437 bytes.
     m.memory.write_string(read_object(m.memory, tree, 8).spec, "\xC4\xC4 \xFB");
-    for (auto& i : menus->dump()["items"])
-        if (i["object"] == 8) EXPECT_EQ(i["text"], "\u2500\u2500 \u221A");
+    const nlohmann::json dump = menus->dump();   // kept: the loop walks a part of it
+    for (auto& i : dump["items"]) {
+        if (i["object"] == 8) {
+            EXPECT_EQ(i["text"], "\u2500\u2500 \u221A");
+        }
+    }
 }
 
 TEST_F(menu_fixture, closing_the_host_window_chooses_quit) {

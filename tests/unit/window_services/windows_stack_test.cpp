@@ -158,16 +158,22 @@ TEST(window_stack, moving_copies_what_stays_visible_and_redraws_only_what_it_unc
     EXPECT_TRUE(d.pixels() == fresh.pixels());
 }
 
+// The outline as the four words a window call takes.
+static words4 words_of(const ws_rect& r) {
+    return {static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), static_cast<std::int16_t>(r.w),
+            static_cast<std::int16_t>(r.h)};
+}
+
 TEST(window_stack, sizing_redraws_only_the_work_area_that_comes_into_view) {
     const ws_rect before{64, 60, 300, 200}, grown{64, 60, 360, 240}, shrunk{64, 60, 200, 150};
     desk d;
     int h = d.open(before);
     d.messages();
     const frame_metrics& m = d.wm.metrics();
-    ASSERT_TRUE(d.wm.set(h, attribute::current, {grown.x, grown.y, grown.w, grown.h}));
+    ASSERT_TRUE(d.wm.set(h, attribute::current, words_of(grown)));
     expect_redraws_cover(d.messages(), h,
                          subtract(region{work_of_outline(grown, parts::all, m)}, work_of_outline(before, parts::all, m)));
-    ASSERT_TRUE(d.wm.set(h, attribute::current, {shrunk.x, shrunk.y, shrunk.w, shrunk.h}));
+    ASSERT_TRUE(d.wm.set(h, attribute::current, words_of(shrunk)));
     EXPECT_TRUE(d.messages().empty()) << "a smaller work area shows nothing new";
 
     desk fresh;

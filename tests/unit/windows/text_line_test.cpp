@@ -1,6 +1,7 @@
 // The 44-column line of the text view and the date and time texts in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,7 +22,7 @@ std::string line_of(std::uint8_t attributes, std::uint16_t time, std::uint16_t d
     fields[1] = std::uint8_t(time), fields[2] = std::uint8_t(time >> 8);
     fields[3] = std::uint8_t(date), fields[4] = std::uint8_t(date >> 8);
     for (int i = 0; i < 4; ++i) fields[5 + i] = std::uint8_t(size >> (8 * i));
-    std::strncpy(reinterpret_cast<char*>(fields + 9), name, 13);
+    std::memcpy(fields + 9, name, std::min<std::size_t>(std::strlen(name), 12));
     char line[64];
     std::memset(line, '#', sizeof line);
     int n = format_text_line(fields, line);
@@ -56,7 +57,9 @@ TEST(text_line, columns_of_files_and_folders) {
         SCOPED_TRACE(r.what);
         std::string line = line_of(r.attributes, r.time, r.date, r.size, r.name);
         EXPECT_EQ(line, r.line);
-        if (r.size < 100000000) EXPECT_EQ(line.size(), 44u);
+        if (r.size < 100000000) {
+            EXPECT_EQ(line.size(), 44u);
+        }
     }
 }
 

@@ -65,7 +65,7 @@ public:
         for (int i = 0; i < count; ++i) {
             dir_entry* e = dir_entry_take();
             *e = {};
-            std::snprintf(e->name, sizeof e->name, "F%d.TXT", i);
+            std::snprintf(e->name, sizeof e->name, "F%d.TXT", i % 10000000);
             *tail = e;
             tail = &e->next;
             ++list->count;

@@ -1,0 +1,305 @@
+// New folders and the information dialogs in the real program, on
+// temporary drives: the folder made on the host and listed by every window
+// that shows its folder, a taken name asked again, a name a DOS disk cannot
+// hold refused; a file's fields, its rename and read-only attribute on the
+// host, a rename onto a taken name refused; the counts of a folder and of a
+// diskette with its label and free bytes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/disk_system/disk_geometry.h"
+#include "session_runner.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int file_title = 4, show_info = 19, new_folder = 21;
+// 31 December 1999, 23:59:30 UTC.
+constexpr std::time_t last_minute_of_1999 = 946684770;
+
+// The free bytes the disk system reports for a host folder now: what the
+// host has, in the clusters DOS programs can count.
+std::uint64_t dos_free_bytes(const fs::path& folder) {
+    struct statvfs v{};
+    if (::statvfs(folder.c_str(), &v) != 0) return 0;
+    std::uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
+    host::disk_geometry g = host::geometry_of(std::uint64_t(v.f_blocks) * unit, std::uint64_t(v.f_bavail) * unit, true);
+    return std::uint64_t(g.free_clusters) * g.sectors_per_cluster * g.bytes_per_sector;
+}
+
+class info_dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
+        // Dates are shown in local time: make it the same everywhere.
+        s.environment.push_back({"TZ", "UTC"});
+    }
+
+    // The desktop as the files put so far bring it up.
+    void start() {
+        sessions::outcome first = s.run("dump desk.json\n");
+        ASSERT_EQ(first.exit_code, 0) << first.summary();
+        desk = first.dump("desk.json");
+    }
+
+    sessions::session s;
+    json desk;
+
+    static const json* labelled(const json& dump, const std::string& label) {
+        for (const json& o : dump["tree"])
+            if (o.contains("label") && o["label"] == label) return &o;
+        return nullptr;
+    }
+    static std::string click(const json& dump, const std::string& label, int clicks = 1) {
+        const json* o = labelled(dump, label);
+        if (!o) return "# no item " + label + "\n";
+        return "click " + sessions::centre_of((*o)["rect"]) + " " + std::to_string(clicks) + "\n";
+    }
+    std::string choose(int item) const {
+        const json* t = sessions::object_numbered(desk["menu"]["titles"], file_title);
+        const json* i = sessions::object_numbered(desk["menu"]["items"], item);
+        if (!t || !i) return "# no such menu object\n";
+        return "move " + sessions::centre_of((*t)["rect"]) + "\nclick " + sessions::centre_of((*i)["rect"]) + "\n";
+    }
+    // Drive C:'s window as it opens, in c_window, to aim at its items.
+    void open_c() {
+        sessions::outcome opened = s.run(click(desk, "Hard disk", 2) + "dump c.json\n");
+        ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+        c_window = opened.dump("c.json");
+    }
+    // Runs `script` once drive C:'s window is open.
+    sessions::outcome in_c(const std::string& script) {
+        sessions::outcome out = s.run(click(desk, "Hard disk", 2) + script);
+        EXPECT_EQ(out.exit_code, 0) << out.summary();
+        return out;
+    }
+    json c_window;
+
+    static const json& dialog(const json& dump) { return dump["dialog"]; }
+    // The text of object n of the dialog on screen, trailing blanks cut.
+    static std::string field(const json& dump, int n) {
+        const json* o = dialog(dump).is_object() ? sessions::object_numbered(dialog(dump)["objects"], n) : nullptr;
+        if (!o || !(*o)["text"].is_string()) return "<no object " + std::to_string(n) + ">";
+        std::string t = (*o)["text"];
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    }
+    static std::string alert_text(const json& dump) {
+        if (!dialog(dump).is_object() || dialog(dump)["kind"] != "alert") return "<no alert>";
+        return sessions::dialog_text(dump);
+    }
+    // Whether the dump shows an alert holding `words`.
+    static ::testing::AssertionResult alert_says(const json& dump, const std::string& words) {
+        std::string text = alert_text(dump);
+        if (text.find(words) != std::string::npos) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no alert saying \"" << words << "\": " << dump["dialog"].dump();
+    }
+    // The names on drive C: but its system folder.
+    std::vector<std::string> names_on_c() const {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(s.drive_folder('C')))
+            if (e.path().filename() != "KORVANE") names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string object_centre(const json& dump, int n) {
+        const json* o = dialog(dump).is_object() ? sessions::object_numbered(dialog(dump)["objects"], n) : nullptr;
+        return o ? sessions::centre_of((*o)["rect"]) : "0 0";
+    }
+    // The labels of the items of window i (0 the bottom one) of a dump.
+    static std::vector<std::string> labels_in(const json& dump, std::size_t i) {
+        std::vector<std::string> out;
+        if (i >= dump["windows"].size()) return out;
+        std::vector<int> roots;
+        for (const json& o : dump["tree"])
+            if (o["parent"] == 0 && o["object"].get<int>() >= 2) roots.push_back(o["object"]);
+        if (i >= roots.size()) return out;
+        for (const json& o : dump["tree"])
+            if (o["parent"] == roots[i] && o.contains("label")) out.push_back(o["label"]);
+        return out;
+    }
+    static bool has(const std::vector<std::string>& list, const std::string& item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    }
+    bool read_only_on_host(const std::string& name) const {
+        struct stat st{};
+        return ::stat((s.drive_folder('C') / name).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+    }
+};
+
+TEST_F(info_dialogs, a_new_folder_is_made_on_the_host_and_listed_by_every_window_of_its_folder) {
+    s.put_file('C', "README.TXT", "hello");
+    start();
+    // A second window of C: shows the same folder, once the first is moved
+    // off the disk's icon.
+    open_c();
+    const json& outline = c_window["windows"][0]["outline"];
+    std::string title_bar = std::to_string(outline[0].get<int>() + outline[2].get<int>() / 2) + " " +
+                            std::to_string(outline[1].get<int>() + 8);
+    sessions::outcome out = in_c("drag " + title_bar + " 420 250\n" + click(desk, "Hard disk", 2) + "dump two.json\n" + choose(new_folder) +
+                                 "dump ask.json\ntype newdir\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.dump("two.json")["windows"].size(), 2u) << "a second window of C: did not open";
+    EXPECT_EQ(dialog(out.dump("ask.json"))["tree"], 12);
+    EXPECT_EQ(field(out.dump("ask.json"), 2), "");
+    EXPECT_TRUE(fs::is_directory(s.drive_folder('C') / "NEWDIR"));
+    const json& after = out.dump("after.json");
+    EXPECT_TRUE(dialog(after).is_null());
+    EXPECT_TRUE(has(labels_in(after, 0), "NEWDIR"));
+    EXPECT_TRUE(has(labels_in(after, 1), "NEWDIR"));
+}
+
+TEST_F(info_dialogs, a_taken_name_shows_alert_27_and_its_second_button_asks_again) {
+    s.make_folder('C', "LETTERS");
+    start();
+    // Enter answers the alert with its default, button 2.
+    sessions::outcome out = in_c(choose(new_folder) + "type letters\nkey Enter\ndump alert.json\nkey Enter\n"
+                                 "dump again.json\ntype other\nkey Enter\ndump after.json\n");
+    EXPECT_TRUE(alert_says(out.dump("alert.json"), "name is taken"));
+    EXPECT_EQ(dialog(out.dump("again.json"))["tree"], 12);
+    EXPECT_EQ(field(out.dump("again.json"), 2), "");
+    EXPECT_TRUE(fs::is_directory(s.drive_folder('C') / "OTHER"));
+    EXPECT_TRUE(dialog(out.dump("after.json")).is_null());
+}
+
+TEST_F(info_dialogs, a_name_a_dos_disk_cannot_hold_is_refused_not_made_under_another_name) {
+    start();
+    // "a." then "x" before the "A": the field holds "XA" and a blank where
+    // the type goes, which field_to_name would make "XA. ".
+    sessions::outcome out = in_c(choose(new_folder) + "type a.\nkey Home\ntype x\nkey Enter\ndump alert.json\n"
+                                 "key Enter\ndump again.json\nkey Escape\ntype ok\nkey Enter\n");
+    EXPECT_TRUE(alert_says(out.dump("alert.json"), "cannot hold that name"));
+    EXPECT_EQ(dialog(out.dump("again.json"))["tree"], 12);
+    EXPECT_EQ(names_on_c(), std::vector<std::string>{"OK"});
+}
+
+TEST_F(info_dialogs, a_folder_window_too_deep_for_another_level_shows_alert_31) {
+    s.make_folder('C', "1/2/3/4/5/6/7/8");
+    start();
+    open_c();
+    // Below 1 every folder holds one folder, in the first cell.
+    std::string into_1 = click(c_window, "1", 2);
+    json in_1 = in_c(into_1 + "dump in1.json\n").dump("in1.json");
+    std::string down = click(in_1, "2", 2), script = into_1;
+    for (int level = 2; level <= 8; ++level) script += down;
+    sessions::outcome out = in_c(script + "dump deep.json\n" + choose(new_folder) + "dump alert.json\nkey Enter\n");
+    ASSERT_EQ(out.dump("deep.json")["windows"][0]["title"], " C:\\1\\2\\3\\4\\5\\6\\7\\8\\ ");
+    EXPECT_TRUE(alert_says(out.dump("alert.json"), "nested"));
+}
+
+TEST_F(info_dialogs, file_information_shows_the_fields_and_renames_the_host_file) {
+    s.put_file('C', "README.TXT", "hello");
+    fs::path readme = s.drive_folder('C') / "README.TXT";
+    const struct timespec times[2] = {{last_minute_of_1999, 0}, {last_minute_of_1999, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, readme.c_str(), times, 0), 0);
+    start();
+    open_c();
+    sessions::outcome out = in_c(click(c_window, "README.TXT") + choose(show_info) +
+                                 "dump info.json\nkey Escape\ntype notes.txt\nkey Enter\ndump after.json\n");
+    const json& info = out.dump("info.json");
+    EXPECT_EQ(dialog(info)["tree"], 1);
+    EXPECT_EQ(field(info, 2), "README  TXT");
+    EXPECT_EQ(field(info, 3), "5");
+    EXPECT_EQ(field(info, 4), "123199");
+    EXPECT_EQ(field(info, 5), "1159pm");
+    EXPECT_EQ(s.read_file('C', "NOTES.TXT"), "hello");
+    EXPECT_FALSE(fs::exists(readme));
+    EXPECT_TRUE(has(labels_in(out.dump("after.json"), 0), "NOTES.TXT"));
+    EXPECT_FALSE(read_only_on_host("NOTES.TXT"));
+}
+
+TEST_F(info_dialogs, a_rename_onto_a_taken_name_keeps_both_files_and_still_sets_read_only) {
+    s.put_file('C', "README.TXT", "hello");
+    s.put_file('C', "NOTES.TXT", "notes");
+    start();
+    open_c();
+    sessions::outcome shown =
+        in_c(click(c_window, "README.TXT") + choose(show_info) + "dump info.json\nkey Enter\n");
+    std::string read_only_button = object_centre(shown.dump("info.json"), 9);
+    sessions::outcome out =
+        in_c(click(c_window, "README.TXT") + choose(show_info) + "key Escape\ntype notes.txt\nclick " +
+             read_only_button + "\nkey Enter\ndump error.json\nkey Enter\ndump after.json\n");
+    // The disk system's error alert, whatever its words.
+    EXPECT_EQ(dialog(out.dump("error.json"))["kind"], "alert");
+    EXPECT_EQ(s.read_file('C', "README.TXT"), "hello");
+    EXPECT_EQ(s.read_file('C', "NOTES.TXT"), "notes");
+    EXPECT_TRUE(read_only_on_host("README.TXT"));
+    EXPECT_FALSE(read_only_on_host("NOTES.TXT"));
+    EXPECT_TRUE(dialog(out.dump("after.json")).is_null());
+}
+
+TEST_F(info_dialogs, a_renamed_name_a_dos_disk_cannot_hold_is_refused) {
+    s.put_file('C', "A.B", "ab");
+    start();
+    open_c();
+    // "A       B" with an X typed among the blanks: "A  X     B".
+    sessions::outcome out = in_c(click(c_window, "A.B") + choose(show_info) +
+                                 "key Home\nkey Right\nkey Right\nkey Right\ntype x\nkey Enter\n"
+                                 "dump alert.json\nkey Enter\ndump after.json\n");
+    EXPECT_TRUE(alert_says(out.dump("alert.json"), "cannot hold that name"));
+    EXPECT_EQ(names_on_c(), std::vector<std::string>{"A.B"});
+}
+
+TEST_F(info_dialogs, folder_information_counts_what_the_folder_holds_but_not_itself) {
+    s.put_file('C', "DOCS/A.TXT", "aaa");
+    s.put_file('C', "DOCS/B.TXT", "bbbbb");
+    s.make_folder('C', "DOCS/SUB");
+    s.make_folder('C', "EMPTY");
+    start();
+    open_c();
+    sessions::outcome out = in_c(click(c_window, "DOCS") + choose(show_info) + "dump docs.json\nkey Enter\n" +
+                                 click(c_window, "EMPTY") + choose(show_info) + "dump empty.json\nkey Enter\n");
+    const json& docs = out.dump("docs.json");
+    EXPECT_EQ(dialog(docs)["tree"], 3);
+    EXPECT_EQ(field(docs, 2), "DOCS");
+    EXPECT_EQ(field(docs, 5), "1");
+    EXPECT_EQ(field(docs, 6), "2");
+    EXPECT_EQ(field(docs, 7), "8");
+    const json& empty = out.dump("empty.json");
+    EXPECT_EQ(field(empty, 5), "0");
+    EXPECT_EQ(field(empty, 6), "0");
+    EXPECT_EQ(field(empty, 7), "0");
+}
+
+TEST_F(info_dialogs, disk_information_counts_every_folder_but_the_root_with_label_and_free_bytes) {
+    s.add_diskette("WORK");
+    s.put_file('A', "ROOT.TXT", std::string(10, 'r'));
+    s.put_file('A', "X/F1.TXT", std::string(100, 'f'));
+    s.put_file('A', "X/Y/F2.TXT", std::string(600, 'g'));
+    s.put_file('A', "Z/H.SYS", "h");
+    // Hidden files count too, where the file system keeps the attribute.
+    bool hidden = ::setxattr((s.drive_folder('A') / "Z/H.SYS").c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+    start();
+    std::uint64_t free_before = dos_free_bytes(s.drive_folder('A'));
+    sessions::outcome out = s.run(click(desk, "Diskette") + choose(show_info) + "dump disk.json\nkey Enter\n");
+    std::uint64_t free_after = dos_free_bytes(s.drive_folder('A'));
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& disk = out.dump("disk.json");
+    EXPECT_EQ(dialog(disk)["tree"], 2);
+    EXPECT_EQ(field(disk, 2), "A");
+    EXPECT_EQ(field(disk, 3), "WORK");
+    EXPECT_EQ(field(disk, 4), "3");
+    EXPECT_EQ(field(disk, 5), "4");
+    EXPECT_EQ(field(disk, 6), "711");
+    // What the host has free, as the disk system reports it; other tests
+    // may write meanwhile, so within what was free before and after.
+    std::uint64_t shown = std::stoull("0" + field(disk, 7));
+    constexpr std::uint64_t slack = 1 << 20;
+    EXPECT_GE(shown + slack, std::min(free_before, free_after)) << field(disk, 7);
+    EXPECT_LE(shown, std::max(free_before, free_after) + slack) << field(disk, 7);
+    EXPECT_GT(shown, 0u);
+    if (!hidden) GTEST_LOG_(INFO) << "no extended attributes here: H.SYS was an ordinary file";
+}
+
+}  // namespace
