@@ -235,21 +235,27 @@ void draw_frame(workstation& ws, const frame_layout& f, std::uint16_t parts_pres
     for (const ws_rect& c : clips) {
         ws_rect clip = intersect(c, f.outline);
         if (!p.clip(clip)) continue;
+        // Each part draws only inside its own box, so a part the clip does
+        // not reach is left out (a thumb's redraw touches the track alone).
+        auto reaches = [&](const ws_rect& part) { return !intersect(part, clip).empty(); };
         p.frame(f.outline, colours::black);
-        if (!f.title_bar.empty()) draw_title_bar(p, f, look, m, clip);
-        if (!f.info_line.empty()) draw_info_line(p, f, look, m, clip);
+        if (!f.title_bar.empty() && (reaches(f.title_bar) || reaches(f.close_box) || reaches(f.full_box)))
+            draw_title_bar(p, f, look, m, clip);
+        if (!f.info_line.empty() && reaches(f.info_line)) draw_info_line(p, f, look, m, clip);
         // The column and the row first, so what lies between their parts (a
         // size box without sliders) is plain frame.
-        if (parts_present & parts::in_right_column) draw_part_box(p, column);
-        if (parts_present & parts::in_bottom_row) draw_part_box(p, row);
-        draw_track(p, f.vertical_track, true, look.sliders.v_size, look.sliders.v_position, m);
-        draw_track(p, f.horizontal_track, false, look.sliders.h_size, look.sliders.h_position, m);
+        if ((parts_present & parts::in_right_column) && reaches(column)) draw_part_box(p, column);
+        if ((parts_present & parts::in_bottom_row) && reaches(row)) draw_part_box(p, row);
+        if (reaches(f.vertical_track))
+            draw_track(p, f.vertical_track, true, look.sliders.v_size, look.sliders.v_position, m);
+        if (reaches(f.horizontal_track))
+            draw_track(p, f.horizontal_track, false, look.sliders.h_size, look.sliders.h_position, m);
         for (auto [box, way] : arrows) {
-            if (box->empty()) continue;
+            if (box->empty() || !reaches(*box)) continue;
             draw_part_box(p, *box);
             draw_arrow(p, *box, way);
         }
-        if (!f.size_box.empty()) draw_size_box(p, f.size_box);
+        if (!f.size_box.empty() && reaches(f.size_box)) draw_size_box(p, f.size_box);
     }
 }
 

@@ -360,20 +360,32 @@ bool window_manager::set(int handle, int code, const words4& in, std::uint16_t c
     window_record* w = find_record(handle);
     if (!w) return false;
     frame_layout f = layout_frame(w->current, w->parts, metrics_);
-    auto slider = [&](int& value, int wanted, bool is_size, const ws_rect& track) {
+    // A new slider value moves or resizes its thumb: only the old and the
+    // new thumb are drawn again, the rest of the track stays as it is.
+    auto slider = [&](int& value, int wanted, bool is_size, bool vertical) {
         wanted = is_size && wanted < 0 ? -1 : std::clamp(wanted, 0, 1000);
         if (value == wanted) return;
+        const slider_values& s = w->sliders;
+        auto thumb = [&] {
+            return vertical ? thumb_rect(f.vertical_track, true, s.v_size, s.v_position, metrics_)
+                            : thumb_rect(f.horizontal_track, false, s.h_size, s.h_position, metrics_);
+        };
+        ws_rect before = thumb();
         value = wanted;
-        redraw_frame_part(handle, track);
+        ws_rect after = thumb();
+        if (before == after) return;
+        region thumbs = subtract(after, before);
+        if (!before.empty()) thumbs.push_back(before);
+        for (const ws_rect& r : thumbs) redraw_frame_part(handle, r);
     };
     switch (code) {
     case attribute::title: w->title = address_of(in); redraw_frame_part(handle, f.title_bar); return true;
     case attribute::info: w->info = address_of(in); redraw_frame_part(handle, f.info_line); return true;
     case attribute::current: move_or_size(*w, rect_of(in)); return true;
-    case attribute::horizontal_position: slider(w->sliders.h_position, in[0], false, f.horizontal_track); return true;
-    case attribute::vertical_position: slider(w->sliders.v_position, in[0], false, f.vertical_track); return true;
-    case attribute::horizontal_size: slider(w->sliders.h_size, in[0], true, f.horizontal_track); return true;
-    case attribute::vertical_size: slider(w->sliders.v_size, in[0], true, f.vertical_track); return true;
+    case attribute::horizontal_position: slider(w->sliders.h_position, in[0], false, false); return true;
+    case attribute::vertical_position: slider(w->sliders.v_position, in[0], false, true); return true;
+    case attribute::horizontal_size: slider(w->sliders.h_size, in[0], true, false); return true;
+    case attribute::vertical_size: slider(w->sliders.v_size, in[0], true, true); return true;
     case attribute::top:
         if (w->open) bring_to_top(handle);
         return true;

@@ -309,6 +309,30 @@ TEST(frame_presses, a_track_pages_towards_the_press) {
     }
 }
 
+// A slider value draws only the old and the new thumb; the frame then looks
+// as a whole redraw draws it, also where another window covers the track.
+TEST(frame_presses, new_slider_values_leave_the_frame_as_a_whole_redraw_draws_it) {
+    desk d;
+    const ws_rect outline{64, 60, 400, 300};
+    int h = d.open(outline);
+    d.open({380, 200, 200, 120});   // over the lower part of the vertical track
+    d.messages();
+    const std::pair<int, int> steps[] = {
+        {attribute::vertical_size, 100},     {attribute::vertical_position, 0},   {attribute::vertical_position, 10},
+        {attribute::vertical_position, 990}, {attribute::vertical_size, 600},     {attribute::vertical_size, -1},
+        {attribute::horizontal_size, 300},   {attribute::horizontal_position, 500}, {attribute::horizontal_position, 510},
+        {attribute::horizontal_size, 1000},  {attribute::vertical_position, 400},
+    };
+    const ws_rect screen{0, 0, 640, 480};
+    for (auto [code, value] : steps) {
+        ASSERT_TRUE(d.wm.set(h, code, {std::int16_t(value), 0, 0, 0}));
+        auto drawn = d.pixels();
+        d.wm.redraw_area(screen);
+        d.messages();
+        EXPECT_TRUE(d.pixels() == drawn) << "attribute " << code << " = " << value;
+    }
+}
+
 TEST(frame_presses, dragging_the_title_bar_sends_the_new_outline_and_leaves_no_trace) {
     const ws_rect outline{64, 60, 400, 300};
     // From the middle of the title bar, 40 right and 24 down.
