@@ -136,3 +136,20 @@ void drop_disks_to_desktop_icon(std::int16_t target_object) {
         refresh_root_windows(drive_of_icon(erase ? icon : target_object));
     }
 }
+
+void drop_selection_on_trash() {
+    const tree_object* tree = screen_tree();
+    std::int16_t trash = 0;
+    for (std::int16_t c = tree[desktop_object].first_child; c > desktop_object && !trash; c = tree[c].next) {
+        const app_entry* e = desktop_entry(c);
+        if (e && e->kind == item_kinds::trash) trash = c;
+    }
+    if (!trash) return;
+    const std::int16_t window = current_window();
+    if (window != 0) {
+        desk_window* w = window_of_handle(window);
+        if (w && next_selected(tree, w->root, 0) != 0) drop_to_desktop_icon(window, trash);
+        return;
+    }
+    if (next_selected(tree, desktop_object, 0) != 0) drop_disks_to_desktop_icon(trash);
+}

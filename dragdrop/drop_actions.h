@@ -45,6 +45,11 @@ void drop_disks_to_window(std::int16_t target_window, std::int16_t target_object
 // with its first button (alert 22 for the trash among them).
 void drop_disks_to_desktop_icon(std::int16_t target_object);
 
+// The selection of the current window, or the desktop's selected disks,
+// dropped on the trash icon as a drag there would drop them (the Delete
+// key). Nothing without a trash icon or a selection.
+void drop_selection_on_trash();
+
 // The whole root of the disk of `icon` copied into the window's folder
 // (window not null) or handed to the icon (a disk or the trash). A root
 // that cannot be listed whole is refused with alert 40: a copy or erase of

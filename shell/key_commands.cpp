@@ -1,5 +1,6 @@
 #include "shell/key_commands.h"
 
+#include "dragdrop/drop_actions.h"
 #include "dragdrop/keyboard_selection.h"
 #include "dragdrop/selection.h"
 #include "frame/frame_storage.h"
@@ -24,7 +25,7 @@ constexpr std::int16_t alt(std::uint8_t scan) { return key_word(scan, 0); }
 namespace keys {
 constexpr std::int16_t escape = 0x011B, enter = 0x1C0D, backspace = 0x0E08,
                        tab = 0x0F09, shift_tab = 0x0F00, left = 0x4B00, right = 0x4D00, up = 0x4800,
-                       down = 0x5000, home = 0x4700, end = 0x4F00;
+                       down = 0x5000, home = 0x4700, end = 0x4F00, del = 0x5300;
 constexpr std::int16_t select_all = ctrl(0x1E, 'A');
 }
 
@@ -124,6 +125,9 @@ std::int16_t command_of(std::int16_t key) {
     case keys::backspace:
         // One level up, as the close box does; the desktop has no level.
         return current_window() != 0 ? run_item(menu_items::file_title, menu_items::close) : 0;
+    case keys::del:
+        drop_selection_on_trash();
+        return 0;
     case keys::tab:
     case keys::shift_tab:
         next_window(key == keys::shift_tab);

@@ -143,4 +143,22 @@ TEST_F(keyboard_test, shortcuts_run_their_items_and_nothing_while_the_item_is_di
     EXPECT_EQ(out.dumps.count("never.json"), 0u);
 }
 
+TEST_F(keyboard_test, delete_drops_the_selection_on_the_trash_with_its_confirmation) {
+    sessions::outcome out = s.run("type h\nkey Enter\n"
+                                  "key Delete\ndump nothing.json\n"   // nothing selected: nothing asked
+                                  "type al\nkey Delete\ndump asked.json\nkey Enter\ndump gone.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(out.dump("nothing.json")["dialog"].is_null());
+    const json& asked = out.dump("asked.json");
+    ASSERT_FALSE(asked["dialog"].is_null());
+    EXPECT_EQ(asked["dialog"]["tree"], 10) << sessions::dialog_text(asked);
+    EXPECT_FALSE(s.read_file('C', "ALPHA.TXT").has_value());
+    EXPECT_TRUE(s.read_file('C', "BETA.TXT").has_value());
+    std::set<std::string> labels;
+    for (const json& o : out.dump("gone.json")["tree"])
+        if (o.contains("label")) labels.insert(o["label"].get<std::string>());
+    EXPECT_EQ(labels.count("ALPHA.TXT"), 0u);
+    EXPECT_EQ(labels.count("BETA.TXT"), 1u);
+}
+
 }  // namespace
