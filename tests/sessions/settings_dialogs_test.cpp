@@ -17,15 +17,8 @@ using nlohmann::json;
 constexpr int options_title = 6, install_icon = 37, install_app = 38, preferences = 40, save_desktop = 41;
 constexpr int selected_bit = 1, disabled_bit = 8;
 
-const json* find_object(const json& list, int object) {
-    for (const json& o : list)
-        if (o["object"] == object) return &o;
-    return nullptr;
-}
-std::string centre(const json& r) {
-    return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-           std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-}
+using sessions::centre_of;
+using sessions::object_numbered;
 
 class settings_dialogs_test : public ::testing::Test {
 protected:
@@ -42,10 +35,10 @@ protected:
     }
 
     std::string choose(int item) const {
-        const json* t = find_object(desk["menu"]["titles"], options_title);
-        const json* i = find_object(desk["menu"]["items"], item);
+        const json* t = object_numbered(desk["menu"]["titles"], options_title);
+        const json* i = object_numbered(desk["menu"]["items"], item);
         if (!t || !i) return "# no such menu object\n";
-        return "move " + centre((*t)["rect"]) + "\nclick " + centre((*i)["rect"]) + "\n";
+        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
     }
     const json& icon(const std::string& label) const { return icon_in(desk, label); }
     static const json& icon_in(const json& dump, const std::string& label) {
@@ -54,7 +47,7 @@ protected:
         static const json none = json::object({{"object", -1}, {"rect", {0, 0, 0, 0}}});
         return none;
     }
-    std::string click_icon(const std::string& label) const { return "click " + centre(icon(label)["rect"]) + "\n"; }
+    std::string click_icon(const std::string& label) const { return "click " + centre_of(icon(label)["rect"]) + "\n"; }
 
     // The objects of the dialog a menu item opens (after `before`), read
     // once. The look ends with the dialog still open, which the presenter
@@ -66,16 +59,16 @@ protected:
         return layouts[item] = look.dump("look.json")["dialog"]["objects"];
     }
     std::string click_object(const json& objects, int object) const {
-        const json* o = find_object(objects, object);
+        const json* o = object_numbered(objects, object);
         if (!o) return "# no such dialog object\n";
-        return "click " + centre((*o)["rect"]) + "\n";
+        return "click " + centre_of((*o)["rect"]) + "\n";
     }
     static int state_of(const json& dump, int object) {
-        const json* o = find_object(dump["dialog"]["objects"], object);
+        const json* o = object_numbered(dump["dialog"]["objects"], object);
         return o ? (*o)["state"].get<int>() : -1;
     }
     static std::string text_of(const json& dump, int object) {
-        const json* o = find_object(dump["dialog"]["objects"], object);
+        const json* o = object_numbered(dump["dialog"]["objects"], object);
         return o ? (*o)["text"].get<std::string>() : std::string("?");
     }
 
@@ -182,22 +175,27 @@ const std::string beside_trash = "#M000000FF C Hard disk@ @\r\n"
 class install_icon_test : public settings_dialogs_test {
 protected:
     // Empties a field of the open dialog and types into it.
-    std::string retype(const json& d, int field, const std::string& text) const {
+    std::string retype(int field, const std::string& text) const {
         return click_object(d, field) + "key Escape\n" + (text.empty() ? "" : "type " + text + "\n");
     }
-    const json& dialog() { return dialog_of(install_icon, click_icon("Hard disk")); }
+    // The desktop beside the trash with `more` lines, and the dialog's layout.
+    bool start_icon_desk(const std::string& more = {}) {
+        start_with("#E1A01\r\n" + beside_trash + more + "\x1A");
+        d = dialog_of(install_icon, click_icon("Hard disk"));
+        return !d.empty();
+    }
     // Selects the icon that stood at `label`'s place as the desktop came up
     // and opens the dialog for it.
     std::string edit(const std::string& label) const { return click_icon(label) + choose(install_icon); }
+
+    json d;
 };
 
 TEST_F(install_icon_test, a_relabelled_disk_keeps_its_place_and_a_new_letter_adds_an_icon_one_step_toward_the_trash) {
-    start_with("#E1A01\r\n" + beside_trash + "\x1A");
-    const json& d = dialog();
-    ASSERT_FALSE(d.empty());
-    sessions::outcome out = s.run(edit("Hard disk") + "dump shown.json\n" + retype(d, label_field, "System") +
+    ASSERT_TRUE(start_icon_desk());
+    sessions::outcome out = s.run(edit("Hard disk") + "dump shown.json\n" + retype(label_field, "System") +
                                   click_object(d, install_button) + "dump relabelled.json\n" + edit("Hard disk") +
-                                  retype(d, drive_field, "D") + retype(d, label_field, "Data") +
+                                  retype(drive_field, "D") + retype(label_field, "Data") +
                                   click_object(d, diskette_picture) + click_object(d, install_button) +
                                   "dump added.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
@@ -237,10 +235,8 @@ TEST_F(install_icon_test, a_relabelled_disk_keeps_its_place_and_a_new_letter_add
 }
 
 TEST_F(install_icon_test, the_letter_of_another_disk_changes_that_disk_and_leaves_the_edited_one) {
-    start_with("#E1A01\r\n" + beside_trash + "\x1A");
-    const json& d = dialog();
-    ASSERT_FALSE(d.empty());
-    sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, "A") + retype(d, label_field, "Floppy") +
+    ASSERT_TRUE(start_icon_desk());
+    sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, "A") + retype(label_field, "Floppy") +
                                   click_object(d, install_button) + "dump after.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& after = out.dump("after.json");
@@ -253,9 +249,7 @@ TEST_F(install_icon_test, the_letter_of_another_disk_changes_that_disk_and_leave
 }
 
 TEST_F(install_icon_test, remove_deletes_a_disk_and_is_disabled_for_the_last_one) {
-    start_with("#E1A01\r\n" + beside_trash + "\x1A");
-    const json& d = dialog();
-    ASSERT_FALSE(d.empty());
+    ASSERT_TRUE(start_icon_desk());
     sessions::outcome out = s.run(edit("Diskette") + click_object(d, remove_button) + "dump removed.json\n" +
                                   edit("Hard disk") + "dump last.json\n" + click_object(d, remove_button) +
                                   "dump still.json\n" + click_object(d, icon_cancel) + choose(save_desktop));
@@ -273,16 +267,14 @@ TEST_F(install_icon_test, remove_deletes_a_disk_and_is_disabled_for_the_last_one
 // A drive letter or label the desktop file could not keep is refused with an
 // alert, and the dialog comes back with the text typed; nothing changes.
 TEST_F(install_icon_test, a_label_with_an_at_sign_or_a_missing_drive_letter_is_refused_in_the_dialog) {
-    start_with("#E1A01\r\n" + beside_trash + "\x1A");
-    const json& d = dialog();
-    ASSERT_FALSE(d.empty());
+    ASSERT_TRUE(start_icon_desk());
     struct refused {
         const char* what;
         std::string drive, label;
     };
     for (const refused& c : {refused{"at sign", "C", "My@Disk"}, refused{"no letter", "", "Data"}}) {
-        sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, c.drive) +
-                                      retype(d, label_field, c.label) + click_object(d, install_button) +
+        sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, c.drive) +
+                                      retype(label_field, c.label) + click_object(d, install_button) +
                                       "dump alert.json\nkey Enter\ndump back.json\n" + click_object(d, icon_cancel) +
                                       "dump after.json\n" + choose(save_desktop));
         ASSERT_EQ(out.exit_code, 0) << c.what << out.summary();
@@ -301,12 +293,10 @@ TEST_F(install_icon_test, a_label_with_an_at_sign_or_a_missing_drive_letter_is_r
 // edited icon keeps its label: nothing already there is lost.
 TEST_F(install_icon_test, a_full_registry_refuses_a_new_disk_and_keeps_the_edited_one) {
     // 58 lines and the six built-in entries fill the 64 records.
-    std::string lines = "#E1A01\r\n" + beside_trash;
+    std::string lines;
     for (int i = 0; i < 55; ++i) lines += "#F0405 PROG" + std::to_string(i) + ".EXE@ @\r\n";
-    start_with(lines + "\x1A");
-    const json& d = dialog();
-    ASSERT_FALSE(d.empty());
-    sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, "D") + retype(d, label_field, "Data") +
+    ASSERT_TRUE(start_icon_desk(lines));
+    sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, "D") + retype(label_field, "Data") +
                                   click_object(d, install_button) + "dump alert.json\nkey Enter\ndump after.json\n" +
                                   choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
@@ -337,7 +327,7 @@ protected:
         s.put_file('C', "NOTE.XYZ", "note");
         s.put_file('C', "READ.TXT", "text");
         start_with("#E1A01\r\n" + desktop_lines + lines + "\x1A");
-        open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+        open_c = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n";
         sessions::outcome opened = s.run(open_c + "dump window.json\n");
         ASSERT_EQ(opened.exit_code, 0) << opened.summary();
         window = opened.dump("window.json");
@@ -345,7 +335,7 @@ protected:
         ASSERT_FALSE(dialog.empty());
     }
     std::string click_item(const std::string& name, int clicks = 1) const {
-        return "click " + centre(icon_in(window, name)["rect"]) + (clicks > 1 ? " 2" : "") + "\n";
+        return "click " + centre_of(icon_in(window, name)["rect"]) + (clicks > 1 ? " 2" : "") + "\n";
     }
     std::string edit(const std::string& name) const { return open_c + click_item(name) + choose(install_app); }
     std::string press(int object) const { return click_object(dialog, object); }
@@ -354,8 +344,8 @@ protected:
     }
     // A click on the track, above or below the slider as the look showed it.
     std::string on_track(bool below) const {
-        const json* t = find_object(dialog, track);
-        const json* k = find_object(dialog, slider);
+        const json* t = object_numbered(dialog, track);
+        const json* k = object_numbered(dialog, slider);
         if (!t || !k) return "# no track\n";
         const int x = (*t)["rect"][0].get<int>() + 2;
         const int y = below ? (*t)["rect"][1].get<int>() + (*t)["rect"][3].get<int>() - 2
@@ -363,7 +353,7 @@ protected:
         return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
     }
     static int slider_y(const json& dump) {
-        const json* k = find_object(dump["dialog"]["objects"], slider);
+        const json* k = object_numbered(dump["dialog"]["objects"], slider);
         return k ? (*k)["rect"][1].get<int>() : -1;
     }
 
@@ -424,10 +414,10 @@ TEST_F(install_app_test, type_g_greys_the_lower_case_variant_and_f_brings_it_bac
 
 TEST_F(install_app_test, the_arrows_stop_at_the_ends_and_the_track_steps_by_one_pair) {
     start_app_desk("");
-    const json* t = find_object(dialog, track);
+    const json* t = object_numbered(dialog, track);
     ASSERT_NE(t, nullptr);
     const int track_bottom = (*t)["rect"][1].get<int>() + (*t)["rect"][3].get<int>();
-    const std::string to_the_end = "drag " + centre((*find_object(dialog, slider))["rect"]) + " " +
+    const std::string to_the_end = "drag " + centre_of((*object_numbered(dialog, slider))["rect"]) + " " +
                                    std::to_string((*t)["rect"][0].get<int>() + 12) + " " +
                                    std::to_string(track_bottom + 40) + "\n";
     sessions::outcome out =
@@ -446,7 +436,7 @@ TEST_F(install_app_test, the_arrows_stop_at_the_ends_and_the_track_steps_by_one_
     EXPECT_EQ(text_of(out.dump("above.json"), pair_name), first_pairs[1]);
     const json& last = out.dump("last.json");
     EXPECT_EQ(text_of(last, pair_name), "Shapes");
-    const json* last_slider = find_object(last["dialog"]["objects"], slider);
+    const json* last_slider = object_numbered(last["dialog"]["objects"], slider);
     ASSERT_NE(last_slider, nullptr);
     EXPECT_EQ((*last_slider)["rect"][1].get<int>() + (*last_slider)["rect"][3].get<int>(), track_bottom);
     EXPECT_EQ(text_of(out.dump("past.json"), pair_name), "Shapes");
@@ -538,10 +528,8 @@ TEST_F(install_app_test, a_full_registry_refuses_a_new_entry_and_leaves_the_patt
 // line at the next save.
 TEST_F(install_icon_test, a_new_disk_the_configuration_text_has_no_room_for_is_taken_back) {
     const std::string lines = lines_leaving(10, beside_trash);
-    start_with("#E1A01\r\n" + beside_trash + lines + "\x1A");
-    const json& d = dialog();
-    ASSERT_FALSE(d.empty());
-    sessions::outcome out = s.run(edit("Hard disk") + retype(d, drive_field, "D") + click_object(d, install_button) +
+    ASSERT_TRUE(start_icon_desk(lines));
+    sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, "D") + click_object(d, install_button) +
                                   "dump alert.json\nkey Enter\ndump after.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert");
