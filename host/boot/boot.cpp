@@ -91,8 +91,17 @@ std::filesystem::path spool_folder() {
 // dummy drivers when the host itself has no window. Headless, DOSBox gets
 // no keys, so a program waiting for one would hold the run for ever: it is
 // ended at the run limit. In a window the user ends it.
-dos_program_runner dos_runner_for(const host_settings& settings, const disk_system& disk, const machine& m) {
+dos_program_runner dos_runner_for(const host_settings& settings, const disk_system& disk, const machine& m,
+                                  event_queue& events) {
     dosbox_options options;
+    // In a window the user may close it while DOSBox runs: its events are
+    // read meanwhile, and a close asks DOSBox to end.
+    if (!settings.headless)
+        options.while_waiting = [&events] {
+            while (events.poll_input()) {
+            }
+            return events.close_was_requested();
+        };
     options.headless = settings.headless;
     options.time_limit_seconds = settings.headless ? settings.run_limit_seconds : 0;
     options.interpreter = m.environment_value("COMSPEC");
@@ -232,7 +241,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     drops.install();
 
     // 6. The shell, what it hands over, the shell again.
-    run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m));
+    run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m, events));
     loop.read_console_with([&disk] { return disk.console_text(); });
     return loop.run(shell, options.shell_name);
 }

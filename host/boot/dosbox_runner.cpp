@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <climits>
@@ -350,20 +351,34 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
 
     int status = 0;
     auto started = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> asked_to_end;
     bool timed_out = false;
+    const bool polling = options.time_limit_seconds > 0 || options.while_waiting;
     for (;;) {
-        pid_t done = ::waitpid(child, &status, options.time_limit_seconds > 0 ? WNOHANG : 0);
+        pid_t done = ::waitpid(child, &status, polling ? WNOHANG : 0);
         if (done == child) break;
         if (done < 0 && errno != EINTR) break;
         if (done == 0) {
-            if (std::chrono::steady_clock::now() - started > std::chrono::seconds(options.time_limit_seconds)) {
+            auto now = std::chrono::steady_clock::now();
+            if (options.time_limit_seconds > 0 && now - started > std::chrono::seconds(options.time_limit_seconds)) {
                 ::kill(child, SIGKILL);
                 ::waitpid(child, &status, 0);
                 timed_out = true;
                 break;
             }
+            if (options.while_waiting && options.while_waiting() && !asked_to_end) {
+                ::kill(child, SIGTERM);
+                asked_to_end = now;
+            }
+            if (asked_to_end && now - *asked_to_end > std::chrono::seconds(options.end_grace_seconds))
+                ::kill(child, SIGKILL);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+    }
+    // Ended because the user closed the window: that was the wish, not a fault.
+    if (asked_to_end) {
+        std::filesystem::remove_all(folder);
+        return true;
     }
     std::filesystem::remove(conf);
     if (timed_out) {

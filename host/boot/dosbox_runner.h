@@ -24,6 +24,7 @@
 // Headless runs (and tests) use SDL's dummy video and audio drivers, so a
 // real DOS program runs without a screen.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ struct dosbox_options {
     int time_limit_seconds = 0;          // 0: wait as long as the program runs; else DOSBox is ended then
     std::string interpreter;             // COMSPEC='s value, e.g. C:\COMMAND.COM; empty: read from
                                          // the current machine's environment at each launch
+    // Called about every 20 ms while DOSBox runs (the window is shown and
+    // its events read); true once the user asked to end it, by closing the
+    // window: DOSBox is then asked to end (SIGTERM), and ended (SIGKILL)
+    // when it has not after `end_grace_seconds`.
+    std::function<bool()> while_waiting;
+    int end_grace_seconds = 5;
 };
 
 struct dosbox_drive {

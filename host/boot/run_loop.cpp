@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/machine/host_messages.h"
+#include "host/window_services/program_screen.h"
 
 namespace host {
 
@@ -43,6 +44,9 @@ void run_loop::run_handed_over(const launch_request& request) {
     }
     if (launch_ == launch_mode::record) return;   // the request is in the launches already
     std::string why;
+    // While DOSBox has the user, the desktop's window says so instead of
+    // showing what the shell last drew.
+    draw_program_screen(services_.screen(), request.program.substr(request.program.find_last_of("\\:") + 1));
     if (!run_dos_) {
         tell_user(request.program, "This Korvane cannot run DOS programs: it was built without DOSBox support.");
         return;

@@ -77,6 +77,7 @@ public:
     alert_box& alerts() { return alerts_; }
     shell_calls& shell() { return shell_; }
     resource_store& resources() { return resources_; }
+    workstation& screen() { return screen_; }
     const object_painter& painter() const { return painter_; }
     bool registered() const { return registered_; }
 

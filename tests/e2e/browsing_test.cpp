@@ -8,8 +8,13 @@
 // the window must show the same frame after each.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
+#include "host/graphics_services/wire_decoder.h"
+#include "host/machine/real_memory.h"
+#include "host/window_services/program_screen.h"
 #include "tests/e2e/journey.h"
 #include "tests/support/dos_programs.h"
 
@@ -303,6 +308,108 @@ TEST_F(browsing, runs_a_dos_program_in_dosbox_and_comes_back_to_the_desktop) {
     const json& after = out.dump("after.json");
     EXPECT_EQ(top_window(after)["title"], " C:\\WORK\\ ");
     EXPECT_NE(e2e::labelled(after, "HELLO.OUT"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen the window shows while a DOS program runs, drawn as the
+// program draws it, for the frame's rows `from` to `to`.
+sessions::frame_probe program_screen_of(const std::string& program) {
+    host::real_memory memory;
+    host::graphics_services graphics(memory, {640, 480, 16});
+    host::draw_program_screen(graphics.screen(), program);
+    sessions::frame_probe probe;
+    probe.image = host::image_of(graphics.screen().frame());
+    return probe;
+}
+
+// Whether rows `from` to `to` of the frame show in the window's picture,
+// taken at `scale`. Only those rows are looked at: another window may cover
+// the rest.
+bool shows_rows(const host::rgb_image& shot, int scale, const sessions::frame_probe& frame, int from, int to) {
+    if (shot.width != frame.image.width * scale || shot.height != frame.image.height * scale) return false;
+    for (int y = from * scale; y < to * scale; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (!(shot.pixel(x, y) == frame.pixel(x / scale, y / scale))) return false;
+    return true;
+}
+
+// The box of the program screen lies in these rows, below where DOSBox's
+// own window may cover the top left of ours on a display without a window
+// manager.
+constexpr int box_rows_from = 180, box_rows_to = 300;
+
+TEST_F(browsing, while_a_dos_program_runs_the_window_says_so_and_the_desktop_comes_back) {
+    if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
+    for (sessions::session* s : {&headless, &windowed})
+        s->put_file('C', "WORK/WAIT.COM", dos_programs::waiter(5));
+    j.step_limit = 60s;
+    j.add(open(desk, "Hard disk"));
+    json root = j.look(headless);
+    j.add(open(root, "WORK"));
+    json work = j.look(headless);
+    ASSERT_NE(e2e::labelled(work, "WAIT.COM"), nullptr);
+    // Headless the program is only recorded: the shell comes back at once,
+    // to the frame the window must show once the program has ended.
+    j.add(open(work, "WAIT.COM") + "\ndump after.json\nclose");
+    sessions::outcome out = headless.run(j.script());
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+
+    sessions::running_program program = windowed.start_window(
+        {"--scale", std::to_string(scale), "--launch", "run"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    e2e::live_window window(x, "Korvane");
+    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
+    const unsigned long id = *window.id;
+
+    // Meanwhile the window is watched for the program's screen.
+    const sessions::frame_probe expected = program_screen_of("WAIT.COM");
+    std::atomic<bool> watching{true}, seen{false};
+    std::thread watcher([&] {
+        while (watching && !seen) {
+            if (auto shot = x.screenshot(id); shot && shows_rows(*shot, scale, expected, box_rows_from, box_rows_to))
+                seen = true;
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    std::string replayed = j.replay(window, out, windowed.output_folder());
+    watching = false;
+    watcher.join();
+    EXPECT_EQ(replayed, "") << "the desktop did not come back as it was";
+    EXPECT_TRUE(seen) << "the window never showed that WAIT.COM runs";
+    std::optional<int> code = program.wait(20s);
+    EXPECT_EQ(code.value_or(-1), 0) << program.error_text();
+}
+
+TEST_F(browsing, closing_the_window_while_a_dos_program_runs_ends_it_and_the_program) {
+    if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
+    for (sessions::session* s : {&headless, &windowed})
+        s->put_file('C', "WORK/KEY.COM", dos_programs::key_waiter());
+    e2e::journey to_work;
+    to_work.add(open(desk, "Hard disk"));
+    json c = to_work.look(headless);
+    to_work.add(open(c, "WORK"));
+    json work = to_work.look(headless);
+    const json* key = e2e::labelled(work, "KEY.COM");
+    ASSERT_NE(key, nullptr);
+    to_work.add(open(work, "KEY.COM"));
+    sessions::outcome out = headless.run(to_work.script());
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+
+    sessions::running_program program = windowed.start_window(
+        {"--scale", std::to_string(scale), "--launch", "run"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    e2e::live_window window(x, "Korvane");
+    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
+    // The last step starts the program, which waits for a key nobody types:
+    // its frame never comes, so the replay gives up on it.
+    to_work.step_limit = 8s;
+    (void)to_work.replay(window, out);
+    ASSERT_TRUE(program.running()) << "korvane ended while the DOS program should run";
+    ASSERT_TRUE(x.ask_to_close(*window.id));
+    std::optional<int> code = program.wait(30s);
+    ASSERT_TRUE(code) << "closing the window did not end DOSBox and korvane";
+    EXPECT_EQ(*code, 0) << program.error_text();
 }
 
 }  // namespace

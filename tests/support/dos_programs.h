@@ -33,4 +33,20 @@ inline std::string tail_writer(const std::string& out) {
     return code + out + std::string(10 - out.size(), '\0');
 }
 
+// A .COM that runs about `seconds` (BIOS clock ticks, 18.2 a second) and
+// ends:
+//   mov ah,0 / int 1Ah / mov bx,dx / add bx,ticks
+//   again: mov ah,0 / int 1Ah / cmp dx,bx / jb again / mov ax,4C00h / int 21h
+inline std::string waiter(int seconds) {
+    const int ticks = seconds * 182 / 10;
+    if (ticks < 1 || ticks > 127) throw std::invalid_argument("a waiter runs 1 to 6 seconds");
+    std::string code("\xB4\x00\xCD\x1A\x89\xD3\x83\xC3", 8);
+    code += char(ticks);
+    code += std::string("\xB4\x00\xCD\x1A\x39\xDA\x72\xF8\xB8\x00\x4C\xCD\x21", 13);
+    return code;
+}
+
+// A .COM that waits for a key and ends: mov ah,0 / int 16h / mov ax,4C00h / int 21h.
+inline std::string key_waiter() { return std::string("\xB4\x00\xCD\x16\xB8\x00\x4C\xCD\x21", 9); }
+
 }  // namespace dos_programs
