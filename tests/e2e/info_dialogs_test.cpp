@@ -1,0 +1,88 @@
+// New folders and file information in the real window: drive C: opened,
+// File > New folder given a name, a file's information dialog used to
+// rename it, a folder's information read; each step shows in the window
+// what the headless run showed, and the host has the folder and the new
+// name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/journey.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+constexpr int file_title = 4, show_info = 19, new_folder = 21;
+
+class info_in_the_window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.available()) GTEST_SKIP() << x.why();
+        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+        for (sessions::session* s : {&looking, &headless, &windowed}) {
+            s->put_file('C', "NOTES.TXT", "first notes");
+            s->environment.push_back({"TZ", "UTC"});
+        }
+    }
+
+    e2e::x_display x;
+    sessions::session looking, headless, windowed;
+    e2e::journey j;
+
+    // The dump after the steps so far, played on a drive set back to how
+    // the journey finds it: the steps make a folder and rename a file.
+    json look() {
+        std::filesystem::remove_all(looking.drive_folder('C') / "REPORTS");
+        std::filesystem::remove(looking.drive_folder('C') / "MEMO.TXT");
+        looking.put_file('C', "NOTES.TXT", "first notes");
+        return j.look(looking);
+    }
+
+    static std::string click_on(const json& dump, const std::string& label, int clicks = 1) {
+        const json* o = e2e::labelled(dump, label);
+        return o ? "click " + e2e::centre((*o)["rect"]) + " " + std::to_string(clicks) : "# no " + label;
+    }
+};
+
+TEST_F(info_in_the_window, a_folder_is_made_and_a_file_renamed) {
+    json desk = look();
+    j.add(click_on(desk, "Hard disk", 2));
+    j.add(e2e::choose(desk, file_title, new_folder));
+    j.add("type reports");
+    j.add("key Enter");
+    json c = look();
+    ASSERT_TRUE(e2e::labelled(c, "REPORTS")) << "no new folder in the window: " << c["dialog"].dump() << c["windows"].dump();
+    j.add(click_on(c, "NOTES.TXT"));
+    j.add(e2e::choose(desk, file_title, show_info));
+    j.add("key Escape");
+    j.add("type memo.txt");
+    j.add("key Enter");
+    c = look();
+    j.add(click_on(c, "REPORTS"));
+    j.add(e2e::choose(desk, file_title, show_info));
+    j.add("dump folder.json");
+    j.add("key Enter");
+    j.add("close");
+
+    sessions::outcome out = headless.run(j.script());
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("folder.json")["dialog"]["tree"], 3);
+    EXPECT_TRUE(std::filesystem::is_directory(headless.drive_folder('C') / "REPORTS"));
+    EXPECT_EQ(headless.read_file('C', "MEMO.TXT"), "first notes");
+
+    sessions::running_program program =
+        windowed.start_window({"--scale", "2"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    e2e::live_window window(x, "Korvane");
+    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
+    EXPECT_EQ(j.replay(window, out, windowed.output_folder()), "");
+    std::optional<int> code = program.wait(20s);
+    ASSERT_TRUE(code) << "the program did not end";
+    EXPECT_EQ(*code, 0) << program.error_text();
+    EXPECT_TRUE(std::filesystem::is_directory(windowed.drive_folder('C') / "REPORTS"));
+    EXPECT_EQ(windowed.read_file('C', "MEMO.TXT"), "first notes");
+    EXPECT_FALSE(windowed.read_file('C', "NOTES.TXT"));
+}
+
+}  // namespace
