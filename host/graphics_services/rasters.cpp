@@ -87,6 +87,12 @@ void memory_raster::read_row(int x, int y, int n, std::uint8_t* out) const {
     }
 }
 
+std::uint8_t memory_raster::set_bits(int x, int y) const {
+    std::uint8_t bits = 0;
+    for (int p = 0; p < planes_; ++p) bits |= bytes_[byte_of(x, y, p)];
+    return bits;
+}
+
 void memory_raster::write_row(int x, int y, int n, const std::uint8_t* in) {
     int i = 0;
     while (i < n) {

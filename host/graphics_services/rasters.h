@@ -48,6 +48,9 @@ public:
     // byte of each plane go at once.
     void read_row(int x, int y, int n, std::uint8_t* out) const;
     void write_row(int x, int y, int n, const std::uint8_t* in);
+    // Pixels x to x + 7 of row y (x a multiple of 8, inside the raster) as
+    // one byte, bit 7 leftmost: a bit set where the pixel is not 0.
+    std::uint8_t set_bits(int x, int y) const;
 
 private:
     std::size_t byte_of(int x, int y, int plane) const;

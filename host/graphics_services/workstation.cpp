@@ -410,6 +410,37 @@ std::vector<std::uint8_t> read_source(const endpoint& src, const copy_plan& p) {
     return pixels;
 }
 
+// Pixels sx..sx + n - 1 of row y of a memory raster onto `out` as a mono
+// copy in writing mode `mode`: a pixel that is not 0 is set, replace mode
+// gives the others `bg`.
+template <int mode>
+void mono_row_onto_screen(const memory_raster& source, int sx, int y, int n, std::uint8_t* out, std::uint8_t fg,
+                          std::uint8_t bg) {
+    const std::uint64_t colour = fg * byte_ones, background = bg * byte_ones;
+    int i = 0;
+    while (i < n) {
+        int x = sx + i;
+        if ((x & 7) == 0 && n - i >= 8) {
+            unsigned bits = source.set_bits(x, y);
+            if constexpr (mode == write_modes::exclusive_or) {
+                put_eight<mode>(out + i, bits, fg);
+            } else {
+                std::uint64_t on = byte_masks[bits], word = 0;
+                if constexpr (mode != write_modes::replace) std::memcpy(&word, out + i, 8);
+                word = mode == write_modes::replace ? (colour & on) | (background & ~on)
+                                                    : eight_under_mode<mode>(word, on, colour);
+                std::memcpy(out + i, &word, 8);
+            }
+            i += 8;
+            continue;
+        }
+        bool on = source.get(x, y) != 0;
+        if constexpr (mode == write_modes::replace) out[i] = on ? fg : bg;
+        else put(out[i], on, mode, fg);
+        ++i;
+    }
+}
+
 }  // namespace
 
 void workstation::copy_raster(int logic_op_number, const raster_view& source, gs_box from, const raster_view& destination,
@@ -466,6 +497,15 @@ void workstation::copy_mono_raster(int mode, int foreground, int background, con
     endpoint &src = job->source, &dst = job->destination;
     const copy_plan& p = job->plan;
     std::uint8_t fg = s.ink(foreground) & dst.mask, bg = s.ink(background) & dst.mask;
+    if (src.memory && dst.screen && mode >= write_modes::replace && mode <= write_modes::reverse_transparent) {
+        // Straight from the source's plane bytes, eight pixels a byte, without
+        // unpacking the source (icons and images are drawn this way).
+        with_write_mode(mode, [&]<int m>() {
+            for (int y = 0; y < p.h; ++y) mono_row_onto_screen<m>(*src.memory, p.sx, p.sy + y, p.w, &s.fb.at(p.dx, p.dy + y), fg, bg);
+        });
+        frame_changed(s.fb, on_frame_changed);
+        return;
+    }
     const std::vector<std::uint8_t> bits = read_source(src, p);
     std::vector<std::uint8_t> target(std::size_t(p.w));
     for (int y = 0; y < p.h; ++y) {

@@ -432,6 +432,44 @@ TEST_F(screen_fixture, mono_copy_in_the_four_writing_modes) {
     }
 }
 
+// Mono copies onto the screen read the source's plane bytes directly; every
+// pixel is what the unpacked source gives through the one-pixel rule, for
+// each writing mode, both formats, one and four planes, any source offset
+// and width, and a clip.
+TEST_F(screen_fixture, mono_copies_onto_the_screen_match_the_unpacked_source) {
+    constexpr far_address at = 0x30000;
+    std::vector<std::uint8_t> bytes(4 * 3 * 2 * 5);   // up to 4 planes of 5 rows of 3 words
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 2654435761u >> 11);
+    memory.write_block(at, bytes.data(), std::uint32_t(bytes.size()));
+    struct part {
+        int sx, w;
+    };
+    const part parts[] = {{0, 48}, {0, 1}, {0, 8}, {0, 9}, {3, 13}, {8, 16}, {13, 33}, {7, 2}};
+    for (int planes : {1, 4})
+        for (int format : {0, 1})
+            for (int mode = 0; mode <= 4; ++mode)
+                for (part pt : parts)
+                    for (int dx : {100, 203}) {
+                        raster_view source{at, 48, 5, 3, format, planes};
+                        memory_raster unpacked(memory, source);
+                        paint_varied();
+                        std::vector<std::uint8_t> expected = fb.pixels;
+                        ws.set_clip(true, {dx + 2, 0, 639, 12});
+                        ws.copy_mono_raster(mode, 2, 5, source, {pt.sx, 0, pt.sx + pt.w - 1, 4}, raster_view{},
+                                            {dx, 9, dx + pt.w - 1, 13});
+                        for (int y = 0; y < 4; ++y)   // rows 9 to 12 lie inside the clip
+                            for (int x = std::max(0, 2); x < pt.w; ++x) {
+                                std::uint8_t& pixel = expected[std::size_t(9 + y) * 640 + std::size_t(dx + x)];
+                                bool on = unpacked.get(pt.sx + x, y) != 0;
+                                if (mode == write_modes::replace) pixel = on ? 2 : 5;
+                                else put(pixel, on, mode, 2);
+                            }
+                        ASSERT_TRUE(fb.pixels == expected) << "planes " << planes << " format " << format << " mode "
+                                                           << mode << " from " << pt.sx << " width " << pt.w;
+                    }
+    ws.set_clip(false, {});
+}
+
 TEST_F(screen_fixture, rasters_outside_memory_are_refused) {
     paint_varied();
     std::vector<std::uint8_t> before = fb.pixels;
