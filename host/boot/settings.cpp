@@ -44,17 +44,59 @@ bool whole_number(const std::string& s, int& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// The capacities a diskette drive may be given with ",size=".
+struct diskette_size {
+    const char* name;
+    std::uint32_t bytes;
+};
+constexpr diskette_size diskette_sizes[] = {
+    {"360K", 368640}, {"720K", 737280}, {"1200K", 1228800}, {"1440K", 1474560}, {"2880K", 2949120},
+};
+constexpr std::uint32_t default_diskette_bytes = 1474560;
+
+// Cuts ",diskette" or ",diskette,size=S" off the end of rest. false with a
+// reason for a size that is not one of the diskettes, or given without one.
+bool diskette_suffix(std::string& rest, bool& diskette, std::uint32_t& capacity, std::string& why) {
+    diskette = false;
+    capacity = 0;
+    auto ends_with = [&](const std::string& tail) {
+        return rest.size() > tail.size() && rest.compare(rest.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::string size_key = ",size=";
+    const std::size_t size_at = rest.rfind(size_key);
+    std::string size;
+    if (size_at != std::string::npos && rest.find_first_of(",", size_at + 1) == std::string::npos) {
+        size = rest.substr(size_at + size_key.size());
+        rest.resize(size_at);
+        if (!ends_with(",diskette")) {
+            why = "size= belongs to a diskette: L=DIR,diskette,size=S";
+            return false;
+        }
+    }
+    if (!ends_with(",diskette")) return true;
+    rest.resize(rest.size() - std::string(",diskette").size());
+    diskette = true;
+    capacity = default_diskette_bytes;
+    if (size_at == std::string::npos) return true;
+    for (const diskette_size& d : diskette_sizes)
+        if (upper(size) == d.name) {
+            capacity = d.bytes;
+            return true;
+        }
+    why = "a diskette's size is 360K, 720K, 1200K, 1440K or 2880K, not '" + size + "'";
+    return false;
+}
+
 settings_outcome set_drive(const std::string& value, host_settings& s) {
     char letter;
     std::string rest;
     if (!drive_and_rest(value, letter, rest) || rest.empty())
-        return bad("--drive wants L=DIR or L=DIR,diskette with L from A to P, not '" + value + "'");
+        return bad("--drive wants L=DIR or L=DIR,diskette[,size=S] with L from A to P, not '" + value + "'");
     bool diskette = false;
-    const std::string suffix = ",diskette";
-    if (rest.size() > suffix.size() && rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        diskette = true;
-        rest.resize(rest.size() - suffix.size());
-    }
+    std::uint32_t capacity = 0;
+    std::string why;
+    if (!diskette_suffix(rest, diskette, capacity, why))
+        return bad("--drive " + std::string(1, letter) + ": " + why);
     if (s.drive_letters_given.find(letter) != std::string::npos)
         return bad("--drive " + std::string(1, letter) + ": is given twice; map each drive once");
     s.drive_letters_given += letter;
@@ -63,7 +105,7 @@ settings_outcome set_drive(const std::string& value, host_settings& s) {
     if (ec || !std::filesystem::is_directory(folder, ec))
         return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is not a folder");
     std::erase_if(s.drives, [&](const drive_setting& d) { return d.letter == letter; });
-    s.drives.push_back({letter, folder.lexically_normal(), diskette, {}});
+    s.drives.push_back({letter, folder.lexically_normal(), diskette, {}, capacity});
     return {};
 }
 
@@ -245,7 +287,9 @@ void add_default_environment(host_settings& s) {
 
 std::string usage_text() {
     return "usage: korvane [options]\n"
-           "  --drive L=DIR[,diskette]  map drive L (A to P) to the host folder DIR\n"
+           "  --drive L=DIR[,diskette[,size=S]]\n"
+           "                            map drive L (A to P) to the host folder DIR; a diskette\n"
+           "                            holds 1440K, or S: 360K, 720K, 1200K or 2880K\n"
            "  --label L=TEXT            volume label of drive L (at most 11 characters)\n"
            "  --screen WxHxC            640x480x16 (default), 640x400x2 or 640x200x2\n"
            "  --scale N                 window pixels per screen pixel, 1 to 8 (default: the largest\n"

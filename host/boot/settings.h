@@ -3,7 +3,8 @@
 // command line winning. Every option may stand in the file, one a line,
 // without its dashes ("drive C=/srv/dos", "headless"); '#' starts a comment.
 //
-//   --drive L=DIR[,diskette]   map drive L (A to P) to a host folder
+//   --drive L=DIR[,diskette[,size=S]]   map drive L (A to P) to a host folder;
+//                              a diskette holds 1440K unless S says otherwise
 //   --label L=TEXT             volume label of drive L
 //   --screen WxHxC             640x480x16 (default), 640x400x2, 640x200x2
 //   --scale N                  window pixels a screen pixel (1 to 8, default: the largest that fits)

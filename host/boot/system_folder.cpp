@@ -148,7 +148,7 @@ bool make_default_drives(const std::filesystem::path& data_folder, std::vector<d
     // Samples only on the first run: what the user changed later stays changed.
     if (!std::filesystem::exists(c, ec) && !make_samples(c, samples_c, error)) return false;
     if (!std::filesystem::exists(a, ec) && !make_samples(a, samples_a, error)) return false;
-    drives.push_back({'A', a, true, "DISKETTE"});
+    drives.push_back({'A', a, true, "DISKETTE", 1474560});
     drives.push_back({'C', c, false, "KORVANE"});
     return true;
 }

@@ -1,5 +1,6 @@
 #include "host/disk_system/host_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,8 @@
 
 namespace host {
 
-host_file::host_file(unique_fd fd, bool can_read, bool can_write)
-    : fd_(std::move(fd)), can_read_(can_read), can_write_(can_write) {}
+host_file::host_file(unique_fd fd, bool can_read, bool can_write, space_limit limit)
+    : fd_(std::move(fd)), can_read_(can_read), can_write_(can_write), limit_(std::move(limit)) {}
 
 host_file::~host_file() {
     if (kept_stamp_ && written_since_stamp_) set_stamp(*kept_stamp_);
@@ -32,8 +33,24 @@ dos_result<std::uint32_t> host_file::read(void* out, std::uint32_t count) {
     return done;
 }
 
+std::uint32_t host_file::fitting(std::uint32_t count) {
+    if (!limit_.free_clusters || limit_.cluster_bytes == 0 || count == 0) return count;
+    struct stat st{};
+    const off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
+    if (at < 0 || ::fstat(fd_.get(), &st) != 0) return count;
+    const std::uint64_t cluster = limit_.cluster_bytes;
+    const std::uint64_t held = (std::uint64_t(st.st_size) + cluster - 1) / cluster * cluster;
+    if (std::uint64_t(at) + count <= held) return count;   // within the clusters the file has
+    const std::uint64_t end = held + limit_.free_clusters() * cluster;
+    if (std::uint64_t(at) >= end) return 0;
+    return std::uint32_t(std::min<std::uint64_t>(count, end - std::uint64_t(at)));
+}
+
 dos_result<std::uint32_t> host_file::write(const void* in, std::uint32_t count) {
     if (!can_write_) return dos_result<std::uint32_t>::failure(dos_error::access_denied);
+    // A write past a diskette's capacity stops where the diskette is full,
+    // as one past the host's space does.
+    count = fitting(count);
     std::uint32_t done = 0;
     while (done < count) {
         ssize_t n = ::write(fd_.get(), static_cast<const char*>(in) + done, count - done);

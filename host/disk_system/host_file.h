@@ -1,5 +1,7 @@
 #pragma once
 // An open host file behind a DOS handle.
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "host/disk_system/drive.h"
@@ -7,9 +9,17 @@
 
 namespace host {
 
+// A diskette's capacity as a limit on writing: the clusters still free on
+// the diskette, asked whenever a write would make the file take more
+// clusters, and the size of a cluster.
+struct space_limit {
+    std::function<std::uint64_t()> free_clusters;
+    std::uint64_t cluster_bytes = 0;
+};
+
 class host_file final : public drive_file {
 public:
-    host_file(unique_fd fd, bool can_read, bool can_write);
+    host_file(unique_fd fd, bool can_read, bool can_write, space_limit limit = {});
     ~host_file() override;
 
     dos_result<std::uint32_t> read(void* out, std::uint32_t count) override;
@@ -23,6 +33,9 @@ public:
 private:
     unique_fd fd_;
     bool can_read_, can_write_;
+    space_limit limit_;
+    // How much of `count` bytes at the current position fits the limit.
+    std::uint32_t fitting(std::uint32_t count);
     // DOS keeps a time set by 5701h even when the file is written afterwards;
     // the host would move it at the next write, so it is set again at close.
     std::optional<dos_stamp> kept_stamp_;

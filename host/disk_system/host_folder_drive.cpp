@@ -55,7 +55,31 @@ std::uint64_t clusters_in_folder(int dir_fd, std::uint64_t cluster, int depth) {
     return used;
 }
 
+// The clusters still free on a diskette of `capacity` bytes whose files are
+// the folder's, never more than the host has.
+std::uint64_t diskette_free_clusters(int root_fd, std::uint32_t capacity) {
+    struct statvfs vfs{};
+    if (::fstatvfs(root_fd, &vfs) != 0) return 0;
+    const std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    const std::uint64_t host_free = std::uint64_t(vfs.f_bavail) * unit;
+    const disk_geometry g = diskette_geometry(capacity);
+    const std::uint64_t cluster = std::uint64_t(g.sectors_per_cluster) * g.bytes_per_sector;
+    const std::uint64_t used = clusters_in_folder(root_fd, cluster, 0);
+    const std::uint64_t left = used < g.total_clusters ? g.total_clusters - used : 0;
+    return std::min(left, host_free / cluster);
+}
+
 }  // namespace
+
+space_limit host_folder_drive::write_limit() {
+    if (!capacity_) return {};
+    if (!limit_root_) limit_root_ = std::make_shared<unique_fd>(::fcntl(root_.fd(), F_DUPFD_CLOEXEC, 0));
+    const disk_geometry g = diskette_geometry(capacity_);
+    std::shared_ptr<unique_fd> root = limit_root_;
+    const std::uint32_t capacity = capacity_;
+    return {[root, capacity] { return diskette_free_clusters(root->get(), capacity); },
+            std::uint64_t(g.sectors_per_cluster) * g.bytes_per_sector};
+}
 
 dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std::string& folder, bool diskette,
                                                                        std::uint32_t capacity) {
@@ -197,7 +221,8 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::open(const dos_path& 
     if (access != file_access::read && !(st.st_mode & S_IWUSR)) return result::failure(dos_error::access_denied);
     ::fcntl(fd.value.get(), F_SETFL, ::fcntl(fd.value.get(), F_GETFL) & ~O_NONBLOCK);
     return result(std::make_unique<host_file>(std::move(fd.value), access != file_access::write,
-                                              access != file_access::read));
+                                              access != file_access::read,
+                                              access != file_access::read ? write_limit() : space_limit{}));
 }
 
 dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path& path, std::uint8_t attributes) {
@@ -228,7 +253,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
         fd = std::move(existing.value);
     }
     store_attributes(fd.get(), attributes);
-    return result(std::make_unique<host_file>(std::move(fd), true, true));
+    return result(std::make_unique<host_file>(std::move(fd), true, true, write_limit()));
 }
 
 // The attributes are stored as well as the file system allows; a file
@@ -281,7 +306,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const do
         return create(path, attributes);
     }
     store_attributes(made.value.get(), attributes);
-    return result(std::make_unique<host_file>(std::move(made.value), true, true));
+    return result(std::make_unique<host_file>(std::move(made.value), true, true, write_limit()));
 }
 
 std::uint16_t host_folder_drive::make_folder_named(const dos_path& path, const std::string& host_name) {
@@ -407,10 +432,7 @@ dos_result<disk_geometry> host_folder_drive::space() {
     // A diskette of a set size: what its files take is read from the folder
     // at each call, and it never offers more than the host has.
     disk_geometry g = diskette_geometry(capacity_);
-    std::uint64_t cluster = std::uint64_t(g.sectors_per_cluster) * g.bytes_per_sector;
-    std::uint64_t used = clusters_in_folder(root_.fd(), cluster, 0);
-    std::uint64_t left = used < g.total_clusters ? g.total_clusters - used : 0;
-    g.free_clusters = std::uint16_t(std::min(left, host_free / cluster));
+    g.free_clusters = std::uint16_t(diskette_free_clusters(root_.fd(), capacity_));
     return g;
 }
 

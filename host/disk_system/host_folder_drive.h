@@ -13,6 +13,7 @@
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/folder_listings.h"
 #include "host/disk_system/host_access.h"
+#include "host/disk_system/host_file.h"
 
 namespace host {
 
@@ -56,6 +57,12 @@ private:
         std::string dos_name;
         std::string relative() const { return join_relative(parent.relative, host_name); }
     };
+    // What writing may take of a diskette of a set capacity (nothing
+    // without one). The files keep their own handle on the folder, so the
+    // limit stays sound when the drive is mapped anew.
+    space_limit write_limit();
+    std::shared_ptr<unique_fd> limit_root_;
+
     dos_result<folder> open_folder(const dos_path& path);
     std::string host_name_of(const folder& f, const std::string& dos_name);
     dos_result<located> locate(const dos_path& path);

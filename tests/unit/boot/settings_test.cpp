@@ -68,6 +68,32 @@ TEST(settings, a_full_command_line) {
     EXPECT_EQ(s.environment, (std::vector<std::pair<std::string, std::string>>{{"PATH", "C:\\BIN"}, {"COMSPEC", "C:\\COMMAND.COM"}}));
 }
 
+TEST(settings, a_diskette_holds_what_its_size_says_and_144_mb_without_one) {
+    temporary_folder t;
+    const std::string folder = t.path.string();
+    const struct {
+        std::string drive;
+        bool diskette;
+        std::uint32_t capacity;
+    } cases[] = {
+        {"A=" + folder, false, 0},
+        {"A=" + folder + ",diskette", true, 1474560},
+        {"A=" + folder + ",diskette,size=360K", true, 368640},
+        {"A=" + folder + ",diskette,size=720k", true, 737280},
+        {"A=" + folder + ",diskette,size=1200K", true, 1228800},
+        {"A=" + folder + ",diskette,size=2880K", true, 2949120},
+    };
+    for (const auto& c : cases) {
+        host_settings s;
+        settings_outcome r = parse({"--drive", c.drive}, s);
+        ASSERT_TRUE(r.ok) << c.drive << ": " << r.error;
+        ASSERT_EQ(s.drives.size(), 1u);
+        EXPECT_EQ(s.drives[0].diskette, c.diskette) << c.drive;
+        EXPECT_EQ(s.drives[0].capacity, c.capacity) << c.drive;
+        EXPECT_EQ(s.drives[0].folder, fs::path(folder).lexically_normal()) << c.drive;
+    }
+}
+
 TEST(settings, launch_defaults_to_run_in_a_window_and_record_headless) {
     host_settings window, headless;
     ASSERT_TRUE(parse({}, window).ok);
@@ -100,6 +126,8 @@ TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
         {{"--drive", "C"}, "L=DIR"},
         {{"--drive", "C=" + (t.path / "missing").string()}, "is not a folder"},
         {{"--drive", c, "--drive", "c=" + t.path.string()}, "given twice"},
+        {{"--drive", c + ",diskette,size=100K"}, "360K, 720K"},
+        {{"--drive", c + ",size=720K"}, "belongs to a diskette"},
         {{"--label", "C=TOO LONG A LABEL"}, "at most 11"},
         {{"--label", "C=A*B"}, "does not allow"},
         {{"--screen", "640x480x256"}, "640x480x16"},

@@ -139,6 +139,36 @@ TEST_F(folders, a_diskette_of_a_set_size_fills_up) {
     EXPECT_EQ(full.bx, 0);       // none free, not a count that wrapped round
 }
 
+TEST_F(folders, writing_past_a_diskettes_capacity_stops_where_it_is_full) {
+    temp_folder a;
+    ASSERT_TRUE(dos->map_drive({'A', a.path(), true, "", 368640}));   // 354 clusters of 1024 bytes
+    write_host_file(a.path() / "OLD.DAT", std::string(300 * 1024 - 10, 'o'));   // 300 clusters
+    const std::uint16_t file = create("A:\\NEW.DAT");
+    const std::string block(32768, 'n');
+    std::uint32_t written = 0;
+    for (int i = 0; i < 3; ++i) {
+        registers r = write(file, block);
+        ASSERT_FALSE(r.carry()) << "a full disk is no error";
+        written += r.ax;
+        if (r.ax < block.size()) break;
+    }
+    EXPECT_EQ(written, 54u * 1024);   // the 54 clusters left
+    registers more = write(file, "x");
+    EXPECT_FALSE(more.carry());
+    EXPECT_EQ(more.ax, 0);
+    EXPECT_EQ(close(file), 0);
+    EXPECT_EQ(fs::file_size(a.path() / "NEW.DAT"), 54u * 1024);
+    // Rewriting within the clusters a file already has needs no room.
+    const std::uint16_t again = open("A:\\NEW.DAT", 2);
+    EXPECT_EQ(write(again, std::string(1000, 'r')).ax, 1000);
+    EXPECT_EQ(close(again), 0);
+    // Once a file goes, its room can be written again.
+    fs::remove(a.path() / "OLD.DAT");
+    const std::uint16_t other = create("A:\\OTHER.DAT");
+    EXPECT_EQ(write(other, block).ax, block.size());
+    EXPECT_EQ(close(other), 0);
+}
+
 TEST_F(folders, volume_label_through_an_extended_control_block) {
     auto label = [&](std::uint8_t drive_byte) -> std::string {
         set_find_area();
