@@ -71,7 +71,8 @@ dosbox_launch launch_of(const disk_system& dos, const launch_request& request) {
     for (int n = 0; n < 16; ++n) {
         char letter = char('A' + n);
         if (!dos.mapped(letter)) continue;
-        l.drives.push_back({letter, dos.folder(letter), dos.diskette(letter), dos.label(letter)});
+        l.drives.push_back(
+            {letter, dos.folder(letter), dos.diskette(letter), dos.label(letter), dos.diskette_space(letter)});
     }
     l.drive = char('A' + dos.current_drive());
     l.folder = dos.current_folder(l.drive);
@@ -96,6 +97,10 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
         }
         c << "mount " << d.letter << " \"" << folder << "\"";
         if (d.diskette) c << " -t floppy";
+        // Bytes a sector, sectors a cluster, clusters, free clusters.
+        if (d.size)
+            c << " -size " << d.size->bytes_per_sector << "," << d.size->sectors_per_cluster << ","
+              << d.size->total_clusters << "," << d.size->free_clusters;
         if (plain_label(d.label)) c << " -label " << d.label;
         c << "\n";
     }

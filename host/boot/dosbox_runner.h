@@ -27,6 +27,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "host/disk_system/disk_geometry.h"
 #include <vector>
 
 #include "host/boot/run_loop.h"
@@ -55,6 +57,9 @@ struct dosbox_drive {
     std::filesystem::path folder;
     bool diskette = false;
     std::string label;
+    // A diskette of a set capacity, mounted with its figures so DOS
+    // programs see the size the shell sees.
+    std::optional<disk_geometry> size;
 };
 
 struct dosbox_launch {

@@ -104,6 +104,7 @@ bool disk_system::map_drive(const drive_setting& setting) {
     slot.disk = std::move(d.value);
     slot.folder = setting.folder;
     slot.diskette = setting.diskette;
+    slot.capacity = setting.capacity;
     slot.label = label_text(setting.label);
     state_->folders[std::size_t(n)].clear();
     return true;
@@ -136,6 +137,14 @@ bool disk_system::mapped(char letter) const {
 bool disk_system::diskette(char letter) const {
     int n = drive_index(letter);
     return n >= 0 && state_->drives[std::size_t(n)].diskette;
+}
+
+std::optional<disk_geometry> disk_system::diskette_space(char letter) const {
+    int n = drive_index(letter);
+    if (n < 0 || !state_->disk(n) || !state_->drives[std::size_t(n)].capacity) return std::nullopt;
+    auto g = state_->disk(n)->space();
+    if (!g.ok()) return std::nullopt;
+    return g.value;
 }
 
 void disk_system::set_label(char letter, const std::string& label) {

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/disk_system/disk_geometry.h"
 #include "host/machine/machine.h"
 
 namespace host {
@@ -58,6 +60,9 @@ public:
     std::vector<std::string> map_dropped_items(char letter, const std::vector<std::filesystem::path>& items);
     bool mapped(char letter) const;
     bool diskette(char letter) const;
+    // A diskette of a set capacity: its figures as function 36h gives them,
+    // free clusters counted now. Nothing for any other drive.
+    std::optional<disk_geometry> diskette_space(char letter) const;
     // Kept upper case, at most 11 characters; empty for no label.
     void set_label(char letter, const std::string& label);
     std::string label(char letter) const;

@@ -27,7 +27,8 @@ const std::string tail_writer = dos_programs::tail_writer("OUT.TXT");
 
 host::dosbox_launch sample() {
     host::dosbox_launch l;
-    l.drives = {{'C', "/srv/dos c", false, "WORK"}, {'A', "/srv/floppy", true, "a label"}};
+    l.drives = {{'C', "/srv/dos c", false, "WORK", {}},
+                {'A', "/srv/floppy", true, "a label", host::disk_geometry{1, 2000, 512, 2847}}};
     l.drive = 'C';
     l.folder = "DOCS\\SUB";
     l.program = "GO.EXE";
@@ -44,7 +45,9 @@ TEST(dosbox_configuration, mounts_enters_runs_and_exits) {
     EXPECT_EQ(autoexec,
               "[autoexec]\n@echo off\n"
               "mount C \"/srv/dos c\" -label WORK\n"
-              "mount A \"/srv/floppy\" -t floppy\n"   // a label DOSBox cannot take as one word is left out
+              // The diskette's own figures; a label DOSBox cannot take as one
+              // word is left out.
+              "mount A \"/srv/floppy\" -t floppy -size 512,1,2847,2000\n"
               "config -securemode\n"                  // no more mounts once the drives are there
               "C:\ncd \\DOCS\\SUB\n"
               "GO.EXE X Y\n"
@@ -272,7 +275,7 @@ TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
     };
     for (const row& r : rows) {
         host::dosbox_launch l;
-        l.drives = {{'C', root / "c", false, ""}};
+        l.drives = {{'C', root / "c", false, "", {}}};
         l.drive = 'C';
         l.folder = r.folder;
         l.program = r.program;
@@ -305,7 +308,7 @@ TEST(dosbox_links, only_links_that_stay_inside_the_drive_pass) {
         SCOPED_TRACE(r.link);
         fs::create_symlink(r.target, root / "c" / r.link);
         host::dosbox_launch l;
-        l.drives = {{'C', root / "c", false, ""}};
+        l.drives = {{'C', root / "c", false, "", {}}};
         auto found = host::link_leading_outside(l);
         EXPECT_EQ(found.has_value(), r.leads_out);
         if (found) {
