@@ -19,10 +19,26 @@ constexpr unsigned temporary_names = 1000;
 
 enum class answer { copy, replace, skip, stop };
 
+// Both handles are one host file: the same path, or another name for it (a
+// link, an alias, a drive over the same folder). A disk system that cannot
+// tell leaves only the same path to go by.
+bool same_file(std::uint16_t a, std::uint16_t b) {
+    fileops_storage& s = fileops_data();
+    if (!dos_file_information(a, far_address_of(s.source_information)) ||
+        !dos_file_information(b, far_address_of(s.target_information)))
+        return false;
+    const auto same_bytes = [&](int at, int count) {
+        for (int i = at; i < at + count; ++i)
+            if (s.source_information[i] != s.target_information[i]) return false;
+        return true;
+    };
+    return same_bytes(file_information::serial, 4) && same_bytes(file_information::index_high, 8);
+}
+
 // The destination is probed and, while it exists, the user is asked in the
 // name-conflict dialog for another name, to replace it, or to skip the
 // file. `destination` ends up naming the file to write.
-answer resolve_conflicts(const char* source, char* destination, unsigned size) {
+answer resolve_conflicts(std::uint16_t source_handle, const char* source, char* destination, unsigned size) {
     fileops_storage& s = fileops_data();
     s.previous_new_name[0] = 0;
     for (;;) {
@@ -32,9 +48,9 @@ answer resolve_conflicts(const char* source, char* destination, unsigned size) {
             check_disk_error();
             return answer::stop;
         }
+        const bool same = texts_equal(source, destination) || same_file(source_handle, probe);
         dos_close(probe);
         path_name_field(source, s.old_name_text);
-        const bool same = texts_equal(source, destination);
         if (same)
             s.new_name_text[0] = 0;
         else
@@ -142,7 +158,7 @@ std::int16_t copy_one_file(const char* source, char* destination, unsigned desti
     const std::uint16_t in = dos_open(far_address_of(source), read_mode);
     if (!check_disk_error()) return 0;
     std::int16_t result = 1;
-    switch (resolve_conflicts(source, destination, destination_size)) {
+    switch (resolve_conflicts(in, source, destination, destination_size)) {
     case answer::copy:
         result = write_copy(source, in, destination, time, date, attributes);
         if (result) result = set_read_only(destination, attributes);

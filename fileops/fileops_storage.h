@@ -49,6 +49,10 @@ struct fileops_storage {
     // component.
     char compare_source[work_path_size];
     char compare_target[work_path_size];
+    // The file information of a source and of the file of its copy's
+    // name, which tells one host file under two names.
+    std::uint8_t source_information[52];
+    std::uint8_t target_information[52];
     // A copy written under a temporary name before it replaces a file.
     char temporary_path[work_path_size];
 

@@ -159,6 +159,12 @@ void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t d
     dos_call();
 }
 
+std::int16_t dos_file_information(std::uint16_t handle, far_address record) {
+    dos_registers().bx = handle;
+    dos_call_address(0x71A6, record);
+    return succeeded();
+}
+
 // A size whose paragraphs do not fit 16 bits (FFFFFFFFh among them) asks for
 // FFFFh paragraphs, which no conventional memory can give, so the request
 // fails rather than succeeding with a block cut down to the low 16 bits.

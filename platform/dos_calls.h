@@ -48,6 +48,12 @@ std::uint16_t dos_rename(far_address old_name, far_address new_name);    // 56h
 // 43h: mode 0 reads, 1 writes `attributes`; -> CX, the attributes.
 std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes);
 void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t date);   // 5701h
+// 71A6h: the 52-byte file information of an open file (the volume serial
+// number at 28, the file index at 44, high word first); 1/0.
+std::int16_t dos_file_information(std::uint16_t handle, far_address record);
+namespace file_information {
+constexpr int size = 52, serial = 28, index_high = 44, index_low = 48;
+}
 
 // 48h: (size + 15) / 16 paragraphs, FFFFh when that exceeds 16 bits; -> the
 // block as segment:0, or 0 when DOS refuses.

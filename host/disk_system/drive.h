@@ -35,6 +35,14 @@ struct dos_entry {
 
 enum class file_access { read, write, read_write };
 
+// Which host file an open file is: two handles with the same identity are
+// the same file, whatever names (links, aliases, drives) they were opened by.
+struct file_identity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::uint32_t links = 0;
+};
+
 // An open file.
 class drive_file {
 public:
@@ -49,6 +57,7 @@ public:
     virtual dos_result<dos_stamp> stamp() = 0;
     virtual std::uint16_t set_stamp(dos_stamp s) = 0;
     virtual bool writable() const = 0;
+    virtual dos_result<file_identity> identity() = 0;
 };
 
 struct disk_geometry;

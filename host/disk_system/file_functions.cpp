@@ -1,5 +1,6 @@
 // Handle functions 3Ch-3Fh, 40h, 42h and 57h. Handles are per program (by
 // PSP); 0-4 are the console devices.
+#include <algorithm>
 #include <utility>
 
 #include "host/disk_system/dos_state.h"
@@ -149,6 +150,48 @@ void file_time(dos_state& s, registers& r) {   // 5700h read, 5701h set
     r.succeed();
 }
 
+// 71A6h, the file information of a handle, in the 52-byte record of the
+// long-name functions: attributes, three times, the volume serial number,
+// the size, the number of links and the file index. Two handles with the
+// same serial number and index are one file; the copy engine asks this so
+// it never writes a file onto itself under another name.
+void handle_information(dos_state& s, registers& r) {
+    open_handle* h = s.handle(r.bx);
+    if (!h) return r.fail(dos_error::invalid_handle);
+    if (h->kind != handle_kind::file) return r.fail(dos_error::invalid_function);
+    auto id = h->file->identity();
+    if (!id.ok()) return r.fail(id.error);
+    constexpr std::uint32_t record_size = 52;
+    std::uint8_t* out = s.m.memory.pointer(make_far(r.ds, r.dx), record_size);
+    if (!out) return r.fail(dos_error::access_denied);
+    auto put32 = [&](std::uint32_t at, std::uint64_t value) {
+        for (int i = 0; i < 4; ++i) out[at + std::uint32_t(i)] = std::uint8_t(value >> (8 * i));
+    };
+    std::fill_n(out, record_size, 0);
+    const std::uint64_t serial = id.value.device ^ (id.value.device >> 32);
+    auto size = h->file->seek(0, 1);
+    put32(28, serial);
+    put32(40, id.value.links);
+    put32(44, id.value.index >> 32);
+    put32(48, id.value.index);
+    if (size.ok()) {
+        // The size from the end, the position put back.
+        const std::uint32_t at = size.value;
+        auto end = h->file->seek(0, 2);
+        if (end.ok()) put32(36, end.value);
+        h->file->seek(at, 0);
+    }
+    r.succeed();
+}
+
+// 71h: of the long-name functions only A6h is here; the others answer as a
+// DOS without them does, AX = 7100h with the carry set.
+void long_name_functions(dos_state& s, registers& r) {
+    if (r.al() == 0xA6) return handle_information(s, r);
+    r.ax = 0x7100;
+    r.set_carry(true);
+}
+
 }  // namespace
 
 void add_file_functions(dos_table& t) {
@@ -159,6 +202,7 @@ void add_file_functions(dos_table& t) {
     t[0x40] = write_file;
     t[0x42] = seek_file;
     t[0x57] = file_time;
+    t[0x71] = long_name_functions;
 }
 
 }  // namespace host

@@ -90,6 +90,12 @@ dos_result<dos_stamp> host_file::stamp() {
     return dos_stamp_of(st.st_mtime);
 }
 
+dos_result<file_identity> host_file::identity() {
+    struct stat st{};
+    if (::fstat(fd_.get(), &st) != 0) return dos_result<file_identity>::failure(dos_error_of(errno));
+    return file_identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint32_t(st.st_nlink)};
+}
+
 std::uint16_t host_file::set_stamp(dos_stamp s) {
     timespec times[2] = {{0, UTIME_OMIT}, {time_of(s), 0}};
     if (::futimens(fd_.get(), times) != 0) return dos_error_of(errno);

@@ -29,6 +29,7 @@ public:
     dos_result<dos_stamp> stamp() override;
     std::uint16_t set_stamp(dos_stamp s) override;
     bool writable() const override { return can_write_; }
+    dos_result<file_identity> identity() override;
 
 private:
     unique_fd fd_;

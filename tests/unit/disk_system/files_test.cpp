@@ -32,6 +32,34 @@ TEST_F(files, create_write_seek_read_round_trip) {
     EXPECT_EQ(close(h), dos_error::invalid_handle);
 }
 
+TEST_F(files, handle_information_tells_one_file_under_two_names) {
+    write_host_file(host("A.TXT"), "four");
+    write_host_file(host("B.TXT"), "four");
+    fs::create_hard_link(host("A.TXT"), host("LINK.TXT"));
+    // The serial number and the file index of 71A6h's record, and its size.
+    auto identity = [&](const std::string& name) {
+        const std::uint16_t h = open(name);
+        registers r;
+        r.bx = h;
+        r.ds = far_segment(buffer());
+        r.dx = far_offset(buffer());
+        r = call(0x71A6, r);
+        EXPECT_FALSE(r.carry()) << name;
+        std::string id(12, '\0');
+        m.memory.read_block(buffer() + 28, id.data(), 4);
+        m.memory.read_block(buffer() + 44, id.data() + 4, 8);
+        EXPECT_EQ(m.memory.read32(buffer() + 36), 4u) << name;
+        close(h);
+        return id;
+    };
+    EXPECT_EQ(identity("A.TXT"), identity("LINK.TXT"));
+    EXPECT_NE(identity("A.TXT"), identity("B.TXT"));
+    // The other long-name functions answer as a DOS without them.
+    registers other = call(0x7143);
+    EXPECT_TRUE(other.carry());
+    EXPECT_EQ(other.ax, 0x7100);
+}
+
 TEST_F(files, open_errors) {
     write_host_file(host("A.TXT"), "a");
     fs::create_directory(host("SUB"));

@@ -70,3 +70,31 @@ TEST_F(conflicts, a_read_only_file_is_not_replaced_and_the_copy_stops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(conflicts, the_same_host_file_under_another_name_counts_as_a_copy_onto_itself) {
+    write_text("S/F.TXT", "the only copy");
+    write_text("S/G.TXT", "g");
+    fs::create_directories(host("LINKED"));
+    fs::create_hard_link(host("S/F.TXT"), host("LINKED/F.TXT"));
+    fs::create_directories(host("SYMBOLIC"));
+    fs::create_symlink("../S/F.TXT", host("SYMBOLIC/F.TXT"));
+    run("", [&] {
+        // D: is the folder S of C: again.
+        ASSERT_TRUE(dos->map_drive({'D', host("S"), false, ""}));
+        user(dump_line("linked.json") + "key Enter\n" + dump_line("symbolic.json") + "key Enter\n" +
+             dump_line("drive.json") + "key Enter\n");
+        EXPECT_EQ(copy_into(list_of("S", {"F.TXT"}), "C:\\LINKED\\*.*"), 1);
+        EXPECT_EQ(copy_into(list_of("S", {"F.TXT"}), "C:\\SYMBOLIC\\*.*"), 1);
+        EXPECT_EQ(copy_into(list_of("S", {"F.TXT"}), "D:\\*.*"), 1);
+    });
+    for (const char* dump : {"linked.json", "symbolic.json", "drive.json"})
+        EXPECT_EQ(dialog_of(dump, {2, 3}), "dialog 11|F       TXT|") << dump << ": asked as a copy onto itself";
+    EXPECT_EQ(contents("S/F.TXT"), "the only copy");
+    EXPECT_TRUE(fs::is_symlink(host("SYMBOLIC/F.TXT")));
+    EXPECT_EQ(fs::hard_link_count(host("S/F.TXT")), 2u);
+    EXPECT_TRUE(alerts.empty());
+}
+
+}  // namespace
