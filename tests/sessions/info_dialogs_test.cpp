@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
@@ -17,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "host/disk_system/disk_geometry.h"
 #include "session_runner.h"
 
 namespace {
@@ -28,16 +26,6 @@ namespace fs = std::filesystem;
 constexpr int file_title = 4, show_info = 19, new_folder = 21;
 // 31 December 1999, 23:59:30 UTC.
 constexpr std::time_t last_minute_of_1999 = 946684770;
-
-// The free bytes the disk system reports for a host folder now: what the
-// host has, in the clusters DOS programs can count.
-std::uint64_t dos_free_bytes(const fs::path& folder) {
-    struct statvfs v{};
-    if (::statvfs(folder.c_str(), &v) != 0) return 0;
-    std::uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
-    host::disk_geometry g = host::geometry_of(std::uint64_t(v.f_blocks) * unit, std::uint64_t(v.f_bavail) * unit, true);
-    return std::uint64_t(g.free_clusters) * g.sectors_per_cluster * g.bytes_per_sector;
-}
 
 class info_dialogs : public ::testing::Test {
 protected:
@@ -281,9 +269,7 @@ TEST_F(info_dialogs, disk_information_counts_every_folder_but_the_root_with_labe
     // Hidden files count too, where the file system keeps the attribute.
     bool hidden = ::setxattr((s.drive_folder('A') / "Z/H.SYS").c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
     start();
-    std::uint64_t free_before = dos_free_bytes(s.drive_folder('A'));
     sessions::outcome out = s.run(click(desk, "Diskette") + choose(show_info) + "dump disk.json\nkey Enter\n");
-    std::uint64_t free_after = dos_free_bytes(s.drive_folder('A'));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& disk = out.dump("disk.json");
     EXPECT_EQ(dialog(disk)["tree"], 2);
@@ -292,13 +278,9 @@ TEST_F(info_dialogs, disk_information_counts_every_folder_but_the_root_with_labe
     EXPECT_EQ(field(disk, 4), "3");
     EXPECT_EQ(field(disk, 5), "4");
     EXPECT_EQ(field(disk, 6), "711");
-    // What the host has free, as the disk system reports it; other tests
-    // may write meanwhile, so within what was free before and after.
-    std::uint64_t shown = std::stoull("0" + field(disk, 7));
-    constexpr std::uint64_t slack = 1 << 20;
-    EXPECT_GE(shown + slack, std::min(free_before, free_after)) << field(disk, 7);
-    EXPECT_LE(shown, std::max(free_before, free_after) + slack) << field(disk, 7);
-    EXPECT_GT(shown, 0u);
+    // What a 1.44 MB diskette has free: 2847 clusters of 512 bytes, less
+    // one for each folder and the clusters of each file (F2.TXT takes two).
+    EXPECT_EQ(field(disk, 7), std::to_string((2847 - 8) * 512));
     if (!hidden) GTEST_LOG_(INFO) << "no extended attributes here: H.SYS was an ordinary file";
 }
 
