@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?=
 JOBS_FLAG = $(if $(JOBS),--parallel $(JOBS))
 
-.PHONY: all packages build run test sanitize bench testapp install package clean
+.PHONY: all packages build run test sanitize bench testapp installable install package clean
 
 all: build
 
@@ -49,13 +49,18 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# What an install holds: the program and its application icons, not the
+# tests and benchmarks.
+installable: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target korvane korvane_app_icons $(JOBS_FLAG)
+
 # Installs the program, its manual page, desktop entry and icons under PREFIX.
 PREFIX ?= /usr/local
-install: build
+install: installable
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package in $(BUILD)/package/.
-package: build
+package: installable
 	cd $(BUILD) && cpack --config CPackConfig.cmake -B package
 
 clean:
