@@ -3,7 +3,8 @@
 // windows sized and moved by their frames and closed a level at a time, views and sort keys from the View
 // menu, selection with clicks, a shift-click and a rubber band, the desktop
 // saved and found again at the next start, a DOS program run in DOSBox
-// with the desktop back afterwards, and a file dragged onto a folder of
+// with the desktop back afterwards (the window meanwhile saying which
+// program runs, and closing it ending DOSBox), and a file dragged onto a folder of
 // another window and then onto the trash. Every step is played headless first;
 // the window must show the same frame after each.
 #include <gtest/gtest.h>
@@ -99,6 +100,25 @@ protected:
         EXPECT_EQ(code.value_or(-1), 0) << program.error_text();
         if (code != 0) return {};
         return out;
+    }
+
+    // Adds to `journey` the steps that open C: and its folder WORK, where
+    // `program` is put in both sessions; the dump of WORK's window.
+    json to_work_folder(e2e::journey& journey, const std::string& program, const std::string& bytes) {
+        for (sessions::session* s : {&headless, &windowed}) s->put_file('C', "WORK/" + program, bytes);
+        journey.add(open(desk, "Hard disk"));
+        json root = journey.look(headless);
+        journey.add(open(root, "WORK"));
+        json work = journey.look(headless);
+        EXPECT_NE(e2e::labelled(work, program), nullptr) << work.dump();
+        return work;
+    }
+    // The windowed session started with DOS programs run in DOSBox.
+    sessions::running_program start_running_dos(e2e::live_window& window) {
+        sessions::running_program program = windowed.start_window(
+            {"--scale", std::to_string(scale), "--launch", "run"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+        EXPECT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
+        return program;
     }
 
     e2e::x_display x;
@@ -343,24 +363,17 @@ constexpr int box_rows_from = 180, box_rows_to = 300;
 
 TEST_F(browsing, while_a_dos_program_runs_the_window_says_so_and_the_desktop_comes_back) {
     if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
-    for (sessions::session* s : {&headless, &windowed})
-        s->put_file('C', "WORK/WAIT.COM", dos_programs::waiter(5));
     j.step_limit = 60s;
-    j.add(open(desk, "Hard disk"));
-    json root = j.look(headless);
-    j.add(open(root, "WORK"));
-    json work = j.look(headless);
-    ASSERT_NE(e2e::labelled(work, "WAIT.COM"), nullptr);
+    json work = to_work_folder(j, "WAIT.COM", dos_programs::waiter(5));
     // Headless the program is only recorded: the shell comes back at once,
     // to the frame the window must show once the program has ended.
     j.add(open(work, "WAIT.COM") + "\ndump after.json\nclose");
     sessions::outcome out = headless.run(j.script());
     ASSERT_EQ(out.exit_code, 0) << out.summary();
 
-    sessions::running_program program = windowed.start_window(
-        {"--scale", std::to_string(scale), "--launch", "run"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
     e2e::live_window window(x, "Korvane");
-    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
+    sessions::running_program program = start_running_dos(window);
+    ASSERT_TRUE(window.id);
     const unsigned long id = *window.id;
 
     // Meanwhile the window is watched for the program's screen.
@@ -384,23 +397,15 @@ TEST_F(browsing, while_a_dos_program_runs_the_window_says_so_and_the_desktop_com
 
 TEST_F(browsing, closing_the_window_while_a_dos_program_runs_ends_it_and_the_program) {
     if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
-    for (sessions::session* s : {&headless, &windowed})
-        s->put_file('C', "WORK/KEY.COM", dos_programs::key_waiter());
     e2e::journey to_work;
-    to_work.add(open(desk, "Hard disk"));
-    json c = to_work.look(headless);
-    to_work.add(open(c, "WORK"));
-    json work = to_work.look(headless);
-    const json* key = e2e::labelled(work, "KEY.COM");
-    ASSERT_NE(key, nullptr);
+    json work = to_work_folder(to_work, "KEY.COM", dos_programs::key_waiter());
     to_work.add(open(work, "KEY.COM"));
     sessions::outcome out = headless.run(to_work.script());
     ASSERT_EQ(out.exit_code, 0) << out.summary();
 
-    sessions::running_program program = windowed.start_window(
-        {"--scale", std::to_string(scale), "--launch", "run"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
     e2e::live_window window(x, "Korvane");
-    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
+    sessions::running_program program = start_running_dos(window);
+    ASSERT_TRUE(window.id);
     // The last step starts the program, which waits for a key nobody types:
     // its frame never comes, so the replay gives up on it.
     to_work.step_limit = 8s;

@@ -43,6 +43,14 @@ protected:
         return w;
     }
     static std::string path_of(const desk_window* w) { return w->folder ? w->folder->path : "(none)"; }
+    // As before a start: no window open, every list given back.
+    static void close_every_window() {
+        while (desk_window* w = top_window()) {
+            if (w->folder) folder_list_release(w->folder);
+            w->folder = nullptr;
+            window_free(w);
+        }
+    }
 };
 
 TEST_F(life_fixture, a_folder_shows_its_title_info_line_and_items) {
@@ -209,11 +217,7 @@ TEST_F(life_fixture, saved_windows_come_back_in_their_order_and_scroll_positions
         EXPECT_EQ(slots[0].w, outline.w);
 
         // A start with the same slots: close everything, then restore.
-        while (desk_window* w = top_window()) {
-            if (w->folder) folder_list_release(w->folder);
-            w->folder = nullptr;
-            window_free(w);
-        }
+        close_every_window();
         restore_windows();
         EXPECT_EQ(open_window_count(), 3);
         EXPECT_EQ(path_of(window_at_depth(2)), "C:\\A\\B\\*.*");
@@ -266,11 +270,7 @@ TEST_F(life_fixture, a_window_saved_on_a_larger_screen_is_moved_then_shrunk_onto
             slot = {};
             std::snprintf(slot.path, sizeof slot.path, "%s", "C:\\A\\*.*");
             slot.x = -100, slot.y = 20, slot.w = 900, slot.h = 100;
-            while (desk_window* w = top_window()) {
-                if (w->folder) folder_list_release(w->folder);
-                w->folder = nullptr;
-                window_free(w);
-            }
+            close_every_window();
             restore_windows();
             ASSERT_EQ(open_window_count(), 1);
             ws_window_get_rect(top_window()->handle, 5, outline);
