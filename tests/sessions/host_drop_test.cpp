@@ -101,6 +101,21 @@ TEST_F(host_drop_test, a_drop_on_a_folder_item_or_a_disk_icon_goes_into_it) {
     EXPECT_EQ(s.read_file('A', "my letter.txt").value_or("-"), "dear sir");
 }
 
+TEST_F(host_drop_test, more_than_the_diskette_holds_is_reported_and_leaves_no_part_behind) {
+    // The diskette holds 1.44 MB; the second file does not fit after the first.
+    std::ofstream(outside / "first.bin") << std::string(1000000, 'a');
+    std::ofstream(outside / "second.bin") << std::string(600000, 'b');
+    sessions::outcome out = s.run("drop " + sessions::centre_of(icon("Diskette")["rect"]) + " " + path("first.bin") +
+                                  " " + path("second.bin") + "\nkey Enter\ndump full.json\nkey Enter\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& full = out.dump("full.json");
+    EXPECT_EQ(dialog_of(full), "alert -") << sessions::dialog_text(full);
+    EXPECT_NE(sessions::dialog_text(full).find("full"), std::string::npos) << sessions::dialog_text(full);
+    EXPECT_EQ(fs::file_size(s.drive_folder('A') / "first.bin"), 1000000u);
+    EXPECT_FALSE(fs::exists(s.drive_folder('A') / "second.bin"));
+    EXPECT_FALSE(fs::exists(s.drive_folder('A') / "SECOND.BIN"));
+}
+
 TEST_F(host_drop_test, the_trash_the_empty_desktop_and_what_cannot_be_copied_are_refused) {
     fs::create_symlink(outside / "report.txt", outside / "link.txt");
     struct row {
