@@ -5,22 +5,19 @@
 #include <optional>
 #include <csignal>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <fts.h>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "host/boot/dosbox_sandbox.h"
 #include "host/disk_system/dos_names.h"
-#include "host/disk_system/host_access.h"
-
-extern char** environ;
+#include "host/machine/host_messages.h"
 
 namespace host {
 
@@ -86,7 +83,12 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
     c << "# Written by Korvane for one program; removed when DOSBox ends.\n"
       << "[sdl]\nfullscreen=false\n"
       << "[dosbox]\nmemsize=16\n"
-      << "[cpu]\ncycles=" << (options.headless ? "max" : "auto") << "\n";
+      << "[cpu]\ncycles=" << (options.headless ? "max" : "auto") << "\n"
+      // No serial port (a modem or a null-modem cable is one) and no IPX:
+      // each can listen on the network. A program may turn them on again
+      // with CONFIG -set; the sandbox has no network for them.
+      << "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+      << "[ipx]\nipx=false\n";
     if (options.headless) c << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
     c << "[autoexec]\n@echo off\n";
     for (const dosbox_drive& d : launch.drives) {
@@ -145,50 +147,6 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
     }
     c << "exit\n";
     return c.str();
-}
-
-namespace {
-
-// The real path `link`'s target names, or of the folder it would be created
-// in when the target is missing; empty when neither resolves.
-std::string real_target(const char* link) {
-    char resolved[PATH_MAX];
-    if (::realpath(link, resolved)) return resolved;
-    char target[PATH_MAX];
-    ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n <= 0) return {};
-    target[n] = 0;
-    std::filesystem::path where = target[0] == '/' ? std::filesystem::path(target)
-                                                   : std::filesystem::path(link).parent_path() / target;
-    if (!::realpath(where.parent_path().c_str(), resolved)) return {};
-    return (std::filesystem::path(resolved) / where.filename()).string();
-}
-
-}  // namespace
-
-std::optional<std::string> link_leading_outside(const dosbox_launch& launch) {
-    for (const dosbox_drive& d : launch.drives) {
-        char resolved[PATH_MAX];
-        if (!::realpath(d.folder.c_str(), resolved)) continue;   // DOSBox cannot mount it either
-        std::string root = resolved;
-        char* roots[] = {resolved, nullptr};
-        FTS* walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
-        if (!walk) return std::string(1, d.letter) + ":";
-        std::optional<std::string> found;
-        while (FTSENT* e = ::fts_read(walk)) {
-            if (e->fts_info != FTS_SL && e->fts_info != FTS_SLNONE) continue;
-            std::string target = real_target(e->fts_path);
-            if (!target.empty() && within(target, root)) continue;
-            std::string shown = std::string(e->fts_path).substr(root.size());
-            for (char& c : shown)
-                if (c == '/') c = '\\';
-            found = std::string(1, d.letter) + ":" + (shown.empty() ? "\\" : shown);
-            break;
-        }
-        ::fts_close(walk);
-        if (found) return found;
-    }
-    return std::nullopt;
 }
 
 namespace {
@@ -257,15 +215,7 @@ std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& gi
         if (::access(given.c_str(), X_OK) == 0) return given;
         return std::nullopt;
     }
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
-        std::filesystem::path candidate = std::filesystem::path(folder) / "dosbox";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
+    return find_on_path("dosbox");
 }
 
 bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
@@ -276,10 +226,15 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     }
     std::string text = dosbox_configuration(launch, options, why);
     if (text.empty()) return false;
-    // DOSBox follows host links wherever they point, so a drive holding one
-    // that leads outside its folder would hand the program the host beyond.
-    if (auto link = link_leading_outside(launch)) {
-        why = "The link " + *link + " leads outside its drive's folder; remove it to run DOS programs.";
+    // DOSBox follows host links wherever they lead and a program can turn
+    // a serial port into a network listener: it runs only in the sandbox.
+    auto bwrap = options.sandbox.empty() ? find_on_path("bwrap") : std::optional<std::filesystem::path>(options.sandbox);
+    if (!bwrap || ::access(bwrap->c_str(), X_OK) != 0) {
+        why = "DOS programs run in a sandbox; install the package bubblewrap to run them.";
+        return false;
+    }
+    if (std::string detail; !sandbox_works(*bwrap, why, detail)) {
+        if (!detail.empty()) report_on_terminal("bubblewrap: " + detail);
         return false;
     }
 
@@ -314,24 +269,25 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
         }
     }
 
-    // The child's environment: ours, with SDL's dummy drivers when headless.
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) {
-        if (options.headless && (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) == 0 ||
-                                 std::strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0))
-            continue;
-        env_text.emplace_back(*e);
-    }
-    if (options.headless) {
-        env_text.emplace_back("SDL_VIDEODRIVER=dummy");
-        env_text.emplace_back("SDL_AUDIODRIVER=dummy");
-    }
-    std::vector<char*> env;
-    for (auto& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::string exe = executable->string(), conf_text = conf.string();
-    std::string conf_flag = "-conf";
-    char* argv[] = {exe.data(), conf_flag.data(), conf_text.data(), nullptr};
+    // DOSBox sees its drives, its configuration (read-only) and, outside
+    // /usr, its executable; headless, SDL's dummy drivers and no window.
+    sandbox_request request;
+    request.program = *executable;
+    request.arguments = {"-conf", conf.string()};
+    for (const dosbox_drive& d : launch.drives)
+        request.binds.push_back({d.folder, ::access(d.folder.c_str(), W_OK) == 0});
+    request.binds.push_back({folder, false});
+    if (executable->string().rfind("/usr/", 0) != 0) request.binds.push_back({*executable, false});
+    request.window = !options.headless;
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
+        if (options.headless)
+            request.environment.emplace_back(name, "dummy");
+        else if (const char* value = std::getenv(name))
+            request.environment.emplace_back(name, value);
+    std::vector<std::string> words = sandbox_command(*bwrap, request);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
 
     pid_t parent = ::getpid();
     pid_t child = ::fork();
@@ -350,7 +306,7 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
             ::dup2(fd, 1);
             ::dup2(fd, 2);
         }
-        ::execve(exe.c_str(), argv, env.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
 

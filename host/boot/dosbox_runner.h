@@ -8,12 +8,13 @@
 // configuration whose [autoexec] mounts every mapped drive at its letter,
 // enters the drive and folder, runs the program with its tail (a batch file
 // through CALL, so the exit line after it still runs) and exits; then it
-// starts DOSBox and waits for it to end. After the mounts DOSBox is put in
-// secure mode, so a program cannot mount more of the host, and a drive that
-// holds a link leading outside its folder is refused. The configuration and
+// starts DOSBox in its sandbox (dosbox_sandbox.h) and waits for it to end.
+// After the mounts DOSBox is put in secure mode, so a program cannot mount
+// more of the host; serial ports and IPX are off. The configuration and
 // DOSBox's log go in a fresh private folder. It answers false with a sentence
 // for the user when the program cannot run: DOSBox is not installed, the
-// file is not a DOS program, a host folder cannot be mounted, DOSBox failed.
+// file is not a DOS program, a host folder cannot be mounted, no sandbox
+// can be made, DOSBox failed.
 //
 // The command interpreter named by COMSPEC= is DOSBox's own: "/C COMMAND"
 // runs COMMAND and exits; an empty tail (the Command line item) leaves the
@@ -42,6 +43,7 @@ struct dosbox_options {
     bool headless = false;               // SDL's dummy video and audio drivers, no sound
     std::filesystem::path work_folder;   // where the configuration file goes; empty: the temporary folder
     int time_limit_seconds = 0;          // 0: wait as long as the program runs; else DOSBox is ended then
+    std::filesystem::path sandbox;       // bubblewrap; empty: "bwrap" along the host's PATH
     std::string interpreter;             // COMSPEC='s value, e.g. C:\COMMAND.COM; empty: read from
                                          // the current machine's environment at each launch
     // Called about every 20 ms while DOSBox runs (the window is shown and
@@ -77,12 +79,6 @@ dosbox_launch launch_of(const disk_system& dos, const launch_request& request);
 // expressed safely (a quote or control character in a folder, a command
 // with a line break, a file that is not a DOS program).
 std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_options& options, std::string& why);
-
-// DOSBox follows host links wherever they lead, so no drive may hold one
-// whose target lies outside the drive's folder (a missing target counts by
-// the folder it would be made in): the first such link as a DOS path
-// ("C:\DOCS\OUT"), or nothing.
-std::optional<std::string> link_leading_outside(const dosbox_launch& launch);
 
 // DOSBox gives host names that are not DOS names short names of its own,
 // which need not be ours: the first part of the current folder, or of the

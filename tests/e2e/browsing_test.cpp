@@ -312,7 +312,7 @@ TEST_F(browsing, drags_a_file_onto_a_folder_of_another_window_then_onto_the_tras
 }
 
 TEST_F(browsing, runs_a_dos_program_in_dosbox_and_comes_back_to_the_desktop) {
-    if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
     headless.options = {"--launch", "run"};
     j.add(open(desk, "Hard disk"));
     json root = j.look(headless);

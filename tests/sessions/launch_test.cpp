@@ -164,7 +164,7 @@ protected:
     void SetUp() override {
         launch_session::SetUp();
         if (IsSkipped()) return;
-        if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed";
+        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
         s.options = {"--launch", "run"};
     }
 };

@@ -92,7 +92,7 @@ TEST(run_loop, a_recorded_program_restarts_the_shell_with_its_windows) {
 
 TEST(run_loop, a_dos_program_runs_in_dosbox_and_the_shell_comes_back) {
     NEEDS_KORVANE();
-    if (!std::filesystem::exists("/usr/bin/dosbox")) GTEST_SKIP() << "DOSBox is not installed";
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
     session s;
     s.options = {"--launch", "run"};
     s.put_file('C', "GO.COM", tail_to_ran_txt);
@@ -109,7 +109,7 @@ TEST(run_loop, a_dos_program_runs_in_dosbox_and_the_shell_comes_back) {
 
 TEST(run_loop, headless_a_program_that_never_ends_is_stopped_at_the_run_limit_and_the_shell_comes_back) {
     NEEDS_KORVANE();
-    if (!std::filesystem::exists("/usr/bin/dosbox")) GTEST_SKIP() << "DOSBox is not installed";
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
     session s;
     s.options = {"--launch", "run", "--run-limit", "2"};
     s.time_limit = std::chrono::seconds(20);   // a run that waits for ever ends the test sooner
@@ -140,6 +140,28 @@ TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_bac
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
     EXPECT_EQ(out.dump("after.json")["windows"].size(), 1u);
     EXPECT_FALSE(s.read_file('C', "RAN.TXT"));
+}
+
+TEST(run_loop, where_no_sandbox_can_be_made_an_alert_says_why_and_nothing_runs) {
+    NEEDS_KORVANE();
+    const std::string bwrap = dos_programs::on_path("bwrap");
+    if (bwrap.empty() || !dos_programs::have_dosbox()) GTEST_SKIP() << "needs dosbox and bubblewrap installed";
+    session s;
+    s.options = {"--launch", "run"};
+    // Where sandboxes can be made, korvane runs in a user namespace that may
+    // make no more of them; elsewhere the machine itself is such a place.
+    if (dos_programs::why_dos_programs_cannot_run().empty())
+        s.wrapper = {bwrap, "--unshare-user", "--disable-userns", "--dev-bind", "/", "/"};
+    s.put_file('C', "GO.COM", tail_to_ran_txt);
+    outcome out = open_and_answer(s, "GO.COM");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    std::string texts = alert_texts(out);
+    EXPECT_NE(texts.find("Cannot run GO.COM"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("sandbox"), std::string::npos) << texts;
+    EXPECT_NE(out.error_text.find("bubblewrap: "), std::string::npos) << out.error_text;
+    EXPECT_FALSE(s.read_file('C', "RAN.TXT")) << "nothing runs unconfined";
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    EXPECT_EQ(out.dump("after.json")["windows"].size(), 1u);
 }
 
 }  // namespace

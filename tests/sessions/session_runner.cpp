@@ -225,7 +225,8 @@ int session::spawn(const std::vector<std::string>& arguments,
     fs::create_directories(out);
     fs::path error_file = out / "stderr.txt", output_file = out / "stdout.txt";
 
-    std::vector<std::string> argv_text{program_.string()};
+    std::vector<std::string> argv_text = wrapper;
+    argv_text.push_back(program_.string());
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());

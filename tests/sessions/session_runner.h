@@ -161,6 +161,9 @@ public:
     std::vector<std::pair<std::string, std::string>> environment;
     // Variables removed for every run after those are set (DISPLAY, say).
     std::vector<std::string> unset_environment;
+    // A command every run starts under, its program a full path: the
+    // program's own command line follows its words.
+    std::vector<std::string> wrapper;
     std::chrono::seconds time_limit{60};
 
     // Runs the program once with `script` and collects what it wrote.

@@ -9,13 +9,32 @@
 
 namespace dos_programs {
 
-// Whether an executable "dosbox" lies in a folder of PATH.
-inline bool have_dosbox() {
+// The executable `name` in a folder of PATH; empty when there is none.
+inline std::string on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / "dosbox")) return true;
-    return false;
+        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / name))
+            return (std::filesystem::path(folder) / name).string();
+    return {};
+}
+
+inline bool have_dosbox() { return !on_path("dosbox").empty(); }
+
+// Empty when DOS programs can run here: DOSBox and bubblewrap are installed
+// and bubblewrap can make a sandbox; else why not, for a test to skip with.
+// (Where none can be made, every launch is refused: tests of the refusal
+// run everywhere.)
+inline std::string why_dos_programs_cannot_run() {
+    static const std::string why = [] {
+        if (!have_dosbox()) return std::string("dosbox is not installed (scripts/ensure-packages installs it)");
+        const std::string bwrap = on_path("bwrap");
+        if (bwrap.empty()) return std::string("bubblewrap is not installed (scripts/ensure-packages installs it)");
+        if (std::system((bwrap + " --unshare-all --ro-bind / / true >/dev/null 2>&1").c_str()) != 0)
+            return std::string("bubblewrap cannot make a sandbox on this machine (no user namespaces)");
+        return std::string();
+    }();
+    return why;
 }
 
 // A .COM that creates the file `out` (8.3, at most 9 characters with the

@@ -2,10 +2,14 @@
 // tiny .COM program run headless that writes its command tail to a file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -132,7 +136,7 @@ protected:
     std::unique_ptr<host::disk_system> dos;
 
     void SetUp() override {
-        if (!host::find_dosbox({})) GTEST_SKIP() << "dosbox is not installed";
+        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
         root = fs::temp_directory_path() / ("korvane-dosbox-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "c" / "DOCS");
@@ -187,15 +191,94 @@ TEST_F(dosbox_run, a_program_cannot_mount_more_of_the_host) {
     EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "GOT.TXT"));
 }
 
-TEST_F(dosbox_run, a_drive_with_a_link_leading_out_runs_nothing) {
+// A port nobody listens on now, for the program to try.
+int free_port() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    socklen_t size = sizeof a;
+    int port = -1;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+// Sockets of the host's network bound to `port`, as the kernel lists them.
+int host_sockets_on(int port) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, ":%04X", port);
+    int n = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6", "/proc/net/udp", "/proc/net/udp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);   // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local;
+            fields >> slot >> local;
+            if (local.size() > 5 && local.compare(local.size() - 5, 5, hex) == 0) ++n;
+        }
+    }
+    return n;
+}
+
+bool wait_for(const fs::path& file, int seconds) {
+    for (int i = 0; i < seconds * 50 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(file);
+}
+
+TEST_F(dosbox_run, a_program_reaches_neither_the_network_nor_a_link_out_of_its_drive) {
     fs::create_directories(root / "outside");
     std::ofstream(root / "outside" / "SECRET.TXT") << "secret";
-    fs::create_directory_symlink(root / "outside", root / "c" / "DOCS" / "OUT");
-    std::ofstream(root / "c" / "DOCS" / "GRAB.BAT") << "copy C:\\DOCS\\OUT\\SECRET.TXT C:\\DOCS\\GOT.TXT\r\n";
+    // A link out that is there from the start no longer refuses the launch.
+    fs::create_directory_symlink(root / "outside", root / "c" / "DOCS" / "OLD");
+    const int serial_port = free_port(), ipx_port = free_port();
+    ASSERT_GT(serial_port, 0);
+    const fs::path docs = root / "c" / "DOCS";
+    // RESCAN lets DOSBox see what the host adds while the batch waits.
+    std::ofstream(docs / "PROBE.BAT")
+        << "CONFIG -set \"serial serial1=nullmodem port:" << serial_port << "\"\r\n"
+        << "CONFIG -set \"ipx ipx=true\"\r\n"
+        << "IPXNET STARTSERVER " << ipx_port << "\r\n"
+        << "echo x > STARTED.TXT\r\n"
+        << ":wait\r\nrescan\r\nif not exist GO.TXT goto wait\r\n"
+        << "copy OLD\\SECRET.TXT GOT1.TXT\r\n"
+        << "copy LATER\\SECRET.TXT GOT2.TXT\r\n"
+        << "echo w > LATER\\WRITTEN.TXT\r\n"
+        << "echo d > DONE.TXT\r\n";
     std::string why;
-    EXPECT_FALSE(run("GRAB.BAT", "", why));
-    EXPECT_NE(why.find("C:\\DOCS\\OUT"), std::string::npos) << why;
-    EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "GOT.TXT"));
+    bool ran = false;
+    std::thread dos_side([&] { ran = run("PROBE.BAT", "", why); });
+    const bool started = wait_for(docs / "STARTED.TXT", 30);
+    if (started) {
+        EXPECT_EQ(host_sockets_on(serial_port), 0) << "the serial port listens on the host's network";
+        EXPECT_EQ(host_sockets_on(ipx_port), 0) << "IPX listens on the host's network";
+        // A link made on the host while the program runs.
+        fs::create_directory_symlink(root / "outside", docs / "LATER");
+        std::ofstream(docs / "GO.TXT") << "go";
+        EXPECT_TRUE(wait_for(docs / "DONE.TXT", 30));
+    }
+    dos_side.join();
+    ASSERT_TRUE(started) << why;
+    EXPECT_TRUE(ran) << why;
+    EXPECT_FALSE(fs::exists(docs / "GOT1.TXT"));
+    EXPECT_FALSE(fs::exists(docs / "GOT2.TXT"));
+    EXPECT_FALSE(fs::exists(root / "outside" / "WRITTEN.TXT"));
+    EXPECT_EQ(read_file(root / "outside" / "SECRET.TXT"), "secret");
+}
+
+TEST_F(dosbox_run, without_bubblewrap_nothing_runs_and_the_reason_is_given) {
+    std::string why;
+    host::dosbox_options options;
+    options.headless = true;
+    options.sandbox = root / "no-bwrap";
+    host::launch_request request;
+    request.program = "TAILOUT.COM";
+    EXPECT_FALSE(host::dosbox_program_runner(*dos, options)(request, why));
+    EXPECT_NE(why.find("install the package bubblewrap"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(root / "c" / "DOCS" / "OUT.TXT"));
 }
 
 TEST_F(dosbox_run, a_folder_dosbox_knows_by_another_name_runs_nothing_rather_than_the_wrong_program) {
@@ -281,43 +364,6 @@ TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
         l.program = r.program;
         auto lacks = host::name_dosbox_lacks(l, "C:\\COMMAND.COM");
         EXPECT_EQ(lacks.value_or(""), r.lacks) << r.folder << " " << r.program;
-    }
-    fs::remove_all(root);
-}
-
-TEST(dosbox_links, only_links_that_stay_inside_the_drive_pass) {
-    fs::path root = fs::temp_directory_path() / ("korvane-links-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "c" / "SUB");
-    fs::create_directories(root / "elsewhere");
-    struct row {
-        const char* link;     // under c/
-        std::string target;   // as written into the link
-        bool leads_out;
-    } rows[] = {
-        {"IN", "SUB", false},                                          // relative, inside
-        {"SUB/UP", "..", false},                                       // up to the drive's root
-        {"ABS", (root / "c" / "SUB").string(), false},                 // absolute, inside
-        {"NEWFILE", "SUB/NOTYET.TXT", false},                          // missing, would be made inside
-        {"OUT", "../elsewhere", true},                                 // relative, outside
-        {"SUB/ROOT", "/", true},
-        {"MISSING", (root / "elsewhere" / "NEW.TXT").string(), true},  // missing, would be made outside
-        {"NOWHERE", "/nonexistent/dir/x", true},                       // cannot be resolved at all
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.link);
-        fs::create_symlink(r.target, root / "c" / r.link);
-        host::dosbox_launch l;
-        l.drives = {{'C', root / "c", false, "", {}}};
-        auto found = host::link_leading_outside(l);
-        EXPECT_EQ(found.has_value(), r.leads_out);
-        if (found) {
-            std::string expected = std::string("C:\\") + r.link;
-            for (char& c : expected)
-                if (c == '/') c = '\\';
-            EXPECT_EQ(*found, expected);
-        }
-        fs::remove(root / "c" / r.link);
     }
     fs::remove_all(root);
 }
