@@ -10,7 +10,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr int file_title = 4, format_item = 25;
@@ -54,15 +53,8 @@ TEST_F(formatting_in_the_window, the_diskette_is_emptied_and_the_screen_keeps_th
     EXPECT_EQ(out.dump("after.json")["console"], "");
     EXPECT_TRUE(std::filesystem::is_empty(headless.drive_folder('A')));
 
-    sessions::running_program program =
-        windowed.start_window({"--scale", "2"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
-    e2e::live_window window(x, "Korvane");
-    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
     // Each step, the last one after the formatter ran, shows the headless frame.
-    EXPECT_EQ(j.replay(window, out, windowed.output_folder()), "");
-    std::optional<int> code = program.wait(20s);
-    ASSERT_TRUE(code) << "the program did not end";
-    EXPECT_EQ(*code, 0) << program.error_text();
+    ASSERT_EQ(j.replay_in_window(x, windowed, out), "");
     EXPECT_TRUE(std::filesystem::is_empty(windowed.drive_folder('A')));
     EXPECT_EQ(windowed.read_file('C', "KEEP.TXT"), "stay");
 }

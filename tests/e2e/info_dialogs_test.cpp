@@ -11,7 +11,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr int file_title = 4, show_info = 19, new_folder = 21;
@@ -72,14 +71,7 @@ TEST_F(info_in_the_window, a_folder_is_made_and_a_file_renamed) {
     EXPECT_TRUE(std::filesystem::is_directory(headless.drive_folder('C') / "REPORTS"));
     EXPECT_EQ(headless.read_file('C', "MEMO.TXT"), "first notes");
 
-    sessions::running_program program =
-        windowed.start_window({"--scale", "2"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
-    e2e::live_window window(x, "Korvane");
-    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
-    EXPECT_EQ(j.replay(window, out, windowed.output_folder()), "");
-    std::optional<int> code = program.wait(20s);
-    ASSERT_TRUE(code) << "the program did not end";
-    EXPECT_EQ(*code, 0) << program.error_text();
+    ASSERT_EQ(j.replay_in_window(x, windowed, out), "");
     EXPECT_TRUE(std::filesystem::is_directory(windowed.drive_folder('C') / "REPORTS"));
     EXPECT_EQ(windowed.read_file('C', "MEMO.TXT"), "first notes");
     EXPECT_FALSE(windowed.read_file('C', "NOTES.TXT"));

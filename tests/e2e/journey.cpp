@@ -115,6 +115,20 @@ std::string xdotool_key(const std::string& name) {
     return {};
 }
 
+std::string journey::replay_in_window(const x_display& x, sessions::session& windowed,
+                                      const sessions::outcome& headless) const {
+    sessions::running_program program = windowed.start_window(
+        {"--scale", std::to_string(scale)}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    live_window window(x, "Korvane");
+    if (!window.find(20s)) return "no window appeared; " + program.error_text();
+    std::string replayed = replay(window, headless, windowed.output_folder());
+    if (!replayed.empty()) return replayed;
+    std::optional<int> code = program.wait(20s);
+    if (!code) return "the program did not end";
+    if (*code != 0) return "exit code " + std::to_string(*code) + "; " + program.error_text();
+    return "";
+}
+
 std::string journey::replay(live_window& window, const sessions::outcome& headless,
                             const std::filesystem::path& keep_in) const {
     const x_display& x = *window.x;

@@ -65,6 +65,13 @@ public:
     std::string replay(live_window& window, const sessions::outcome& headless,
                        const std::filesystem::path& keep_in = {}) const;
 
+    // The whole of it in the window: starts the program of `windowed` on
+    // `x` at this scale (no sound), replays every step against the headless
+    // run and waits for the program to end. Empty when every frame came and
+    // the program ended with exit code 0, else what went wrong.
+    std::string replay_in_window(const x_display& x, sessions::session& windowed,
+                                 const sessions::outcome& headless) const;
+
 private:
     std::vector<std::string> lines_;
 };

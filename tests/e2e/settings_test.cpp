@@ -10,7 +10,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr int options_title = 6, install_icon = 37, install_app = 38, preferences = 40, save_desktop = 41;
@@ -77,14 +76,7 @@ TEST_F(settings_in_the_window, a_relabelled_disk_the_sound_and_an_installed_prog
     sessions::outcome out = headless.run(j.script());
     ASSERT_EQ(out.exit_code, 0) << out.summary();
 
-    sessions::running_program program =
-        windowed.start_window({"--scale", "2"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
-    e2e::live_window window(x, "Korvane");
-    ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
-    EXPECT_EQ(j.replay(window, out, windowed.output_folder()), "");
-    std::optional<int> code = program.wait(20s);
-    ASSERT_TRUE(code) << "the program did not end";
-    EXPECT_EQ(*code, 0) << program.error_text();
+    ASSERT_EQ(j.replay_in_window(x, windowed, out), "");
 
     const std::string text = windowed.read_file('C', "KORVANE/KORVANE.INF").value_or("");
     EXPECT_EQ(text.rfind("#E1A00\r\n", 0), 0u) << text;   // sound off
