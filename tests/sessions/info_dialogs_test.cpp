@@ -172,18 +172,39 @@ TEST_F(info_dialogs, a_name_a_dos_disk_cannot_hold_is_refused_not_made_under_ano
     EXPECT_EQ(names_on_c(), std::vector<std::string>{"OK"});
 }
 
-TEST_F(info_dialogs, a_folder_window_too_deep_for_another_level_shows_alert_31) {
-    s.make_folder('C', "1/2/3/4/5/6/7/8");
-    start();
-    open_c();
-    // Below 1 every folder holds one folder, in the first cell.
-    std::string into_1 = click(c_window, "1", 2);
-    json in_1 = in_c(into_1 + "dump in1.json\n").dump("in1.json");
-    std::string down = click(in_1, "2", 2), script = into_1;
-    for (int level = 2; level <= 8; ++level) script += down;
-    sessions::outcome out = in_c(script + "dump deep.json\n" + choose(new_folder) + "dump alert.json\nkey Enter\n");
-    ASSERT_EQ(out.dump("deep.json")["windows"][0]["title"], " C:\\1\\2\\3\\4\\5\\6\\7\\8\\ ");
-    EXPECT_TRUE(alert_says(out.dump("alert.json"), "nested"));
+// Too deep for a window: eight folders below the root, or a folder whose
+// search path would pass the 67 characters a window's path holds.
+TEST_F(info_dialogs, a_folder_too_deep_or_too_long_for_a_window_shows_alert_31) {
+    struct deep_case {
+        std::vector<std::string> chain;   // each folder holds the next one only
+        const char* name;                 // typed into the dialog, if it comes
+        const char* title;
+    } cases[] = {
+        {{"1", "2", "3", "4", "5", "6", "7", "8"}, "", " C:\\1\\2\\3\\4\\5\\6\\7\\8\\ "},
+        {{"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "EEEEEEEE", "FFFFFFFF"}, "gggggggg.ggg",
+         " C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\ "},
+    };
+    for (const deep_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string path;
+        for (const std::string& folder : c.chain) path += folder + "/";
+        s.make_folder('C', path);
+        start();
+        open_c();
+        // Below the first folder every folder holds one folder, in the first cell.
+        std::string script = click(c_window, c.chain[0], 2);
+        json inside = in_c(script + "dump in.json\n").dump("in.json");
+        std::string down = click(inside, c.chain[1], 2);
+        for (std::size_t level = 1; level < c.chain.size(); ++level) script += down;
+        std::string answer = *c.name ? std::string("type ") + c.name + "\nkey Enter\n" : "";
+        sessions::outcome out =
+            in_c(script + "dump deep.json\n" + choose(new_folder) + answer + "dump alert.json\nkey Enter\n");
+        ASSERT_EQ(out.dump("deep.json")["windows"][0]["title"], c.title);
+        EXPECT_TRUE(alert_says(out.dump("alert.json"), "nested"));
+        fs::path last = s.drive_folder('C') / path;
+        EXPECT_TRUE(fs::is_empty(last)) << "a folder was made in " << last;
+        fs::remove_all(s.drive_folder('C') / c.chain[0]);
+    }
 }
 
 TEST_F(info_dialogs, file_information_shows_the_fields_and_renames_the_host_file) {
