@@ -144,6 +144,8 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
         if (!script) return bad_setting(script_error);
     }
     add_default_environment(settings);
+    // Without a display nothing is made: the window could not open.
+    if (std::string why; !settings.headless && !sdl_presenter::display_named(&why)) return cannot_start(why);
 
     // 2. Drives: the embedded default when none is given.
     std::string error;

@@ -165,6 +165,9 @@ bool has_value(const char* variable) {
     return value && *value;
 }
 
+constexpr const char* no_display = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY works); "
+                                   "run with --headless to go without one";
+
 }  // namespace
 
 struct sdl_presenter::impl {
@@ -415,15 +418,19 @@ sdl_presenter::~sdl_presenter() {
     if (self_->window) SDL_Quit();
 }
 
+bool sdl_presenter::display_named(std::string* error) {
+    if (has_value("SDL_VIDEODRIVER") || has_value("DISPLAY") || has_value("WAYLAND_DISPLAY")) return true;
+    if (error) *error = no_display;
+    return false;
+}
+
 bool sdl_presenter::open(std::string* error) {
     auto& s = *self_;
     // Without a display SDL falls back to drivers that draw nowhere, and the
     // program would run for ever in a window nobody sees. A driver named in
     // SDL_VIDEODRIVER is the user's own choice and is taken as it is.
     const bool driver_chosen = has_value("SDL_VIDEODRIVER");
-    const char* no_display = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY works); "
-                             "run with --headless to go without one";
-    if (!driver_chosen && !has_value("DISPLAY") && !has_value("WAYLAND_DISPLAY")) {
+    if (!display_named()) {
         if (error) *error = no_display;
         return false;
     }

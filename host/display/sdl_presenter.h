@@ -19,6 +19,9 @@ public:
     sdl_presenter(int width, int height, int scale, std::string title);
     ~sdl_presenter() override;
     bool open(std::string* error);
+    // Whether the environment names a display (or an SDL video driver) at
+    // all, checked before anything is made; false with the reason when not.
+    static bool display_named(std::string* error = nullptr);
 
     void collect_input(std::vector<input_event>& out, bool block) override;
     void collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) override;

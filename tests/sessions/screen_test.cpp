@@ -257,6 +257,7 @@ TEST(screen, without_a_display_a_window_start_ends_at_once_pointing_to_headless)
     EXPECT_NE(out.error_text.find("no display"), std::string::npos) << out.error_text;
     EXPECT_NE(out.error_text.find("--headless"), std::string::npos) << out.error_text;
     EXPECT_EQ(std::count(out.error_text.begin(), out.error_text.end(), '\n'), 1) << out.error_text;
+    EXPECT_FALSE(std::filesystem::exists(s.drive_folder('C') / "KORVANE")) << "nothing is made";
 }
 
 TEST(screen, a_drive_folder_that_cannot_be_read_ends_the_start_with_exit_code_1) {
