@@ -1,9 +1,9 @@
 // Folder information: the folder's name, date and time, and what it holds.
 #include "dirs/dirs_storage.h"
 #include "fileops/file_operations.h"
-#include "fileops/search_paths.h"
 #include "fileops/info_dialogs.h"
 #include "fileops/info_storage.h"
+#include "fileops/search_paths.h"
 #include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"

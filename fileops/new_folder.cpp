@@ -2,9 +2,9 @@
 // shows.
 #include "dirs/dirs_storage.h"
 #include "fileops/file_operations.h"
-#include "fileops/search_paths.h"
 #include "fileops/info_dialogs.h"
 #include "fileops/info_storage.h"
+#include "fileops/search_paths.h"
 #include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "platform/dos_calls.h"
