@@ -154,11 +154,11 @@ std::int16_t replace_with_temporary(const char* destination) {
 }  // namespace
 
 std::int16_t copy_one_file(const char* source, char* destination, unsigned destination_size, std::uint16_t time,
-                           std::uint16_t date, std::uint16_t attributes) {
+                           std::uint16_t date, std::uint16_t attributes, bool known_free) {
     const std::uint16_t in = dos_open(far_address_of(source), read_mode);
     if (!check_disk_error()) return 0;
     std::int16_t result = 1;
-    switch (resolve_conflicts(in, source, destination, destination_size)) {
+    switch (known_free ? answer::copy : resolve_conflicts(in, source, destination, destination_size)) {
     case answer::copy:
         result = write_copy(source, in, destination, time, date, attributes);
         if (result) result = set_read_only(destination, attributes);

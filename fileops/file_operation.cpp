@@ -35,7 +35,12 @@ std::int16_t make_top_folder(const char* name) {
     fileops_storage& s = fileops_data();
     char* target = s.target_work_path;
     if (!path_put_folder(target, work_path_size, name)) return 0;
-    while (!make_folder_copy(s.source_work_path, target)) {
+    s.top_folder_made = 0;
+    for (;;) {
+        if (make_folder_copy(s.source_work_path, target)) {
+            s.top_folder_made = 1;
+            break;
+        }
         if (dos_registers().ax != access_denied) return 0;
         if (!path_same_folder(s.source_work_path, target)) break;   // it exists: merge
         name_to_field(name, s.old_name_text);
@@ -56,6 +61,7 @@ std::int16_t work_on_entry(std::int16_t operation, const dir_entry* entry, far_a
     operation_counters& counts = operation_counts();
     const bool copying = operation == file_operation_codes::copy;
     if (entry->attributes & folder_attribute) {
+        s.top_folder_made = 0;
         if (!path_enter(s.source_work_path, entry->name)) return 0;
         if (copying && !make_top_folder(entry->name)) return 0;
         return walk_folder(operation, tree, s.source_work_path, s.target_work_path, files, folders);

@@ -61,9 +61,11 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
                          std::uint32_t& files, std::uint32_t& folders);
 
 // Copies one file, asking in the name-conflict dialog when the destination
-// exists. -> 1 to go on (copied or skipped), 0 after an error.
+// exists; `known_free` says it cannot (its folder was made empty by this
+// operation), and it is not probed. -> 1 to go on (copied or skipped), 0
+// after an error.
 std::int16_t copy_one_file(const char* source, char* destination, unsigned destination_size, std::uint16_t time,
-                           std::uint16_t date, std::uint16_t attributes);
+                           std::uint16_t date, std::uint16_t attributes, bool known_free = false);
 // Makes the folder `target` as a copy of the folder of the search path
 // `source` (ending in "\*.*"), keeping that folder's host name where the
 // disk system can. -> 1 made; 0 with the disk system's error code in AX.

@@ -65,6 +65,12 @@ struct fileops_storage {
     char files_text[count_text_size];
     char folders_text[count_text_size];
 
+    // Which of the walk's destination folders it made itself: they were
+    // empty, so no file copied into them needs its name probed. The top
+    // level's is set by file_operation before the walk starts.
+    std::uint8_t made_folder[walk_levels];
+    std::uint8_t top_folder_made;
+
     std::int16_t dialog_area_reserved;
     std::int16_t operation_confirm;
 };

@@ -31,20 +31,27 @@ std::int16_t finish_folder(std::int16_t operation, char* source) {
 }
 
 // One level down into the folder `name`; a copy makes it at the
-// destination, or merges into the folder of that name already there.
-std::int16_t enter_folder(std::int16_t operation, const char* name, char* source, char* destination) {
+// destination (`made` then set), or merges into the folder of that name
+// already there.
+std::int16_t enter_folder(std::int16_t operation, const char* name, char* source, char* destination,
+                          std::uint8_t& made) {
+    made = 0;
     if (!path_enter(source, work_path_size, name)) return 0;
     if (operation != file_operation_codes::copy) return 1;
     if (!path_put_name(destination, work_path_size, name)) return 0;
     std::int16_t result = 1;
-    if (!make_folder_copy(source, destination) && dos_registers().ax != access_denied)
+    if (make_folder_copy(source, destination))
+        made = 1;
+    else if (dos_registers().ax != access_denied)
         result = check_disk_error();
     if (!path_append_pattern(destination, work_path_size)) return 0;
     return result;
 }
 
-// One file of the folder being walked.
-std::int16_t walk_file(std::int16_t operation, const std::uint8_t* record, char* source, char* destination) {
+// One file of the folder being walked; `known_free` when the destination
+// folder was made by this walk.
+std::int16_t walk_file(std::int16_t operation, const std::uint8_t* record, char* source, char* destination,
+                       bool known_free) {
     const char* name = reinterpret_cast<const char*>(record + find_layout::name);
     operation_counters& counts = operation_counts();
     if (operation == file_operation_codes::count) {
@@ -57,7 +64,7 @@ std::int16_t walk_file(std::int16_t operation, const std::uint8_t* record, char*
     if (operation == file_operation_codes::copy) {
         if (!path_put_name(destination, work_path_size, name)) return 0;
         result = copy_one_file(source, destination, work_path_size, word_at(record + find_layout::time),
-                               word_at(record + find_layout::date), record[find_layout::attributes]);
+                               word_at(record + find_layout::date), record[find_layout::attributes], known_free);
         path_restore_pattern(destination, work_path_size);
     } else {
         result = delete_one_file(source);
@@ -87,6 +94,8 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
     copy_text(destination_path, destination);
 
     int depth = 0;
+    s.made_folder[0] = s.top_folder_made;
+    s.top_folder_made = 0;
     use_record(0);
     dos_find_first(far_address_of(source), walk_attributes);
     std::int16_t result = 1;
@@ -115,8 +124,10 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
                     if (depth == walk_levels - 1) {
                         operation_counts().too_deep = 1;
                     } else {
-                        result = enter_folder(operation, name, source, destination);
+                        std::uint8_t made = 0;
+                        result = enter_folder(operation, name, source, destination, made);
                         use_record(++depth);
+                        s.made_folder[depth] = made;
                         // The new level's first name is looked at like any
                         // other ("." in a subfolder, passed over above).
                         if (result) dos_find_first(far_address_of(source), walk_attributes);
@@ -124,7 +135,7 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
                     }
                 }
             } else {
-                result = walk_file(operation, record, source, destination);
+                result = walk_file(operation, record, source, destination, s.made_folder[depth] != 0);
                 if (tree && result) count_down(tree, fileops_resources::count_files, files);
             }
         }
