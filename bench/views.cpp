@@ -179,6 +179,9 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "KORVANE");
     for (int i = 0; i < entry_count; ++i)
         std::ofstream(root / "MANY" / ("FILE" + std::to_string(i) + (i % 3 ? ".TXT" : ".COM"))) << std::string(std::size_t(i), 'x');
+    // A folder changed within the host's timestamp tick is read afresh each
+    // time; opening it again is measured once it has settled.
+    ::sleep(2);
     auto icons = host::built_icon_file_high();
     std::ofstream(root / "KORVANE" / "KORVHI.ICN", std::ios::binary).write(reinterpret_cast<const char*>(icons.data()),
                                                                           std::streamsize(icons.size()));

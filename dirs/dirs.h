@@ -30,10 +30,10 @@ void folder_list_release(folder_list* list);
 // stay in the list, sorted, in every case. When the pool runs out the search
 // goes on without taking nodes, so `found` counts every entry of the folder.
 std::uint16_t read_folder(folder_list* list);
-// 0 when the drive and folder can be entered and the search path searched
-// (an empty folder too), else the disk system's error code. Leaves the drive
-// and folder current, as enter_path does.
-std::uint16_t folder_unreadable(char drive, const char* folder, const char* path);
+// 0 when the drive and folder can be entered and searched (an empty folder
+// too), else the disk system's error code. Leaves the drive and folder
+// current, as enter_path does.
+std::uint16_t folder_unreadable(char drive, const char* folder);
 // 1 when the last read left entries of the folder out of the list (the pool
 // ran out): the list must not be shown or used as the whole folder.
 std::int16_t folder_list_is_partial(const folder_list* list);

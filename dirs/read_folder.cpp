@@ -53,11 +53,16 @@ std::uint16_t read_folder(folder_list* list) {
     return result;
 }
 
-std::uint16_t folder_unreadable(char drive, const char* folder, const char* path) {
+std::uint16_t folder_unreadable(char drive, const char* folder) {
     enter_path(drive, folder);
     if (dos_error_flag()) return dos_registers().ax;
+    // A name without wildcards in the same folder: the disk system looks it
+    // up alone, with the errors a search of the folder gives, instead of
+    // listing a folder that read_folder lists next anyway.
+    char* probe = dirs_data().path_scratch;
+    join_path(drive, folder, "A", "", probe);
     dos_set_dta(far_address_of(dirs_data().find_data));
-    if (dos_find_first(far_address_of(path), 0x10)) return 0;
+    if (dos_find_first(far_address_of(probe), 0x10)) return 0;
     std::uint16_t code = dos_registers().ax;
     return code == dos_error_codes::no_more_files ? 0 : code;
 }

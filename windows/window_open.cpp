@@ -118,7 +118,7 @@ std::int16_t show_path_in_window(desk_window* window, std::int16_t icon_object, 
     char* path = views_data().path_copy;
     join_path(drive, folder, name, extension, path);
     const bool same = window->folder && texts_equal(window->folder->path, path);
-    if (std::uint16_t error = folder_unreadable(drive, folder, path)) {
+    if (std::uint16_t error = folder_unreadable(drive, folder)) {
         // Another folder that cannot be read leaves the window as it was.
         if (!same) {
             ws_error_alert(error);
@@ -130,7 +130,7 @@ std::int16_t show_path_in_window(desk_window* window, std::int16_t icon_object, 
         name = "*";
         extension = "*";
         join_path(drive, folder, name, extension, path);
-        if ((error = folder_unreadable(drive, folder, path)) != 0) {
+        if ((error = folder_unreadable(drive, folder)) != 0) {
             ws_error_alert(error);
             close_window(window);
             return 0;
