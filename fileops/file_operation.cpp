@@ -41,7 +41,9 @@ std::int16_t make_top_folder(const char* name) {
             s.top_folder_made = 1;
             break;
         }
-        if (dos_registers().ax != access_denied) return 0;
+        // A folder that cannot be made says why: the drive is not there,
+        // the disk is write-protected, the path is too long.
+        if (dos_registers().ax != access_denied) return check_disk_error();
         if (!path_same_folder(s.source_work_path, target)) break;   // it exists: merge
         name_to_field(name, s.old_name_text);
         s.new_name_text[0] = 0;

@@ -91,6 +91,14 @@ TEST_F(copying, a_folder_copied_into_its_own_parent_asks_for_a_new_name) {
     EXPECT_EQ(std::distance(fs::directory_iterator(host("P")), fs::directory_iterator()), 2);
 }
 
+TEST_F(copying, a_folder_that_cannot_be_made_shows_the_disk_systems_error) {
+    write_text("S/A/F.TXT", "f");
+    std::int16_t result = 0;
+    run("key Enter\n", [&] { result = copy_into(list_of("S", {"A"}), "D:\\*.*"); });   // no drive D:
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(alerts, std::vector<std::string>{"error 15"});
+}
+
 TEST_F(copying, a_folder_nested_deeper_than_the_walk_reaches_is_not_copied_at_all) {
     write_text("T/A.TXT", "a");
     write_text("T/1/2/3/4/5/6/7/8/F.TXT", "too deep");
