@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/far_memory.h"
-#include "windows/windows_storage.h"
+#include "platform/object_records.h"
 
 constexpr int config_buffer_size = 2048;   // the text; one more byte holds a read text's NUL
 constexpr int text_pool_size = 4096;

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop: the icon grid, snapping positions to it, the disk and trash
-// icons in the screen tree, and the two drag outlines derived from the icon
-// size.
+// The desktop: the icon grid, snapping positions to it, and the two drag
+// outlines derived from the icon size. The icons themselves are placed in
+// the screen tree by windows/desktop_objects.h.
 #include <cstdint>
 
 // Computes the grid from the icon size and the screen, turns every
@@ -17,10 +17,6 @@ void snap_to_grid(std::int16_t x, std::int16_t y, std::int16_t* x_out, std::int1
 // further away that way, else horizontally. Without a trash: one step right.
 void step_toward_trash(std::int16_t x, std::int16_t y, std::int16_t* x_out, std::int16_t* y_out);
 
-// Rebuilds object 1 of the screen tree with one icon for every registry
-// entry that has a desktop place and tells the services which drives have
-// icons. -> the result of ws_set_drive_map.
-std::int16_t place_desktop_icons();
 
 // Closed polylines of the drag outlines, relative to an item's corner.
 constexpr int icon_outline_points = 9, text_outline_points = 5;

@@ -39,12 +39,6 @@ bool text_line_hit(rect box, const rect& tested) {
 
 }  // namespace
 
-rect object_screen_rect(const tree_object* tree, std::int16_t parent, std::int16_t object) {
-    const tree_object& p = tree[parent];
-    const tree_object& o = tree[object];
-    return {std::int16_t(p.x + o.x), std::int16_t(p.y + o.y), o.w, o.h};
-}
-
 std::int16_t mask_bit_at(std::int16_t x, std::int16_t y, far_address mask, std::int16_t bytes_per_line) {
     if (x < 0 || y < 0 || mask == 0) return 0;
     std::int32_t word_index = std::int32_t(bytes_per_line) * y / 2 + x / 16;

@@ -12,6 +12,7 @@
 
 #include "platform/far_memory.h"
 #include "platform/rect.h"
+#include "windows/screen_tree.h"
 #include "windows/windows_storage.h"
 
 // Character cells of a text line's hit box.
@@ -32,5 +33,3 @@ std::int16_t object_hit_test(tree_object* tree, std::int16_t parent, std::int16_
 // negative position or a mask outside memory.
 std::int16_t mask_bit_at(std::int16_t x, std::int16_t y, far_address mask, std::int16_t bytes_per_line);
 
-// The object's rectangle in screen coordinates.
-rect object_screen_rect(const tree_object* tree, std::int16_t parent, std::int16_t object);

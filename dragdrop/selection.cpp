@@ -14,26 +14,7 @@ constexpr std::uint16_t selected = object_states::selected;
 // The rubber band starts as a small box at the press point.
 constexpr std::int16_t band_start_size = 6;
 
-std::uint16_t changed_state(std::uint16_t state, std::uint16_t bits, std::int16_t set) {
-    return set ? std::uint16_t(state | bits) : std::uint16_t(state & ~bits);
-}
-
 }  // namespace
-
-std::int16_t set_object_state(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t object,
-                              const rect& clip, std::uint16_t bits, std::int16_t set, std::int16_t redraw) {
-    std::uint16_t old = tree[object].state;
-    if (old & object_states::disabled) return 0;
-    rect r = object_screen_rect(tree, parent, object);
-    std::uint16_t state = changed_state(old, bits, set);
-    if (state != old) {
-        // The services only store the state: the window may be partly
-        // covered, and redraw_area draws through its visible rectangles.
-        ws_object_change(far_address_of(tree), object, clip, state, 0);
-        if (redraw && rect_intersect(clip, r)) redraw_area(window, r);
-    }
-    return 1;
-}
 
 void set_children_state(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t except,
                         const rect& area, const rect& clip, std::uint16_t bits, std::int16_t set,

@@ -12,16 +12,13 @@
 #include <cstdint>
 
 #include "platform/rect.h"
+#include "windows/object_state.h"
 #include "windows/windows_storage.h"
 
 namespace shift_keys {
 constexpr std::int16_t right_shift = 0x0001, left_shift = 0x0002;
 }
 
-// Sets (set 1) or clears (set 0) `bits` of one object. -> 1, or 0 when the
-// object is disabled and nothing changed.
-std::int16_t set_object_state(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t object,
-                              const rect& clip, std::uint16_t bits, std::int16_t set, std::int16_t redraw);
 
 // Sets or clears `bits` of every child of the parent that `area` touches by
 // the hit rules, except `except` (-1 or the parent itself exclude nothing),

@@ -12,6 +12,7 @@
 #include "shell/key_commands.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_state.h"
+#include "windows/desktop_objects.h"
 #include "windows/screen_tree.h"
 #include "windows/window_life.h"
 

@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "platform/window_calls.h"
 #include "shell/menu_state.h"
+#include "windows/desktop_objects.h"
 #include "windows/screen_tree.h"
 #include "windows/views.h"
 #include "windows/window_life.h"

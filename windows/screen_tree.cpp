@@ -208,3 +208,9 @@ app_entry* item_of_object(std::int16_t handle, std::int16_t n, dir_entry** entry
     std::uint16_t kind = (entry->attributes & 0x10) ? item_kinds::folder : item_kinds::file;
     return find_app_for(0, kind, n, entry->name, is_program_out);
 }
+
+rect object_screen_rect(const tree_object* tree, std::int16_t parent, std::int16_t object) {
+    const tree_object& p = tree[parent];
+    const tree_object& o = tree[object];
+    return {std::int16_t(p.x + o.x), std::int16_t(p.y + o.y), o.w, o.h};
+}

@@ -53,6 +53,9 @@ std::int16_t next_selected(const tree_object* tree, std::int16_t parent, std::in
 // The label text of an icon object.
 char* object_label(std::int16_t object);
 rect object_rect(const tree_object* tree, std::int16_t object);
+// A child's rectangle in screen coordinates: the selectable objects' parents
+// (the desktop and the window roots) carry screen coordinates.
+rect object_screen_rect(const tree_object* tree, std::int16_t parent, std::int16_t object);
 std::uint32_t object_spec(const tree_object* tree, std::int16_t object);
 // Far address of one field of an object of any tree (resource trees too).
 far_address object_field_address(far_address tree, std::int16_t object, std::uint16_t field_offset);

@@ -12,6 +12,7 @@
 #include "config/desktop_icons.h"
 #include "config/registry.h"
 #include "tests/unit/config/config_fixture.h"
+#include "windows/desktop_objects.h"
 #include "windows/screen_tree.h"
 
 namespace {
