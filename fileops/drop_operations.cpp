@@ -34,7 +34,8 @@ std::int16_t copy_to_folder(folder_list* source, const char* destination, app_en
     append_to_target(destination);
     char* star = find_char(target, '*');
     *star = 0;
-    if (app && app->kind == item_kinds::folder && entry) {
+    fileops_data().drop_on_folder_item = app && app->kind == item_kinds::folder && entry;
+    if (fileops_data().drop_on_folder_item) {
         append_to_target(entry->name);
         append_to_target("\\*.*");
     } else {
@@ -45,6 +46,7 @@ std::int16_t copy_to_folder(folder_list* source, const char* destination, app_en
 
 std::int16_t operation_for_icon(folder_list* source, app_entry* app, std::int16_t object) {
     std::int16_t operation = file_operation_codes::none;
+    fileops_data().drop_on_folder_item = 0;
     if (app && app->kind == item_kinds::disk && object >= 0 && object < screen_tree_size) {
         char* target = drop_target_path();
         target[0] = char(icon_of_object()[object].letter & 0xFF);

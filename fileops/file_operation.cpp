@@ -34,7 +34,12 @@ bool take_copy_buffer() {
 std::int16_t make_top_folder(const char* name) {
     fileops_storage& s = fileops_data();
     char* target = s.target_work_path;
-    if (!path_put_folder(target, work_path_size, name)) return 0;
+    // Dropped on a folder item of its own name, a folder merges into that
+    // folder; dropped on a window, it goes inside the window's folder,
+    // whatever that folder is called.
+    if (s.drop_on_folder_item ? !path_put_folder(target, work_path_size, name)
+                              : !path_put_name(target, work_path_size, name))
+        return 0;
     s.top_folder_made = 0;
     for (;;) {
         if (make_folder_copy(s.source_work_path, target)) {

@@ -39,8 +39,10 @@ struct fileops_storage {
     // and in the destination.
     char source_work_path[work_path_size];
     char target_work_path[work_path_size];
-    // The destination of a drop, a search path.
+    // The destination of a drop, a search path, and whether the drop
+    // landed on a folder item (that folder is then the destination).
     char drop_target_path[drop_target_path_size];
+    std::int16_t drop_on_folder_item;
     // The walk's own copies of the paths it extends and restores, so a
     // caller's buffer is never written past its size.
     char walk_source_path[work_path_size];

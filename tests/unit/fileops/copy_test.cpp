@@ -66,6 +66,15 @@ TEST_F(copying, a_folder_dropped_on_a_folder_item_merges_into_one_of_the_same_na
     EXPECT_EQ(contents("Y/B/A/NEW.TXT"), "new");   // onto B: a folder inside it
 }
 
+TEST_F(copying, a_folder_dropped_on_a_window_showing_a_folder_of_its_name_goes_inside_it) {
+    write_text("X/A/NEW.TXT", "new");
+    write_text("Y/A/OLD.TXT", "old");
+    run("", [&] { EXPECT_EQ(copy_into(list_of("X", {"A"}), "C:\\Y\\A\\*.*"), 1); });
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(contents("Y/A/A/NEW.TXT"), "new");
+    EXPECT_FALSE(exists("Y/A/NEW.TXT"));
+}
+
 TEST_F(copying, a_folder_copied_into_its_own_parent_asks_for_a_new_name) {
     write_text("P/A/F.TXT", "f");
     run("", [&] {
