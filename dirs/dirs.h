@@ -34,6 +34,9 @@ std::uint16_t read_folder(folder_list* list);
 // too), else the disk system's error code. Leaves the drive and folder
 // current, as enter_path does.
 std::uint16_t folder_unreadable(char drive, const char* folder);
+// 1 when a read with this result found nothing because the folder could not
+// be searched (gone, no permission): not an empty folder.
+std::int16_t folder_read_failed(const folder_list* list, std::uint16_t result);
 // 1 when the last read left entries of the folder out of the list (the pool
 // ran out): the list must not be shown or used as the whole folder.
 std::int16_t folder_list_is_partial(const folder_list* list);

@@ -67,6 +67,11 @@ std::uint16_t folder_unreadable(char drive, const char* folder) {
     return code == dos_error_codes::no_more_files ? 0 : code;
 }
 
+std::int16_t folder_read_failed(const folder_list* list, std::uint16_t result) {
+    return list && list->count == 0 && result != dos_error_codes::no_more_files && result != read_pool_exhausted ? 1
+                                                                                                                  : 0;
+}
+
 std::int16_t folder_list_is_partial(const folder_list* list) {
     return list && list->found > std::uint16_t(list->count) ? 1 : 0;
 }

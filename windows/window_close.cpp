@@ -107,10 +107,18 @@ void refresh_windows_of_path(const char* search_path) {
     if (text_length(search_path) >= sizeof views_storage::path_copy) return;
     show_busy(1);
     copy_text(search_path, path);
+    desk_window* unreadable[desk_window_count] = {};
+    int unreadable_count = 0;
+    std::uint16_t error = 0;
     for (std::int16_t depth = 4; depth >= 1; --depth) {
         desk_window* w = window_at_depth(depth);
         if (!w || w->handle == 0 || !w->folder || !texts_equal(w->folder->path, path)) continue;
-        read_folder(w->folder);
+        std::uint16_t result = read_folder(w->folder);
+        if (folder_read_failed(w->folder, result)) {
+            unreadable[unreadable_count++] = w;
+            error = result;
+            continue;
+        }
         set_current_window(w->handle, 1);
         format_info_line(w);
         ws_window_set_address(w->handle, 3, far_address_of(w->info));
@@ -119,6 +127,12 @@ void refresh_windows_of_path(const char* search_path) {
         post_redraw(w->handle, work);
     }
     show_busy(0);
+    // The folder can no longer be read (gone on the host since): its windows
+    // close with the disk system's error rather than show it empty.
+    if (unreadable_count) {
+        ws_error_alert(error);
+        for (int i = 0; i < unreadable_count; ++i) close_window(unreadable[i]);
+    }
     for (std::int16_t depth = 4; depth >= 1; --depth)
         if (desk_window* w = window_at_depth(depth); w && w->handle != 0 && w->folder) tell_if_partial(w);
 }

@@ -85,8 +85,7 @@ std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t
     // listing; should it, the window shows nothing rather than failing.
     std::uint16_t result = window->folder ? read_folder(window->folder) : dos_error_codes::no_more_files;
     // A folder that cannot be searched is never shown as an empty one.
-    if (window->folder && window->folder->count == 0 && result != dos_error_codes::no_more_files &&
-        result != read_pool_exhausted) {
+    if (folder_read_failed(window->folder, result)) {
         folder_list_release(window->folder);
         window->folder = nullptr;
         show_busy(0);

@@ -151,6 +151,24 @@ TEST_F(life_fixture, a_folder_removed_on_the_host_shows_the_error_and_the_window
     std::filesystem::remove(dump);
 }
 
+TEST_F(life_fixture, windows_of_a_folder_gone_before_they_are_read_again_close_with_the_error) {
+    const std::filesystem::path dump = root.parent_path() / (root.filename().string() + "-alert.json");
+    run([&] {
+        make_disk_icon();
+        desk_window* low = open_on("");
+        desk_window* a = open_on("A", {64, 100, 300, 200});
+        ASSERT_TRUE(low && a);
+        // A copy into A finished just as A went away on the host.
+        std::filesystem::remove_all(root / "A");
+        user("dump " + dump.string() + "\nkey Enter\n");
+        refresh_path_windows(a);
+        EXPECT_NE(alert_in(dump).find("folder cannot be found"), std::string::npos) << alert_in(dump);
+        EXPECT_EQ(open_window_count(), 1);
+        EXPECT_EQ(top_window(), low);
+    });
+    std::filesystem::remove(dump);
+}
+
 TEST_F(life_fixture, a_drive_whose_host_folder_is_gone_opens_no_window_and_says_why) {
     const std::filesystem::path dump = root.parent_path() / (root.filename().string() + "-alert.json");
     run([&] {
