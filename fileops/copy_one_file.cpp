@@ -122,6 +122,9 @@ std::int16_t write_copy(const char* original, std::uint16_t source, const char* 
             result = 0;
             break;
         }
+        // Fewer bytes than asked for: the end of the file, so no read is
+        // spent on finding it.
+        if (n < s.copy_buffer_size) break;
     }
     if (result) {
         dos_set_file_time(out, time, date);
