@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <map>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -15,7 +15,22 @@ constexpr const char* font_dir = "/usr/share/consolefonts/";
 struct psf_font {
     int width = 8, height = 0, bytes_per_row = 1, bytes_per_glyph = 0;
     std::vector<std::uint8_t> glyphs;
-    std::map<char32_t, int> by_char;
+    // (character, glyph), the first glyph of each character, by character.
+    std::vector<std::pair<char32_t, int>> by_char;
+
+    // The glyph table read in order: `add` keeps every mapping, `index`
+    // keeps the first for each character, as the table means it.
+    void add(char32_t c, int glyph) { by_char.emplace_back(c, glyph); }
+    void index() {
+        std::stable_sort(by_char.begin(), by_char.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        by_char.erase(std::unique(by_char.begin(), by_char.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+                      by_char.end());
+    }
+    const std::uint8_t* glyph_of(char32_t c) const {
+        auto it = std::lower_bound(by_char.begin(), by_char.end(), c, [](auto& e, char32_t v) { return e.first < v; });
+        if (it == by_char.end() || it->first != c) return nullptr;
+        return glyphs.data() + std::size_t(it->second) * std::size_t(bytes_per_glyph);
+    }
 };
 
 std::optional<std::vector<std::uint8_t>> read_gzip(const std::string& path) {
@@ -65,9 +80,10 @@ std::optional<psf_font> parse_psf(const std::vector<std::uint8_t>& d) {
             } else if (c == 0xFFFE) {
                 in_sequence = true;
             } else if (!in_sequence) {
-                f.by_char.emplace(c, glyph);
+                f.add(c, glyph);
             }
         }
+        f.index();
         return f;
     }
     if (d.size() >= 32 && le32(d, 0) == 0x864AB572) {
@@ -92,9 +108,10 @@ std::optional<psf_font> parse_psf(const std::vector<std::uint8_t>& d) {
                 ++at;
             } else {
                 char32_t c = next_utf8(d, at, d.size());
-                if (!in_sequence) f.by_char.emplace(c, int(glyph));
+                if (!in_sequence) f.add(c, int(glyph));
             }
         }
+        f.index();
         return f;
     }
     return std::nullopt;
@@ -125,10 +142,8 @@ char32_t alternative(char32_t c) {
 const std::uint8_t* find_glyph(const std::vector<const psf_font*>& fonts, char32_t c) {
     for (char32_t want : {c, alternative(c)}) {
         if (!want) continue;
-        for (const psf_font* f : fonts) {
-            auto it = f->by_char.find(want);
-            if (it != f->by_char.end()) return f->glyphs.data() + std::size_t(it->second) * f->bytes_per_glyph;
-        }
+        for (const psf_font* f : fonts)
+            if (const std::uint8_t* g = f->glyph_of(want)) return g;
     }
     return nullptr;
 }
