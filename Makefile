@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?=
 JOBS_FLAG = $(if $(JOBS),--parallel $(JOBS))
 
-.PHONY: all packages build run test sanitize bench testapp installable install package clean
+.PHONY: all packages build run test sanitize fuzz bench testapp installable install package clean
 
 all: build
 
@@ -39,6 +39,26 @@ sanitize: packages
 	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
 	    ctest --output-on-failure -j2 -LE e2e
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j2 -L e2e
+
+# Every fuzz target (tests/fuzz, docs/fuzzing.md) built with clang, libFuzzer,
+# ASan and UBSan, run for FUZZ_SECONDS each on its seed corpus. What it
+# finds new goes into $(FUZZ_BUILD)/corpus/NAME, a crash into
+# $(FUZZ_BUILD)/crash-*; the seeds in tests/fuzz/corpus are only read.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+FUZZ_NAMES = $(notdir $(wildcard tests/fuzz/corpus/*))
+fuzz: packages
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DKORVANE_FUZZ=ON \
+	    -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets $(JOBS_FLAG)
+	@set -e; for name in $(FUZZ_NAMES); do \
+	    echo "== fuzz_$$name for $(FUZZ_SECONDS) s"; \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
+	    $(FUZZ_BUILD)/tests/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$$name; \
+	done
 
 # The window services' own test program, in a window like `make run`.
 testapp: packages $(BUILD)/build.ninja

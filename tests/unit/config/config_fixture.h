@@ -19,31 +19,9 @@
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
 #include "tests/unit/platform/disk_fixture.h"
+#include "tests/support/icon_sources.h"
 #include "tests/unit/platform/services_fixture.h"
 #include "tools/icon_compiler/compiler.h"
-
-// An icon source of `records` records of 32 x `height` pixels: one mask
-// shared by all (the whole box), and an image per record with a mark at a
-// place of its own, so no two images are alike. Pairs 0 to names.size() - 1
-// get the names given (an empty one stays unnamed).
-inline std::string icon_source(int records, int height, const std::vector<std::string>& names = {},
-                               int label_x = 0) {
-    std::ostringstream s;
-    s << "size 32 " << height << "\nlabel_x " << label_x << "\n";
-    for (int k = 0; k < records; ++k) {
-        s << "icon " << k << "\n";
-        for (int y = 0; y < height; ++y) {
-            std::string row(32, '-');
-            if (y == 0 || y == height - 1) row.assign(32, '#');
-            row[0] = row[31] = '#';
-            if (y == 1 + k / 30 % (height - 2)) row[std::size_t(1 + k % 30)] = '#';
-            s << row << "\n";
-        }
-    }
-    for (std::size_t n = 0; n < names.size(); ++n)
-        if (!names[n].empty()) s << "name " << n << " " << names[n] << "\n";
-    return s.str();
-}
 
 inline std::vector<std::uint8_t> compiled_icons(const std::string& source) {
     icn::compile_result r = icn::compile(source, "test.icons");

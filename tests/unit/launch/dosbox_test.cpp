@@ -323,13 +323,14 @@ TEST_F(dosbox_run, dosbox_ends_when_the_host_is_stopped) {
         run("FOREVER.COM", "", why);
         ::_exit(0);
     }
-    // DOSBox started: its configuration lies in a folder below root.
-    for (int i = 0; i < 200 && processes_mentioning(root.string()) == 0; ++i)
+    // DOSBox started (after the sandbox was tried): its configuration lies
+    // in a folder below root. Ten seconds at most, for a loaded machine.
+    for (int i = 0; i < 500 && processes_mentioning(root.string()) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_GT(processes_mentioning(root.string()), 0);
     ::kill(host_pid, SIGKILL);
     ::waitpid(host_pid, nullptr, 0);
-    for (int i = 0; i < 200 && processes_mentioning(root.string()) > 0; ++i)
+    for (int i = 0; i < 500 && processes_mentioning(root.string()) > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(processes_mentioning(root.string()), 0);
 }
