@@ -5,12 +5,10 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "frame/frame_storage.h"
 #include "host/boot/boot.h"
 #include "host/window_services/resource_files.h"
-#include "platform/drawing_calls.h"
-#include "platform/window_calls.h"
 #include "shell/data_segment.h"
+#include "tests/support/shell_screen.h"
 
 namespace {
 
@@ -70,12 +68,7 @@ bool shell_harness::run_as_shell(const std::function<void()>& body) {
             started = data_segment_start(std::uint16_t(psp + 0x10));
             if (started) {
                 machine.arena.resize(machine.current_psp(), data_segment_block_paragraphs());
-                ws_register();
-                ws_screen info;
-                ws_screen_info(info);
-                gs_open_workstation(info.handle);
-                gs_setup_screen();
-                ws_window_get_rect(0, 4, desk_work_area());
+                open_shell_screen();
                 body();
             }
             machine.end_program(0);

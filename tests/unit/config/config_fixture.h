@@ -20,6 +20,7 @@
 #include "platform/window_calls.h"
 #include "tests/unit/platform/disk_fixture.h"
 #include "tests/support/icon_sources.h"
+#include "tests/support/shell_screen.h"
 #include "tests/unit/platform/services_fixture.h"
 #include "tools/icon_compiler/compiler.h"
 
@@ -130,12 +131,7 @@ private:
         const int cell_h = mode.height >= 400 ? 16 : 8;
         ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, cell_h}), std::nullopt);
         run_on_c([&] {
-            ws_register();
-            ws_screen info;
-            ws_screen_info(info);
-            gs_open_workstation(info.handle);
-            gs_setup_screen();
-            ws_window_get_rect(0, 4, desk_work_area());
+            open_shell_screen();
             body();
         });
     }

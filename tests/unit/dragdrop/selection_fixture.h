@@ -18,6 +18,7 @@
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
+#include "tests/support/shell_screen.h"
 #include "tests/unit/platform/services_fixture.h"
 #include "tests/unit/platform/shell_fixture.h"
 #include "windows/screen_tree.h"
@@ -93,11 +94,7 @@ private:
     static constexpr std::uint32_t label_offset = image_w / 8 * image_h;
 
     void start_screen(host::far_address mask) {
-        ws_register();
-        ws_screen screen_info;
-        gs_open_workstation(ws_screen_info(screen_info));
-        gs_setup_screen();
-        ws_window_get_rect(0, 4, desk_work_area());
+        open_shell_screen();
         tree_init();
         root_reset(desktop_object, 0, 0, metrics().width, metrics().height);
         ws_window_set_address(0, 14, screen_tree_address(), desktop_object, 0);

@@ -10,6 +10,7 @@
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
+#include "tests/support/shell_screen.h"
 #include "tests/unit/platform/disk_fixture.h"
 #include "tests/unit/platform/services_fixture.h"
 
@@ -37,12 +38,8 @@ protected:
     void run_started(const std::function<void()>& body) {
         if (!services) install_services();
         run_on_c([&] {
-            ws_register();
-            ws_screen screen;
-            gs_open_workstation(ws_screen_info(screen));
-            gs_setup_screen();
+            open_shell_screen();
             frame_storage& s = frame_data();
-            ws_window_get_rect(0, 4, s.desk_work_area);
             ws_window_calc(1, 0xFFFF, s.desk_work_area, s.max_work_area);
             body();
             ws_unregister();
