@@ -189,6 +189,20 @@ TEST_F(running_session, a_real_program_runs_in_its_folder_and_the_desktop_comes_
     EXPECT_TRUE(ran.dump("after.json")["dialog"].is_null());
 }
 
+TEST_F(running_session, a_dos_program_sees_the_free_space_of_a_diskette_of_its_size) {
+    // A 1.44 MB diskette holds 2847 clusters of 512 bytes; 100000 bytes
+    // take 196 of them.
+    s.add_diskette();
+    s.put_file('A', "DATA.BIN", std::string(100000, 'd'));
+    start_with("FREE.BAT", "@DIR A:\\ > C:\\FREE.TXT\r\n");
+    // A batch file asks for its parameters first: none.
+    sessions::outcome ran = in_c("FREE.BAT", "key Enter\ndump after.json\n");
+    ASSERT_EQ(ran.exit_code, 0) << ran.summary();
+    std::optional<std::string> listing = s.read_file('C', "FREE.TXT");
+    ASSERT_TRUE(listing) << ran.summary();
+    EXPECT_NE(listing->find("1,357,312 Bytes free"), std::string::npos) << *listing;
+}
+
 TEST_F(running_session, a_document_runs_with_its_installed_application) {
     start_with("VIEW.COM", dos_programs::tail_writer("VIEW.OUT"));
     s.put_file('C', "LETTER.TXT", "Dear reader\r\n");
