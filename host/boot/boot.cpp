@@ -171,7 +171,11 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
         }
     std::string formatter = formatter_file_bytes();
     files.push_back({formatter_name, std::vector<std::uint8_t>(formatter.begin(), formatter.end())});
-    if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error)) return cannot_start(error);
+    std::vector<std::string> replaced;
+    if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error, &replaced)) return cannot_start(error);
+    for (const std::string& name : replaced)
+        std::fprintf(stderr, "korvane: %s in C:\\KORVANE was an earlier Korvane's; it is replaced, and kept as KORVANE.OLD\n",
+                     name.c_str());
 
     // 4. The machine and its services.
     machine m;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -115,14 +116,40 @@ std::filesystem::path system_folder_on(const std::filesystem::path& drive_c) {
     return drive_c / "KORVANE";
 }
 
+bool superseded_resource_file(const std::vector<std::uint8_t>& existing, const std::vector<std::uint8_t>& built) {
+    constexpr std::size_t header_size = 32, string_count_at = 14, file_size_at = 20;
+    auto word = [](const std::vector<std::uint8_t>& b, std::size_t at) { return unsigned(b[at] | b[at + 1] << 8); };
+    auto whole = [&](const std::vector<std::uint8_t>& b) {
+        if (b.size() < header_size || std::string_view(reinterpret_cast<const char*>(b.data()), 4) != "KRSC")
+            return false;
+        return (word(b, file_size_at) | std::size_t(word(b, file_size_at + 2)) << 16) == b.size();
+    };
+    if (!whole(existing) || !whole(built) || word(existing, 4) != word(built, 4)) return false;
+    return word(existing, string_count_at) < word(built, string_count_at);
+}
+
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
 bool install_system_files(const std::filesystem::path& system_folder, const std::vector<system_file>& files,
-                          std::vector<std::string>* written, std::string* error) {
+                          std::vector<std::string>* written, std::string* error, std::vector<std::string>* replaced) {
     std::error_code ec;
     std::filesystem::create_directories(system_folder, ec);
     if (ec || !std::filesystem::is_directory(system_folder, ec))
         return fail(error, "cannot make the system folder " + system_folder.string());
     for (const system_file& f : files) {
-        if (entry_named(system_folder, f.name)) continue;
+        if (auto there = entry_named(system_folder, f.name)) {
+            if (f.name != "KORVANE.RSC" || !superseded_resource_file(bytes_of(*there), f.bytes)) continue;
+            std::filesystem::rename(*there, system_folder / "KORVANE.OLD", ec);
+            if (ec) return fail(error, "cannot put aside the earlier " + there->string() + ": " + ec.message());
+            if (replaced) replaced->push_back(f.name);
+        }
         std::filesystem::path target = system_folder / f.name;
         std::filesystem::path temporary = system_folder / (f.name + ".partial");
         {

@@ -3,7 +3,11 @@
 //
 // At every start the host writes each system file that is missing from the
 // system folder, never overwriting one that is there (a saved KORVANE.INF
-// survives). The files come as (name, bytes) pairs: those built into the
+// survives), with one exception: a whole resource file of an earlier
+// Korvane, with fewer free strings than this one's, cannot serve this
+// program (its newer alerts and lines would come out empty), so it is
+// replaced and kept beside as KORVANE.OLD. A damaged one stays, and the
+// start then says so. The files come as (name, bytes) pairs: those built into the
 // binary, and those shipped in a folder `system` next to the executable
 // (the build puts the compiled resource and icon files there).
 #include <cstdint>
@@ -28,10 +32,16 @@ const std::vector<std::string>& system_file_names();
 std::vector<system_file> system_files_in(const std::filesystem::path& folder);
 
 // Creates the system folder when needed and writes the missing files; a
-// file that exists is left alone. Names of files written go to `written`.
-// False with a reason when the folder or a file cannot be written.
+// file that exists is left alone but for an earlier resource file (above).
+// Names of files written go to `written`, of earlier ones replaced also to
+// `replaced`. False with a reason when the folder or a file cannot be written.
 bool install_system_files(const std::filesystem::path& system_folder, const std::vector<system_file>& files,
-                          std::vector<std::string>* written, std::string* error);
+                          std::vector<std::string>* written, std::string* error,
+                          std::vector<std::string>* replaced = nullptr);
+
+// Whether `existing` is a whole resource file of the same format as `built`
+// with fewer free strings: one an earlier Korvane wrote.
+bool superseded_resource_file(const std::vector<std::uint8_t>& existing, const std::vector<std::uint8_t>& built);
 
 // The host folder of C:\KORVANE on a drive C: folder: an existing entry
 // whose name is KORVANE in any case, else KORVANE.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,52 @@ TEST_F(folder_fixture, missing_files_are_written_and_present_ones_never_replaced
     ASSERT_TRUE(install_system_files(folder, {file("KORVANE.RSC", "newer")}, &written, &error));
     EXPECT_TRUE(written.empty());
     EXPECT_EQ(read(folder / "KORVANE.RSC"), "resources");
+}
+
+// A resource file's header: "KRSC", version, counts (strings at 14), sizes.
+std::vector<std::uint8_t> resource_header(unsigned version, unsigned strings, std::size_t size_said, std::size_t size) {
+    std::vector<std::uint8_t> b(size, 0);
+    std::memcpy(b.data(), "KRSC", 4);
+    b[4] = std::uint8_t(version);
+    b[14] = std::uint8_t(strings);
+    b[20] = std::uint8_t(size_said & 0xFF);
+    b[21] = std::uint8_t(size_said >> 8);
+    return b;
+}
+
+TEST_F(folder_fixture, only_a_whole_earlier_resource_file_is_replaced_and_kept_aside) {
+    const std::vector<std::uint8_t> built = resource_header(1, 42, 64, 64);
+    struct row {
+        const char* what;
+        std::vector<std::uint8_t> there;
+        bool replaced;
+    } rows[] = {
+        {"fewer free strings: an earlier Korvane's", resource_header(1, 32, 48, 48), true},
+        {"as many free strings", resource_header(1, 42, 60, 60), false},
+        {"another version of the format", resource_header(2, 32, 48, 48), false},
+        {"cut short (damaged)", resource_header(1, 32, 48, 40), false},
+        {"not a resource file", std::vector<std::uint8_t>(48, 'x'), false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        fs::path folder = root / "KORVANE";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "KORVANE.RSC", std::ios::binary)
+            .write(reinterpret_cast<const char*>(r.there.data()), std::streamsize(r.there.size()));
+        std::ofstream(folder / "KORVANE.INF") << "saved by the user";
+        std::vector<std::string> written, replaced;
+        std::string error;
+        ASSERT_TRUE(install_system_files(folder, {{"KORVANE.RSC", built}, file("KORVANE.INF", "default")}, &written,
+                                         &error, &replaced))
+            << error;
+        const std::string now = read(folder / "KORVANE.RSC");
+        EXPECT_EQ(now == std::string(built.begin(), built.end()), r.replaced);
+        EXPECT_EQ(fs::exists(folder / "KORVANE.OLD"), r.replaced);
+        if (r.replaced) EXPECT_EQ(read(folder / "KORVANE.OLD"), std::string(r.there.begin(), r.there.end()));
+        EXPECT_EQ(replaced.size(), r.replaced ? 1u : 0u);
+        EXPECT_EQ(read(folder / "KORVANE.INF"), "saved by the user");
+    }
 }
 
 TEST_F(folder_fixture, a_system_folder_that_cannot_be_made_is_reported) {
