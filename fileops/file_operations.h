@@ -26,7 +26,8 @@ namespace fileops_resources {
 constexpr std::int16_t copy_tree = 9, delete_tree = 10, conflict_tree = 11;
 constexpr std::int16_t count_folders = 2, count_files = 3, proceed = 4, cancel = 5;
 constexpr std::int16_t conflict_old_name = 2, conflict_new_name = 3;
-constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, too_deep_alert = 38;
+constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, not_a_dos_name_alert = 36,
+                       too_deep_alert = 38;
 }
 
 // Copies the selection of the source list into the folder of the search

@@ -4,6 +4,7 @@
 // one size, so releasing tree 11's area at the end releases whichever was
 // opened.
 #include "fileops/file_operations.h"
+#include "frame/frame.h"
 #include "frame/frame_storage.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
@@ -56,18 +57,27 @@ std::int16_t confirm_operation(far_address tree, std::uint32_t files, std::uint3
 std::int16_t show_conflict_dialog() {
     fileops_storage& s = fileops_data();
     const far_address tree = operation_tree(fileops_resources::conflict_tree);
-    field_set_text(tree, fileops_resources::conflict_old_name, s.old_name_text);
-    field_set_text(tree, fileops_resources::conflict_new_name, s.new_name_text);
-    if (s.dialog_area_reserved) {
-        dialog_redraw(tree);
-    } else {
-        dialog_open(tree);
-        s.dialog_area_reserved = 1;
+    std::int16_t go = 0;
+    for (;;) {
+        field_set_text(tree, fileops_resources::conflict_old_name, s.old_name_text);
+        field_set_text(tree, fileops_resources::conflict_new_name, s.new_name_text);
+        if (s.dialog_area_reserved) {
+            dialog_redraw(tree);
+        } else {
+            dialog_open(tree);
+            s.dialog_area_reserved = 1;
+        }
+        // The new name is typed at once: the editable field takes the keys.
+        ws_dialog_run(tree, fileops_resources::conflict_new_name);
+        read_name_field(tree, fileops_resources::conflict_new_name, s.new_name_text);
+        go = choice_of_two(tree, fileops_resources::proceed, fileops_resources::cancel) == 1 ? 1 : 0;
+        // A name a DOS disk cannot hold as it is shown (a blank inside it)
+        // is not turned into another one: alert 36, and the text stays to
+        // be mended.
+        field_to_name(s.new_name_text, s.new_name);
+        if (!go || s.new_name[0] == 0 || field_holds_dos_name(s.new_name_text)) break;
+        show_alert(1, fileops_resources::not_a_dos_name_alert, nullptr);
     }
-    // The new name is typed at once: the editable field takes the keys.
-    ws_dialog_run(tree, fileops_resources::conflict_new_name);
-    read_name_field(tree, fileops_resources::conflict_new_name, s.new_name_text);
-    const std::int16_t go = choice_of_two(tree, fileops_resources::proceed, fileops_resources::cancel) == 1 ? 1 : 0;
     // The copy's progress dialog comes back on top.
     if (s.operation_confirm) dialog_redraw(operation_tree(fileops_resources::copy_tree));
     return go;

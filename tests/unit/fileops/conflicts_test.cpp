@@ -41,8 +41,10 @@ TEST_F(conflicts, an_existing_file_is_replaced_renamed_onto_another_or_skipped) 
         EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
         EXPECT_EQ(contents("D/E.TXT"), "new");
         EXPECT_EQ(contents("D/F.TXT"), "old");
-        // A free name makes a copy beside it.
-        user("key Escape\ntype N.TXT\nkey Enter\n");
+        // A free name makes a copy beside it; one a DOS disk cannot hold
+        // (its first letter deleted, "       TXT") is kept to be mended
+        // after alert 36.
+        user("key Home\nkey Delete\nkey Enter\nkey Enter\nkey Escape\ntype N.TXT\nkey Enter\n");
         EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
         EXPECT_EQ(contents("D/N.TXT"), "new");
         // Confirmed unchanged: replaced.
@@ -53,7 +55,8 @@ TEST_F(conflicts, an_existing_file_is_replaced_renamed_onto_another_or_skipped) 
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|F       TXT|F       TXT");
     EXPECT_EQ(dialog_of("again.json", {2, 3}), "dialog 11|F       TXT|E       TXT");
     EXPECT_EQ(entries_in(host("D")), 3u) << "no temporary file is left";
-    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("cannot hold"), std::string::npos) << alerts[0];
 }
 
 TEST_F(conflicts, a_read_only_file_is_not_replaced_and_the_copy_stops) {
