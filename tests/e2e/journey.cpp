@@ -190,6 +190,10 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
         case script_action::kind::close: done = window.id && x.ask_to_close(*window.id); break;
         case script_action::kind::drag:
             return "step " + std::to_string(i) + " \"" + line + "\": write a drag as press, move and release";
+        case script_action::kind::drop:
+            // Only another program can drop files on a window; the session
+            // tests drop them headless.
+            return "step " + std::to_string(i) + " \"" + line + "\": a journey cannot drop host files";
         case script_action::kind::snap: frame = a.text; break;
         case script_action::kind::dump: continue;
         }
