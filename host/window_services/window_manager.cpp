@@ -212,10 +212,15 @@ void window_manager::expose(int handle, const region& fresh) {
     }
 }
 
-void window_manager::redraw_frame_part(int handle, const ws_rect& part) {
+void window_manager::redraw_frame_part(int handle, const ws_rect& part) { redraw_frame_parts(handle, {part}); }
+
+void window_manager::redraw_frame_parts(int handle, const region& parts) {
     const window_record* w = record(handle);
-    if (!w || !w->open || part.empty()) return;
-    region clips = windows::intersect(visible_outline(handle), part);
+    if (!w || !w->open) return;
+    region visible = visible_outline(handle), clips;
+    for (const ws_rect& part : parts)
+        if (!part.empty())
+            for (const ws_rect& r : windows::intersect(visible, part)) clips.push_back(r);
     if (clips.empty()) return;
     draw_frame(painter_.screen, layout_frame(w->current, w->parts, metrics_), w->parts, look(handle), metrics_,
                clips);
@@ -359,13 +364,14 @@ bool window_manager::set(int handle, int code, const words4& in, std::uint16_t c
     }
     window_record* w = find_record(handle);
     if (!w) return false;
-    frame_layout f = layout_frame(w->current, w->parts, metrics_);
+    auto layout = [&] { return layout_frame(w->current, w->parts, metrics_); };
     // A new slider value moves or resizes its thumb: only the old and the
     // new thumb are drawn again, the rest of the track stays as it is.
     auto slider = [&](int& value, int wanted, bool is_size, bool vertical) {
         wanted = is_size && wanted < 0 ? -1 : std::clamp(wanted, 0, 1000);
         if (value == wanted) return;
         const slider_values& s = w->sliders;
+        const frame_layout f = layout();
         auto thumb = [&] {
             return vertical ? thumb_rect(f.vertical_track, true, s.v_size, s.v_position, metrics_)
                             : thumb_rect(f.horizontal_track, false, s.h_size, s.h_position, metrics_);
@@ -376,11 +382,11 @@ bool window_manager::set(int handle, int code, const words4& in, std::uint16_t c
         if (before == after) return;
         region thumbs = subtract(after, before);
         if (!before.empty()) thumbs.push_back(before);
-        for (const ws_rect& r : thumbs) redraw_frame_part(handle, r);
+        redraw_frame_parts(handle, thumbs);
     };
     switch (code) {
-    case attribute::title: w->title = address_of(in); redraw_frame_part(handle, f.title_bar); return true;
-    case attribute::info: w->info = address_of(in); redraw_frame_part(handle, f.info_line); return true;
+    case attribute::title: w->title = address_of(in); redraw_frame_part(handle, layout().title_bar); return true;
+    case attribute::info: w->info = address_of(in); redraw_frame_part(handle, layout().info_line); return true;
     case attribute::current: move_or_size(*w, rect_of(in)); return true;
     case attribute::horizontal_position: slider(w->sliders.h_position, in[0], false, false); return true;
     case attribute::vertical_position: slider(w->sliders.v_position, in[0], false, true); return true;

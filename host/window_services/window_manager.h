@@ -150,6 +150,8 @@ private:
     void show_changes(const snapshot& before, const kept_pixels& kept = {});
     void expose(int handle, const region& fresh);
     void redraw_frame_part(int handle, const ws_rect& part);
+    // The frame inside each of the rectangles `parts`, in one drawing.
+    void redraw_frame_parts(int handle, const region& parts);
     void move_or_size(window_record& w, const ws_rect& outline);
     void copy_pixels(const region& targets, int dx, int dy);
     void bring_to_top(int handle);
