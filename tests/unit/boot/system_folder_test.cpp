@@ -103,7 +103,9 @@ TEST_F(folder_fixture, only_a_whole_earlier_resource_file_is_replaced_and_kept_a
         const std::string now = read(folder / "KORVANE.RSC");
         EXPECT_EQ(now == std::string(built.begin(), built.end()), r.replaced);
         EXPECT_EQ(fs::exists(folder / "KORVANE.OLD"), r.replaced);
-        if (r.replaced) EXPECT_EQ(read(folder / "KORVANE.OLD"), std::string(r.there.begin(), r.there.end()));
+        if (r.replaced) {
+            EXPECT_EQ(read(folder / "KORVANE.OLD"), std::string(r.there.begin(), r.there.end()));
+        }
         EXPECT_EQ(replaced.size(), r.replaced ? 1u : 0u);
         EXPECT_EQ(read(folder / "KORVANE.INF"), "saved by the user");
     }
