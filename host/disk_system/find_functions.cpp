@@ -54,15 +54,19 @@ dos_result<std::vector<dos_entry>> matches(dos_state& s, int drive_number, const
 }
 
 void write_found(dos_state& s, far_address area, const dos_entry& e) {
-    auto& mem = s.m.memory;
-    mem.write8(area + 21, e.attributes);
-    mem.write16(area + 22, e.stamp.time);
-    mem.write16(area + 24, e.stamp.date);
-    mem.write32(area + 26, e.size);
-    std::string name = (e.attributes & dos_attribute::volume) ? dos_names::name_of_padded(e.name) : e.name;
-    char text[13] = {};
-    name.copy(text, 12);
-    mem.write_block(area + 30, text, 13);
+    // Bytes 21 to 42 in one write: attribute, time, date, size, the name.
+    std::uint8_t bytes[22] = {};
+    bytes[0] = e.attributes;
+    bytes[1] = std::uint8_t(e.stamp.time);
+    bytes[2] = std::uint8_t(e.stamp.time >> 8);
+    bytes[3] = std::uint8_t(e.stamp.date);
+    bytes[4] = std::uint8_t(e.stamp.date >> 8);
+    for (int i = 0; i < 4; ++i) bytes[5 + i] = std::uint8_t(e.size >> (8 * i));
+    if (e.attributes & dos_attribute::volume)
+        dos_names::name_of_padded(e.name).copy(reinterpret_cast<char*>(bytes + 9), 12);
+    else
+        e.name.copy(reinterpret_cast<char*>(bytes + 9), 12);
+    s.m.memory.write_block(area + 21, bytes, sizeof bytes);
 }
 
 void find_first(dos_state& s, registers& r) {   // 4Eh
@@ -85,10 +89,10 @@ void find_first(dos_state& s, registers& r) {   // 4Eh
     state[12] = mask;
     mem.write_block(area, state, sizeof state);
     if (found.value.empty()) return r.fail(dos_error::no_more_files);
-    dos_entry first = found.value.front();
-    found.value.erase(found.value.begin());
-    mem.write32(area + 13, s.searches.start(linear_of(area), std::move(found.value)));
-    write_found(s, area, first);
+    // The search keeps every match and hands out the first at once.
+    std::uint32_t number = s.searches.start(linear_of(area), std::move(found.value));
+    mem.write32(area + 13, number);
+    write_found(s, area, *s.searches.next(number));
     r.ax = 0;
     r.succeed();
 }
@@ -152,10 +156,9 @@ void fcb_find_first(dos_state& s, registers& r) {   // 11h
     auto found = matches(s, number, s.folders[std::size_t(number)], pattern, v.attribute);
     s.m.memory.write32(v.block + 12, 0);
     if (!found.ok() || found.value.empty()) return;
-    dos_entry first = found.value.front();
-    found.value.erase(found.value.begin());
-    s.m.memory.write32(v.block + 12, s.searches.start(linear_of(v.block), std::move(found.value)));
-    write_found_fcb(s, v, std::uint8_t(number + 1), first);
+    std::uint32_t search = s.searches.start(linear_of(v.block), std::move(found.value));
+    s.m.memory.write32(v.block + 12, search);
+    write_found_fcb(s, v, std::uint8_t(number + 1), *s.searches.next(search));
     r.set_al(0);
 }
 

@@ -39,11 +39,9 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
         it->second.last_use = ++uses_;
         return it->second.names;
     }
+    std::vector<std::string> host_names = host_names_in(dir_fd);
     if (it == folders_.end()) {
-        if (folders_.size() >= most_folders)
-            folders_.erase(std::min_element(folders_.begin(), folders_.end(), [](auto& a, auto& b) {
-                return a.second.last_use < b.second.last_use;
-            }));
+        make_room(host_names.size());
         it = folders_.emplace(key, kept{}).first;
     }
     kept& k = it->second;
@@ -54,7 +52,7 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
     k.settled = settled(folder.st_ctim) && settled(folder.st_mtim);
     k.last_use = ++uses_;
     k.names = {};
-    for (auto& pair : dos_names::map_host_names(host_names_in(dir_fd))) {
+    for (auto& pair : dos_names::map_host_names(std::move(host_names))) {
         name n;
         if (auto old = before.find(pair.host); old != before.end()) n = std::move(old->second);
         n.host = std::move(pair.host);
@@ -76,11 +74,34 @@ std::uint8_t folder_listings::bits_of(name& n, int dir_fd, const struct stat& st
     return n.bits;
 }
 
+// Drops the folders used longest ago until one more folder and `names` more
+// names fit; a folder larger than the limit alone is still kept.
+void folder_listings::make_room(std::size_t names) {
+    auto kept_names = [&] {
+        std::size_t n = 0;
+        for (auto& [key, k] : folders_) n += k.names.names.size();
+        return n;
+    };
+    while (!folders_.empty() && (folders_.size() >= most_folders || kept_names() + names > most_names))
+        folders_.erase(std::min_element(folders_.begin(), folders_.end(), [](auto& a, auto& b) {
+            return a.second.last_use < b.second.last_use;
+        }));
+}
+
 void folder_listings::forget(const struct stat& folder) { folders_.erase({folder.st_dev, folder.st_ino}); }
 
 void folder_listings::forget(int dir_fd) {
     struct stat st{};
     if (::fstat(dir_fd, &st) == 0) forget(st);
+}
+
+dos_stamp folder_listings::stamp_of(name& n, std::time_t t) {
+    if (!n.has_stamp || n.stamped != t) {
+        n.stamp = stamp_of(t);
+        n.stamped = t;
+        n.has_stamp = true;
+    }
+    return n.stamp;
 }
 
 dos_stamp folder_listings::stamp_of(std::time_t t) {

@@ -27,8 +27,10 @@ public:
     // Longer than the coarsest timestamp tick of the file systems a drive may
     // sit on (FAT keeps two seconds).
     static constexpr std::int64_t settling_nanoseconds = 2'000'000'000;
-    // Folders kept; the one used longest ago goes first.
+    // Folders kept, and names in them all; the folder used longest ago goes
+    // first.
     static constexpr std::size_t most_folders = 32;
+    static constexpr std::size_t most_names = 200'000;
 
     // One host entry of a folder, with the bits last read from it.
     struct name {
@@ -37,6 +39,9 @@ public:
         timespec changed{};
         std::uint8_t bits = 0;
         bool bits_settled = false;   // read more than settling_time after `changed`
+        std::time_t stamped = 0;     // the host time `stamp` was made of
+        dos_stamp stamp;
+        bool has_stamp = false;
     };
     struct listing {
         std::vector<name> names;   // by DOS name
@@ -55,8 +60,10 @@ public:
     void forget(const struct stat& folder);
     void forget(int dir_fd);
 
-    // Local DOS date and time of a host time, converted once per time.
+    // Local DOS date and time of a host time, converted once per time; with
+    // `n`, kept there for the next listing.
     dos_stamp stamp_of(std::time_t t);
+    dos_stamp stamp_of(name& n, std::time_t t);
 
 private:
     struct signature {
@@ -71,6 +78,8 @@ private:
         std::uint64_t last_use = 0;
         listing names;
     };
+    void make_room(std::size_t names);
+
     std::map<std::pair<dev_t, ino_t>, kept> folders_;
     std::uint64_t uses_ = 0;
     std::unordered_map<std::time_t, dos_stamp> stamps_;

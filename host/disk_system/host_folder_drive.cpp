@@ -145,8 +145,9 @@ dos_result<dos_entry> host_folder_drive::entry_in(const folder& f, const std::st
     if (::fstatat(f.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return result::failure(dos_error_of(errno));
     if (!S_ISLNK(st.st_mode)) {
-        std::uint8_t bits = kept ? listings_.bits_of(*kept, f.fd.get(), st) : read_dos_bits_at(f.fd.get(), host_name);
-        return entry_of(dos_name, st, bits, listings_.stamp_of(st.st_mtime));
+        if (kept) return entry_of(dos_name, st, listings_.bits_of(*kept, f.fd.get(), st),
+                                  listings_.stamp_of(*kept, st.st_mtime));
+        return entry_of(dos_name, st, read_dos_bits_at(f.fd.get(), host_name), listings_.stamp_of(st.st_mtime));
     }
     // A link shows what it points to when that lies inside the drive; any other
     // link is listed as a plain empty file that cannot be opened.
