@@ -206,6 +206,7 @@ TEST_F(finds, kept_folders_show_every_change_made_right_after_a_read) {
         names after_first, after_second;
     };
     auto host_bits = [](const fs::path& p) { set_host_bits(p, "0x2"); };
+    write_host_file(host("PROBE"), "");
     const bool bits = host_keeps_dos_bits(host("PROBE"));
     fs::remove(host("PROBE"));
     std::vector<row> rows = {
@@ -229,7 +230,7 @@ TEST_F(finds, kept_folders_show_every_change_made_right_after_a_read) {
              t.call(0x5600, r);
          },
          [](finds& t, const fs::path&) { t.call_path(0x4301, "C:\\DOSREN\\C.TXT", dos_attribute::hidden); },
-         {"C.TXT"}, {}},
+         {"C.TXT"}, bits ? names{} : names{"C.TXT"}},   // hidden where the host keeps the bits
     };
     if (bits)
         rows.push_back({"HIDDEN", [&](finds&, const fs::path& f) { host_bits(f / "a.txt"); },
