@@ -16,7 +16,7 @@
 #include "host/graphics_services/wire_decoder.h"
 #include "host/machine/real_memory.h"
 #include "host/window_services/program_screen.h"
-#include "tests/e2e/journey.h"
+#include "tests/e2e/journey_fixture.h"
 #include "tests/support/dos_programs.h"
 
 namespace {
@@ -51,13 +51,11 @@ bool selected(const json& dump, const std::string& label) {
     return o && ((*o)["state"].get<int>() & 1);
 }
 
-class browsing : public ::testing::Test {
+class browsing : public e2e::journey_test {
 protected:
     void SetUp() override {
-        if (!x.available()) GTEST_SKIP() << x.why();
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
-        for (sessions::session* s : {&headless, &windowed}) prepare(*s);
-        if (HasFatalFailure()) return;
+        e2e::journey_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         desk = j.look(headless);
         ASSERT_TRUE(e2e::labelled(desk, "Hard disk")) << desk.dump();
     }
@@ -65,7 +63,7 @@ protected:
     // The same drive in both sessions: a folder of 40 letters to scroll
     // through, a program folder, a text file; every date the same, so the
     // text view shows the same lines in both.
-    static void prepare(sessions::session& s) {
+    void prepare(sessions::session& s) override {
         for (int i = 0; i < 40; ++i)
             s.put_file('C', "LETTERS/F" + std::to_string(i) + ".TXT", std::string(std::size_t(i), 'x'));
         s.put_file('C', "README.TXT", "hello");
@@ -121,9 +119,6 @@ protected:
         return program;
     }
 
-    e2e::x_display x;
-    sessions::session headless, windowed;
-    e2e::journey j;
     json desk;
 };
 

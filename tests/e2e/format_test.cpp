@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "tests/e2e/journey.h"
+#include "tests/e2e/journey_fixture.h"
 
 namespace {
 
@@ -14,22 +14,14 @@ using nlohmann::json;
 
 constexpr int file_title = 4, format_item = 25;
 
-class formatting_in_the_window : public ::testing::Test {
+class formatting_in_the_window : public e2e::journey_test {
 protected:
-    void SetUp() override {
-        if (!x.available()) GTEST_SKIP() << x.why();
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
-        for (sessions::session* s : {&headless, &windowed}) {
-            s->add_diskette();
-            s->put_file('A', "LETTER.TXT", "dear sir");
-            s->put_file('A', "GAMES/CHESS.DAT", "board");
-            s->put_file('C', "KEEP.TXT", "stay");
-        }
+    void prepare(sessions::session& s) override {
+        s.add_diskette();
+        s.put_file('A', "LETTER.TXT", "dear sir");
+        s.put_file('A', "GAMES/CHESS.DAT", "board");
+        s.put_file('C', "KEEP.TXT", "stay");
     }
-
-    e2e::x_display x;
-    sessions::session headless, windowed;
-    e2e::journey j;
 };
 
 TEST_F(formatting_in_the_window, the_diskette_is_emptied_and_the_screen_keeps_the_desktop) {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "tests/e2e/journey.h"
+#include "tests/e2e/journey_fixture.h"
 
 namespace {
 
@@ -15,20 +15,18 @@ using nlohmann::json;
 
 constexpr int file_title = 4, show_info = 19, new_folder = 21;
 
-class info_in_the_window : public ::testing::Test {
+class info_in_the_window : public e2e::journey_test {
 protected:
     void SetUp() override {
-        if (!x.available()) GTEST_SKIP() << x.why();
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
-        for (sessions::session* s : {&looking, &headless, &windowed}) {
-            s->put_file('C', "NOTES.TXT", "first notes");
-            s->environment.push_back({"TZ", "UTC"});
-        }
+        e2e::journey_test::SetUp();
+        if (!IsSkipped()) prepare(looking);
+    }
+    void prepare(sessions::session& s) override {
+        s.put_file('C', "NOTES.TXT", "first notes");
+        s.environment.push_back({"TZ", "UTC"});
     }
 
-    e2e::x_display x;
-    sessions::session looking, headless, windowed;
-    e2e::journey j;
+    sessions::session looking;
 
     // The dump after the steps so far, played on a drive set back to how
     // the journey finds it: the steps make a folder and rename a file.

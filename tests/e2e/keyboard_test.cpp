@@ -8,26 +8,22 @@
 
 #include <set>
 
-#include "tests/e2e/journey.h"
+#include "tests/e2e/journey_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-class keyboard_in_the_window : public ::testing::Test {
+class keyboard_in_the_window : public e2e::journey_test {
 protected:
-    void SetUp() override {
-        if (!x.available()) GTEST_SKIP() << x.why();
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
-        // B, BI and BIR each select another file: BANK, BILLS, BIRDS.
-        for (sessions::session* s : {&headless, &windowed}) {
-            s->add_diskette();
-            s->put_file('C', "LETTERS/BANK.TXT", "dear sir");
-            s->put_file('C', "LETTERS/BILLS.TXT", "to pay");
-            s->put_file('C', "LETTERS/BIRDS.TXT", "seen today");
-            s->put_file('A', "HOLD.TXT", "on the diskette");
-        }
+    // B, BI and BIR each select another file: BANK, BILLS, BIRDS.
+    void prepare(sessions::session& s) override {
+        s.add_diskette();
+        s.put_file('C', "LETTERS/BANK.TXT", "dear sir");
+        s.put_file('C', "LETTERS/BILLS.TXT", "to pay");
+        s.put_file('C', "LETTERS/BIRDS.TXT", "seen today");
+        s.put_file('A', "HOLD.TXT", "on the diskette");
     }
 
     // The labels of the selected objects of a dump.
@@ -42,10 +38,6 @@ protected:
         for (const json& w : dump["windows"]) out.insert(w["title"].get<std::string>());
         return out;
     }
-
-    e2e::x_display x;
-    sessions::session headless, windowed;
-    e2e::journey j;
 };
 
 TEST_F(keyboard_in_the_window, opens_a_disk_and_a_folder_selects_by_name_deletes_and_quits) {

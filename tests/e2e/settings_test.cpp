@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/e2e/journey.h"
+#include "tests/e2e/journey_fixture.h"
 
 namespace {
 
@@ -23,15 +23,11 @@ const std::string configuration = "#E1A01\r\n"
                                   "#T7F7F02FF   Trash@ @\r\n"
                                   "\x1A";
 
-class settings_in_the_window : public ::testing::Test {
+class settings_in_the_window : public e2e::journey_test {
 protected:
-    void SetUp() override {
-        if (!x.available()) GTEST_SKIP() << x.why();
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
-        for (sessions::session* s : {&headless, &windowed}) {
-            s->put_file('C', "KORVANE/KORVANE.INF", configuration);
-            s->put_file('C', "EDIT.EXE", "MZ");
-        }
+    void prepare(sessions::session& s) override {
+        s.put_file('C', "KORVANE/KORVANE.INF", configuration);
+        s.put_file('C', "EDIT.EXE", "MZ");
     }
 
     // A click on object `object` of the dialog the steps so far leave open.
@@ -43,10 +39,6 @@ protected:
         ADD_FAILURE() << "no dialog object " << object;
         return "# no such object";
     }
-
-    e2e::x_display x;
-    sessions::session headless, windowed;
-    e2e::journey j;
 };
 
 TEST_F(settings_in_the_window, a_relabelled_disk_the_sound_and_an_installed_program_are_saved) {
