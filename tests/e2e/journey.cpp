@@ -231,13 +231,6 @@ std::string centre(const nlohmann::json& r) {
     return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
 }
 
-const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label) {
-    if (!dump.contains("tree")) return nullptr;
-    for (const nlohmann::json& o : dump["tree"])
-        if (o.contains("label") && o["label"] == label) return &o;
-    return nullptr;
-}
-
 const nlohmann::json* menu_object(const nlohmann::json& dump, int object) {
     if (!dump.contains("menu")) return nullptr;
     for (const char* list : {"titles", "items"})

@@ -99,7 +99,7 @@ std::string drag(int x1, int y1, int x2, int y2);
 // The centre of a dump's [x, y, w, h] as "X Y".
 std::string centre(const nlohmann::json& rect);
 // The object of a dump's tree labelled so (an icon), or null.
-const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label);
+using sessions::labelled;
 // The menu title or item numbered so, or null.
 const nlohmann::json* menu_object(const nlohmann::json& dump, int object);
 // Script lines that open menu `title` and choose its `item`.

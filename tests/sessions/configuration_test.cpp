@@ -12,20 +12,13 @@
 namespace {
 
 using nlohmann::json;
+using sessions::centre_of;
+using sessions::object_numbered;
 
 const json* icon_labelled(const json& tree, const std::string& label) {
     for (const json& o : tree)
         if (o.contains("label") && o["label"] == label) return &o;
     return nullptr;
-}
-const json* find_object(const json& list, int object) {
-    for (const json& o : list)
-        if (o["object"] == object) return &o;
-    return nullptr;
-}
-std::string centre(const json& r) {
-    return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-           std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
 }
 
 class configuration_test : public ::testing::Test {
@@ -82,12 +75,12 @@ TEST_F(configuration_test, save_desktop_writes_the_text_back_to_the_file) {
     sessions::outcome first = s.run("dump desk.json\n");
     ASSERT_EQ(first.exit_code, 0) << first.summary();
     const json& menu = first.dump("desk.json")["menu"];
-    const json* title = find_object(menu["titles"], 6);
-    const json* save = find_object(menu["items"], 41);
+    const json* title = object_numbered(menu["titles"], 6);
+    const json* save = object_numbered(menu["items"], 41);
     ASSERT_NE(title, nullptr);
     ASSERT_NE(save, nullptr);
 
-    sessions::outcome out = s.run("move " + centre((*title)["rect"]) + "\nclick " + centre((*save)["rect"]) + "\n");
+    sessions::outcome out = s.run("move " + centre_of((*title)["rect"]) + "\nclick " + centre_of((*save)["rect"]) + "\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const std::optional<std::string> file = s.read_file('C', "KORVANE/KORVANE.INF");
     ASSERT_TRUE(file.has_value());
@@ -140,7 +133,7 @@ TEST(first_desktop, every_mapped_drive_has_a_disk_icon_that_opens_it) {
     ASSERT_TRUE(inf);
     EXPECT_NE(inf->find("#M000201FF B Diskette B@ @\r\n#M000300FF D Disk D@ @\r\n#T"), std::string::npos) << *inf;
 
-    sessions::outcome opened = s.run("click " + centre((*disk_d)["rect"]) + " 2\ndump d.json\n");
+    sessions::outcome opened = s.run("click " + centre_of((*disk_d)["rect"]) + " 2\ndump d.json\n");
     ASSERT_EQ(opened.exit_code, 0) << opened.summary();
     const json& windows = opened.dump("d.json")["windows"];
     ASSERT_EQ(windows.size(), 1u);

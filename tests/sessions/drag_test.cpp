@@ -15,6 +15,7 @@
 namespace {
 
 using nlohmann::json;
+using sessions::labelled;
 
 constexpr int options_title = 6, save_desktop = 41;
 
@@ -47,11 +48,6 @@ protected:
     static std::string at(point_of p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
     static point_of centre(const json& r) {
         return {r[0].get<int>() + r[2].get<int>() / 2, r[1].get<int>() + r[3].get<int>() / 2};
-    }
-    static const json* labelled(const json& dump, const std::string& label) {
-        for (const json& o : dump["tree"])
-            if (o.contains("label") && o["label"] == label) return &o;
-        return nullptr;
     }
     // The centre of the object labelled so, on the desktop or in A:'s window.
     point_of on(const std::string& label) const {

@@ -19,6 +19,7 @@
 namespace {
 
 using nlohmann::json;
+using sessions::labelled;
 namespace fs = std::filesystem;
 
 struct point_of {
@@ -27,11 +28,6 @@ struct point_of {
 std::string at(point_of p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 point_of centre(const json& r) { return {r[0].get<int>() + r[2].get<int>() / 2, r[1].get<int>() + r[3].get<int>() / 2}; }
 
-const json* labelled(const json& dump, const std::string& label) {
-    for (const json& o : dump["tree"])
-        if (o.contains("label") && o["label"] == label) return &o;
-    return nullptr;
-}
 // The object of the dialog or alert on screen whose text is `text`.
 const json* dialog_object(const json& dump, const std::string& text) {
     if (!dump["dialog"].is_object()) return nullptr;

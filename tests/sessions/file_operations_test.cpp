@@ -14,15 +14,11 @@
 namespace {
 
 using nlohmann::json;
+using sessions::labelled;
 namespace fs = std::filesystem;
 
 std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
-const json* object_labelled(const json& dump, const std::string& label) {
-    for (const json& o : dump["tree"])
-        if (o.contains("label") && o["label"] == label) return &o;
-    return nullptr;
-}
 
 // The centre of the dialog object whose text is `text`, for a click.
 std::string dialog_button(const json& dump, const std::string& text) {
@@ -55,11 +51,11 @@ protected:
         ASSERT_EQ(first.exit_code, 0) << first.summary();
         const json& desk = first.dump("desk.json");
         for (const char* label : {"Hard disk", "Diskette", "Trash"})
-            ASSERT_NE(object_labelled(desk, label), nullptr) << label;
-        open_c = "click " + sessions::centre_of((*object_labelled(desk, "Hard disk"))["rect"]) + " 2\n";
+            ASSERT_NE(labelled(desk, label), nullptr) << label;
+        open_c = "click " + sessions::centre_of((*labelled(desk, "Hard disk"))["rect"]) + " 2\n";
         // The label's left end stays clear of the window.
         auto label_end = [&](const char* label) {
-            const json& r = (*object_labelled(desk, label))["rect"];
+            const json& r = (*labelled(desk, label))["rect"];
             return point(r[0].get<int>() + 6, r[1].get<int>() + r[3].get<int>() - 5);
         };
         diskette_icon = label_end("Diskette");
@@ -75,7 +71,7 @@ protected:
     // Selects the item alone (or, with `alone` false, keeps the selection
     // it is part of) and drags it to `to` (a point "X Y").
     std::string drag_item(const std::string& label, const std::string& to, bool alone = true) const {
-        const json* item = object_labelled(window, label);
+        const json* item = labelled(window, label);
         if (!item) {
             ADD_FAILURE() << "no item " << label;
             return "";
@@ -85,7 +81,7 @@ protected:
     }
     // Shift-clicks another item into the selection.
     std::string add_item(const std::string& label) const {
-        const json* item = object_labelled(window, label);
+        const json* item = labelled(window, label);
         return "shift down\nclick " + (item ? sessions::centre_of((*item)["rect"]) : "0 0") + "\nshift up\n";
     }
 
@@ -120,7 +116,7 @@ TEST_F(file_operations, a_folder_dropped_on_its_own_window_is_counted_and_copied
     EXPECT_EQ(s.read_file('C', "Q/SUB/THREE.TXT"), "3");
     EXPECT_EQ(s.read_file('C', "P/TWO.TXT"), "2");
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
-    EXPECT_NE(object_labelled(out.dump("after.json"), "Q"), nullptr) << "the window was read again";
+    EXPECT_NE(labelled(out.dump("after.json"), "Q"), nullptr) << "the window was read again";
 }
 
 TEST_F(file_operations, a_file_meeting_its_name_on_the_diskette_is_replaced_renamed_or_skipped) {

@@ -10,16 +10,13 @@
 namespace {
 
 using nlohmann::json;
+using sessions::centre_of;
 
-std::string centre(const json& r) {
-    return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-           std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-}
 
 // A double click on the object labelled so.
 std::string open(const json& dump, const std::string& label) {
     for (const json& o : dump["tree"])
-        if (o.value("label", std::string()) == label) return "click " + centre(o["rect"]) + " 2\n";
+        if (o.value("label", std::string()) == label) return "click " + centre_of(o["rect"]) + " 2\n";
     ADD_FAILURE() << "no object labelled " << label;
     return "";
 }
@@ -88,7 +85,7 @@ TEST_F(folder_limits, closing_the_large_window_lets_the_other_read_its_whole_fol
     std::string close_box =
         "click " + std::to_string(outline[0].get<int>() + 8) + " " + std::to_string(outline[1].get<int>() + 8) + "\n";
     sessions::outcome out =
-        s.run(both_open + "click " + centre(both["windows"][0]["work"]) + "\n" + close_box + "dump after.json\n");
+        s.run(both_open + "click " + centre_of(both["windows"][0]["work"]) + "\n" + close_box + "dump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& after = out.dump("after.json");
     ASSERT_EQ(after["windows"].size(), 1u) << after["windows"].dump();

@@ -21,6 +21,7 @@
 namespace {
 
 using nlohmann::json;
+using sessions::labelled;
 namespace fs = std::filesystem;
 
 constexpr int file_title = 4, show_info = 19, new_folder = 21;
@@ -45,11 +46,6 @@ protected:
     sessions::session s;
     json desk;
 
-    static const json* labelled(const json& dump, const std::string& label) {
-        for (const json& o : dump["tree"])
-            if (o.contains("label") && o["label"] == label) return &o;
-        return nullptr;
-    }
     static std::string click(const json& dump, const std::string& label, int clicks = 1) {
         const json* o = labelled(dump, label);
         if (!o) return "# no item " + label + "\n";

@@ -11,6 +11,8 @@
 namespace {
 
 using nlohmann::json;
+using sessions::centre_of;
+using sessions::labelled;
 
 class launch_session : public ::testing::Test {
 protected:
@@ -29,19 +31,10 @@ protected:
     sessions::session s;
     json desk;
 
-    static std::string centre(const json& r) {
-        int x = r[0], y = r[1], w = r[2], h = r[3];
-        return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
-    }
-    static const json* labelled(const json& dump, const std::string& label) {
-        for (const json& o : dump["tree"])
-            if (o.contains("label") && o["label"] == label) return &o;
-        return nullptr;
-    }
     static std::string open(const json& dump, const std::string& label) {
         const json* o = labelled(dump, label);
         if (!o) return "# no item " + label + "\n";
-        return "click " + centre((*o)["rect"]) + " 2\n";
+        return "click " + centre_of((*o)["rect"]) + " 2\n";
     }
     // The drive window C: opened, then `then` run against its dump.
     sessions::outcome in_c(const std::string& then_label, const std::string& after = "dump after.json\n") {

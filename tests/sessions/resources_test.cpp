@@ -10,6 +10,8 @@
 namespace {
 
 using nlohmann::json;
+using sessions::centre_of;
+using sessions::object_numbered;
 
 class resources_test : public ::testing::Test {
 protected:
@@ -19,15 +21,6 @@ protected:
 
     sessions::session s;
 
-    static const json* find_object(const json& list, int object) {
-        for (const json& o : list)
-            if (o["object"] == object) return &o;
-        return nullptr;
-    }
-    static std::string centre(const json& r) {
-        return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-               std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-    }
     // The menu bar as the program shows it at start.
     json menu_at_start() {
         sessions::outcome out = s.run("dump desk.json\n");
@@ -35,10 +28,10 @@ protected:
         return out.dump("desk.json")["menu"];
     }
     static std::string choose(const json& menu, int title, int item) {
-        const json* t = find_object(menu["titles"], title);
-        const json* i = find_object(menu["items"], item);
+        const json* t = object_numbered(menu["titles"], title);
+        const json* i = object_numbered(menu["items"], item);
         if (!t || !i) return "# no such menu object\n";
-        return "move " + centre((*t)["rect"]) + "\nclick " + centre((*i)["rect"]) + "\n";
+        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
     }
 };
 
@@ -55,10 +48,10 @@ TEST_F(resources_test, about_and_trash_information_fit_every_screen_below_the_me
         ASSERT_EQ(start.exit_code, 0) << start.summary();
         const json& desk = start.dump("desk.json");
         const json& menu = desk["menu"];
-        const int bar = find_object(menu["titles"], 3)->at("rect")[3].get<int>();
+        const int bar = object_numbered(menu["titles"], 3)->at("rect")[3].get<int>();
         std::string select_trash;
         for (const json& o : desk["tree"])
-            if (o.contains("label") && o["label"] == "Trash") select_trash = "click " + centre(o["rect"]) + "\n";
+            if (o.contains("label") && o["label"] == "Trash") select_trash = "click " + centre_of(o["rect"]) + "\n";
         ASSERT_FALSE(select_trash.empty());
 
         // About from the desk menu; the trash's information box from the file menu.
@@ -92,12 +85,12 @@ TEST_F(resources_test, pressing_the_about_picture_plays_the_tune_and_ok_closes_t
     sessions::outcome first = s.run(choose(menu, 3, 9) + "dump about.json\nkey Enter\n");
     const json& about = first.dump("about.json")["dialog"];
     ASSERT_TRUE(about.is_object()) << first.summary();
-    const json* picture = find_object(about["objects"], 1);
-    const json* ok = find_object(about["objects"], 11);
+    const json* picture = object_numbered(about["objects"], 1);
+    const json* ok = object_numbered(about["objects"], 11);
     ASSERT_TRUE(picture && ok);
 
-    sessions::outcome out = s.run(choose(menu, 3, 9) + "click " + centre((*picture)["rect"]) + "\nclick " +
-                                  centre((*ok)["rect"]) + "\ndump after.json\n");
+    sessions::outcome out = s.run(choose(menu, 3, 9) + "click " + centre_of((*picture)["rect"]) + "\nclick " +
+                                  centre_of((*ok)["rect"]) + "\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& after = out.dump("after.json");
     EXPECT_TRUE(after["dialog"].is_null());

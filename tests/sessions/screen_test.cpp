@@ -15,6 +15,7 @@ namespace {
 
 using sessions::black;
 using sessions::box;
+using sessions::labelled;
 using sessions::outcome;
 using sessions::session;
 using sessions::white;
@@ -104,12 +105,6 @@ TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
     EXPECT_EQ(before.differences(out.frame("after.png")), "") << "the screen under the box comes back pixel for pixel";
 }
 
-// The object of the desktop tree with this label, or null.
-const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label) {
-    for (const nlohmann::json& o : dump["tree"])
-        if (o.contains("label") && o["label"] == label) return &o;
-    return nullptr;
-}
 
 box overlap(const box& a, const box& b) {
     int x = std::max(a.x, b.x), y = std::max(a.y, b.y);

@@ -15,6 +15,8 @@
 namespace {
 
 using nlohmann::json;
+using sessions::centre_of;
+using sessions::object_numbered;
 
 // Menu objects.
 constexpr int desk_title = 3, file_title = 4, view_title = 5, options_title = 6;
@@ -34,11 +36,6 @@ protected:
     sessions::session s;
     json desk;   // the desktop as it comes up
 
-    static const json* find_object(const json& list, int object) {
-        for (const json& o : list)
-            if (o["object"] == object) return &o;
-        return nullptr;
-    }
     const json& icon(const std::string& label) const {
         for (const json& o : desk["tree"])
             if (o.contains("label") && o["label"] == label) return o;
@@ -47,15 +44,12 @@ protected:
         return none;
     }
     static std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-    static std::string centre(const json& r) {
-        return point(r[0].get<int>() + r[2].get<int>() / 2, r[1].get<int>() + r[3].get<int>() / 2);
-    }
-    std::string click_on(const std::string& label) const { return "click " + centre(icon(label)["rect"]) + "\n"; }
+    std::string click_on(const std::string& label) const { return "click " + centre_of(icon(label)["rect"]) + "\n"; }
     std::string choose(int title, int item) const {
-        const json* t = find_object(desk["menu"]["titles"], title);
-        const json* i = find_object(desk["menu"]["items"], item);
+        const json* t = object_numbered(desk["menu"]["titles"], title);
+        const json* i = object_numbered(desk["menu"]["items"], item);
         if (!t || !i) return "# no such menu object\n";
-        return "move " + centre((*t)["rect"]) + "\nclick " + centre((*i)["rect"]) + "\n";
+        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
     }
 
     static std::set<int> selected(const json& dump) {
@@ -65,11 +59,11 @@ protected:
         return out;
     }
     static bool enabled(const json& dump, int item) {
-        const json* i = find_object(dump["menu"]["items"], item);
+        const json* i = object_numbered(dump["menu"]["items"], item);
         return i && (*i)["enabled"].get<bool>();
     }
     static bool checked(const json& dump, int item) {
-        const json* i = find_object(dump["menu"]["items"], item);
+        const json* i = object_numbered(dump["menu"]["items"], item);
         return i && (*i)["checked"].get<bool>();
     }
     // Items of the list that are enabled, for a readable failure.
@@ -140,7 +134,7 @@ TEST_F(selection_test, two_documents_selected_in_a_window_enable_the_window_item
     s.put_file('C', "A.TXT", "first");
     s.put_file('C', "B.TXT", "second");
     // Open C: and show it as text lines, one item a line.
-    sessions::outcome shown = s.run("click " + centre(icon("Hard disk")["rect"]) + " 2\n" +
+    sessions::outcome shown = s.run("click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" +
                                     choose(view_title, show_as_text) + "dump text.json\n");
     ASSERT_EQ(shown.exit_code, 0) << shown.summary();
     const json& text = shown.dump("text.json");
@@ -157,7 +151,7 @@ TEST_F(selection_test, two_documents_selected_in_a_window_enable_the_window_item
     const json& b_line = lines[lines.size() - 1]["rect"];
     auto on_line = [&](const json& r) { return point(r[0].get<int>() + 20, r[1].get<int>() + r[3].get<int>() / 2); };
 
-    const std::string open_as_text = "click " + centre(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
+    const std::string open_as_text = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
     sessions::outcome out = s.run(open_as_text + "click " + on_line(a_line) + "\ndump one.json\n" + "shift down\nclick " +
                                   on_line(b_line) + "\nshift up\ndump two.json\n" + choose(file_title, output) +
                                   "dump after.json\nkey Enter\n" + choose(file_title, output) +
@@ -205,9 +199,9 @@ TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture
     ASSERT_TRUE(dialog.is_object());
     EXPECT_EQ(dialog["kind"], "dialog");
     EXPECT_EQ(dialog["tree"], 4);
-    const json* picture = find_object(dialog["objects"], 1);
+    const json* picture = object_numbered(dialog["objects"], 1);
     ASSERT_NE(picture, nullptr);
-    const std::string press_picture = "click " + centre((*picture)["rect"]) + "\n";
+    const std::string press_picture = "click " + centre_of((*picture)["rect"]) + "\n";
 
     sessions::outcome out = s.run(choose(desk_title, about) + press_picture + "dump once.json\n" + press_picture +
                                   "dump twice.json\nkey Enter\ndump closed.json\n" + choose(desk_title, about) +
@@ -230,7 +224,7 @@ TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture
     // Its OK button was cleared when it closed, so it opens unselected.
     const json& reopened = out.dump("reopened.json")["dialog"];
     ASSERT_TRUE(reopened.is_object());
-    const json* ok = find_object(reopened["objects"], 11);
+    const json* ok = object_numbered(reopened["objects"], 11);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ((*ok)["state"].get<int>() & 1, 0);
     // The title is shown normal again and nothing was selected on the way.
@@ -239,7 +233,7 @@ TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture
 }
 
 TEST_F(selection_test, save_desktop_writes_the_open_window_into_the_configuration_file_for_the_next_start) {
-    sessions::outcome out = s.run("click " + centre(icon("Hard disk")["rect"]) + " 2\n" +
+    sessions::outcome out = s.run("click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" +
                                   choose(options_title, save_desktop) + "dump saved.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     ASSERT_EQ(out.dump("saved.json")["windows"].size(), 1u);
@@ -277,7 +271,7 @@ static const json* window_item(const json& dump, const std::string& label) {
 
 TEST_F(selection_test, a_press_in_another_place_first_clears_the_selection_of_the_current_window) {
     s.make_folder('C', "LETTERS");
-    const std::string open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    const std::string open_c = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n";
     sessions::outcome shown = s.run(open_c + "dump open.json\n");
     ASSERT_EQ(shown.exit_code, 0) << shown.summary();
     const json* letters = window_item(shown.dump("open.json"), "LETTERS");
@@ -287,7 +281,7 @@ TEST_F(selection_test, a_press_in_another_place_first_clears_the_selection_of_th
     const std::string window_background =
         point(work[0].get<int>() + work[2].get<int>() - 10, work[1].get<int>() + work[3].get<int>() - 10);
 
-    sessions::outcome out = s.run(open_c + "click " + centre((*letters)["rect"]) + "\ndump item.json\n" +
+    sessions::outcome out = s.run(open_c + "click " + centre_of((*letters)["rect"]) + "\ndump item.json\n" +
                                   click_on("Trash") + "dump desk.json\n" + "click " + window_background +
                                   "\ndump back.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
@@ -301,12 +295,12 @@ TEST_F(selection_test, a_press_in_another_place_first_clears_the_selection_of_th
 
 TEST_F(selection_test, close_goes_one_folder_level_up_and_close_window_closes_at_once) {
     s.put_file('C', "LETTERS/BANK.TXT", "Dear Sir");
-    const std::string open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    const std::string open_c = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n";
     sessions::outcome shown = s.run(open_c + "dump open.json\n");
     ASSERT_EQ(shown.exit_code, 0) << shown.summary();
     const json* letters = window_item(shown.dump("open.json"), "LETTERS");
     ASSERT_NE(letters, nullptr);
-    const std::string open_letters = "click " + centre((*letters)["rect"]) + " 2\n";
+    const std::string open_letters = "click " + centre_of((*letters)["rect"]) + " 2\n";
 
     sessions::outcome out = s.run(open_c + open_letters + "dump inside.json\n" + choose(file_title, close) +
                                   "dump up.json\n" + open_letters + choose(file_title, close_window) +
@@ -380,7 +374,7 @@ TEST_F(selection_test, a_band_is_the_rectangle_between_press_and_pointer_in_ever
 TEST_F(selection_test, a_band_in_the_text_view_selects_the_lines_it_crosses) {
     for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) s.put_file('C', name, "text");
     const std::string open_as_text =
-        "click " + centre(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
+        "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
     sessions::outcome shown = s.run(open_as_text + "dump text.json\n");
     ASSERT_EQ(shown.exit_code, 0) << shown.summary();
     std::vector<json> lines;
@@ -406,18 +400,18 @@ TEST_F(selection_test, a_band_in_the_text_view_selects_the_lines_it_crosses) {
 TEST_F(selection_test, a_double_click_on_one_of_a_group_opens_that_one) {
     s.make_folder('C', "ALPHA");
     s.make_folder('C', "BETA");
-    const std::string open_c = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    const std::string open_c = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n";
     sessions::outcome shown = s.run(open_c + "dump open.json\n");
     ASSERT_EQ(shown.exit_code, 0) << shown.summary();
     const json* alpha = window_item(shown.dump("open.json"), "ALPHA");
     const json* beta = window_item(shown.dump("open.json"), "BETA");
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(beta, nullptr);
-    const std::string group = "click " + centre((*alpha)["rect"]) + "\nshift down\nclick " + centre((*beta)["rect"]) +
+    const std::string group = "click " + centre_of((*alpha)["rect"]) + "\nshift down\nclick " + centre_of((*beta)["rect"]) +
                               "\nshift up\n";
 
     // Alpha comes first in the window, so Open alone would take it.
-    sessions::outcome out = s.run(open_c + group + "dump group.json\nclick " + centre((*beta)["rect"]) + " 2\n" +
+    sessions::outcome out = s.run(open_c + group + "dump group.json\nclick " + centre_of((*beta)["rect"]) + " 2\n" +
                                   "dump opened.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(selected(out.dump("group.json")).size(), 2u);
@@ -427,7 +421,7 @@ TEST_F(selection_test, a_double_click_on_one_of_a_group_opens_that_one) {
 
     // With shift the double click lets go of the item it was made on, and
     // then opens nothing, not the group's other member.
-    sessions::outcome shifted = s.run(open_c + group + "shift down\nclick " + centre((*beta)["rect"]) + " 2\n" +
+    sessions::outcome shifted = s.run(open_c + group + "shift down\nclick " + centre_of((*beta)["rect"]) + " 2\n" +
                                       "shift up\ndump shifted.json\n");
     ASSERT_EQ(shifted.exit_code, 0) << shifted.summary();
     const json& still = shifted.dump("shifted.json");
@@ -445,11 +439,11 @@ TEST_F(selection_test, after_each_kind_of_command_its_menu_title_is_drawn_normal
                                    {file_title, close_window, ""},
                                    {view_title, show_as_text, ""},
                                    {options_title, save_desktop, ""}};
-    std::string script = "click " + centre(icon("Hard disk")["rect"]) + " 2\n";
+    std::string script = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n";
     for (const row& r : rows) {
         const std::string name = "after_" + std::to_string(r.title);
         // Close window needs a window: open C: again before each command.
-        script += "click " + centre(icon("Hard disk")["rect"]) + " 2\n" + choose(r.title, r.item) + r.after + "snap " +
+        script += "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" + choose(r.title, r.item) + r.after + "snap " +
                   name + ".png\ndump " + name + ".json\n";
     }
     sessions::outcome out = s.run(script);
@@ -458,7 +452,7 @@ TEST_F(selection_test, after_each_kind_of_command_its_menu_title_is_drawn_normal
         const std::string name = "after_" + std::to_string(r.title);
         SCOPED_TRACE(name);
         EXPECT_TRUE(out.dump(name + ".json")["menu"]["open"].is_null());
-        const json* title = find_object(out.dump(name + ".json")["menu"]["titles"], r.title);
+        const json* title = object_numbered(out.dump(name + ".json")["menu"]["titles"], r.title);
         ASSERT_NE(title, nullptr);
         const json& t = (*title)["rect"];
         // Shown normal the title is black letters on white; shown selected

@@ -96,6 +96,13 @@ const nlohmann::json* object_numbered(const nlohmann::json& list, int object) {
     return nullptr;
 }
 
+const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label) {
+    if (!dump.contains("tree")) return nullptr;
+    for (const nlohmann::json& o : dump["tree"])
+        if (o.contains("label") && o["label"] == label) return &o;
+    return nullptr;
+}
+
 std::string dialog_text(const nlohmann::json& dump) {
     std::string all;
     if (!dump.contains("dialog") || !dump["dialog"].is_object()) return all;

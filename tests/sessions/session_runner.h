@@ -56,10 +56,12 @@ struct box {
 
 // Reading dumps: the middle of an [x, y, w, h] rectangle as "X Y", for a
 // script line; the object numbered so in a list of dumped objects (menu
-// items, tree), or null; and the texts of the dialog or alert on screen,
-// each followed by "|" (empty when none is shown).
+// items, tree), or null; the object of a dump's tree labelled so (an icon),
+// or null; and the texts of the dialog or alert on screen, each followed
+// by "|" (empty when none is shown).
 std::string centre_of(const nlohmann::json& rect);
 const nlohmann::json* object_numbered(const nlohmann::json& list, int object);
+const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label);
 std::string dialog_text(const nlohmann::json& dump);
 
 // Pixel probes of a frame.

@@ -10,6 +10,8 @@
 namespace {
 
 using nlohmann::json;
+using sessions::centre_of;
+using sessions::object_numbered;
 
 class startup_test : public ::testing::Test {
 protected:
@@ -26,27 +28,17 @@ protected:
         return out.dump("desk.json");
     }
 
-    static const json* find_object(const json& list, int object) {
-        for (const json& o : list)
-            if (o["object"] == object) return &o;
-        return nullptr;
-    }
     static const json* icon_labelled(const json& tree, const std::string& label) {
         for (const json& o : tree)
             if (o.contains("label") && o["label"] == label) return &o;
         return nullptr;
     }
-    // The centre of a [x, y, w, h] rectangle as "X Y".
-    static std::string centre(const json& r) {
-        return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-               std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-    }
     // Script lines that open a menu title and choose one of its items.
     static std::string choose(const json& menu, int title, int item) {
-        const json* t = find_object(menu["titles"], title);
-        const json* i = find_object(menu["items"], item);
+        const json* t = object_numbered(menu["titles"], title);
+        const json* i = object_numbered(menu["items"], item);
         if (!t || !i) return "# no such menu object\n";
-        return "move " + centre((*t)["rect"]) + "\nclick " + centre((*i)["rect"]) + "\n";
+        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
     }
 };
 
@@ -60,27 +52,27 @@ TEST_F(startup_test, the_desktop_comes_up_with_menu_bar_disks_and_trash_on_the_g
     const json& menu = desk["menu"];
     ASSERT_EQ(menu["titles"].size(), 4u);
     for (int title = 3; title <= 6; ++title) {
-        const json* t = find_object(menu["titles"], title);
+        const json* t = object_numbered(menu["titles"], title);
         ASSERT_NE(t, nullptr) << title;
         EXPECT_FALSE((*t)["text"].get<std::string>().empty()) << title;
     }
     EXPECT_TRUE(menu["open"].is_null());
     for (int item : {29, 32}) {
-        const json* i = find_object(menu["items"], item);
+        const json* i = object_numbered(menu["items"], item);
         ASSERT_NE(i, nullptr);
         EXPECT_TRUE((*i)["checked"]) << item;
     }
     // Nothing is selected and no window is open: Open and Close are off,
     // Quit is on.
-    EXPECT_FALSE((*find_object(menu["items"], 18))["enabled"]);
-    EXPECT_FALSE((*find_object(menu["items"], 22))["enabled"]);
-    EXPECT_TRUE((*find_object(menu["items"], 27))["enabled"]);
+    EXPECT_FALSE((*object_numbered(menu["items"], 18))["enabled"]);
+    EXPECT_FALSE((*object_numbered(menu["items"], 22))["enabled"]);
+    EXPECT_TRUE((*object_numbered(menu["items"], 27))["enabled"]);
 
     // The tree given as desktop: the root, the desktop background under it
     // covering the screen, and the three icons of the configuration on it.
     const json& tree = desk["tree"];
-    const json* root = find_object(tree, 0);
-    const json* background = find_object(tree, 1);
+    const json* root = object_numbered(tree, 0);
+    const json* background = object_numbered(tree, 1);
     ASSERT_NE(root, nullptr);
     ASSERT_NE(background, nullptr);
     EXPECT_EQ((*background)["parent"], 0);
@@ -121,7 +113,7 @@ TEST_F(startup_test, the_desktop_comes_up_with_menu_bar_disks_and_trash_on_the_g
         sessions::box cell{r[0], r[1], r[2], r[3]};
         EXPECT_GT(frame.count(cell, sessions::black), 20) << (*icon)["label"];
     }
-    const json& file_title = (*find_object(menu["titles"], 4))["rect"];
+    const json& file_title = (*object_numbered(menu["titles"], 4))["rect"];
     EXPECT_GT(frame.count({file_title[0], file_title[1], file_title[2], file_title[3]}, sessions::black), 10);
 }
 
@@ -147,7 +139,7 @@ TEST_F(startup_test, a_restart_finds_the_desktop_in_the_shell_buffer) {
     // Open C: in a window, then hand the command interpreter to the window
     // services: the shell ends, the program is recorded and the shell starts
     // again, fresh, with what its shutdown left in the shell buffer.
-    std::string open_disk = "click " + centre((*hard_disk)["rect"]) + " 2\n";
+    std::string open_disk = "click " + centre_of((*hard_disk)["rect"]) + " 2\n";
     sessions::outcome opened = s.run(open_disk + "dump open.json\n");
     ASSERT_EQ(opened.exit_code, 0) << opened.summary();
     const json& with_window = opened.dump("open.json");
@@ -187,7 +179,7 @@ TEST_F(startup_test, windows_opened_from_empty_slots_keep_place_and_size_across_
     // The first window covers most of the diskette icon; the left end of
     // its label stays in view.
     const json& cell = (*diskette)["rect"];
-    const std::string open_both = "click " + centre((*hard_disk)["rect"]) + " 2\nclick " +
+    const std::string open_both = "click " + centre_of((*hard_disk)["rect"]) + " 2\nclick " +
                                   std::to_string(cell[0].get<int>() + 2) + " " +
                                   std::to_string(cell[1].get<int>() + cell[3].get<int>() - 4) + " 2\n";
     sessions::outcome opened = s.run(open_both + "dump open.json\n");

@@ -17,6 +17,9 @@
 namespace {
 
 using nlohmann::json;
+using sessions::centre_of;
+using sessions::labelled;
+using sessions::object_numbered;
 
 constexpr int view_title = 5, options_title = 6;
 constexpr int show_as_text = 30, sort_by_name = 32, sort_by_date = 33, sort_by_size = 34, sort_by_type = 35,
@@ -44,36 +47,22 @@ protected:
     json desk;
 
     static std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-    static std::string centre(const json& r) {
-        rect_of b(r);
-        return point(b.x + b.w / 2, b.y + b.h / 2);
-    }
-    static const json* find_object(const json& list, int object) {
-        for (const json& o : list)
-            if (o["object"] == object) return &o;
-        return nullptr;
-    }
     // The object labelled so, on the desktop or in a window.
-    static const json* labelled(const json& dump, const std::string& label) {
-        for (const json& o : dump["tree"])
-            if (o.contains("label") && o["label"] == label) return &o;
-        return nullptr;
-    }
     std::string open_c() const {
         const json* hard = labelled(desk, "Hard disk");
         if (!hard) return "# no hard disk icon\n";
-        return "click " + centre((*hard)["rect"]) + " 2\n";
+        return "click " + centre_of((*hard)["rect"]) + " 2\n";
     }
     static std::string open_item(const json& dump, const std::string& label) {
         const json* o = labelled(dump, label);
         if (!o) return "# no item " + label + "\n";
-        return "click " + centre((*o)["rect"]) + " 2\n";
+        return "click " + centre_of((*o)["rect"]) + " 2\n";
     }
     std::string choose(int title, int item) const {
-        const json* t = find_object(desk["menu"]["titles"], title);
-        const json* i = find_object(desk["menu"]["items"], item);
+        const json* t = object_numbered(desk["menu"]["titles"], title);
+        const json* i = object_numbered(desk["menu"]["items"], item);
         if (!t || !i) return "# no such menu object\n";
-        return "move " + centre((*t)["rect"]) + "\nclick " + centre((*i)["rect"]) + "\n";
+        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
     }
     // Frame parts of a window's outline.
     static std::string close_box(const json& window) {
