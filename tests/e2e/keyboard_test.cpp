@@ -14,6 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using sessions::selected_labels;
+using sessions::window_titles;
 
 class keyboard_in_the_window : public e2e::journey_test {
 protected:
@@ -26,18 +28,6 @@ protected:
         s.put_file('A', "HOLD.TXT", "on the diskette");
     }
 
-    // The labels of the selected objects of a dump.
-    static std::set<std::string> selected(const json& dump) {
-        std::set<std::string> out;
-        for (const json& o : dump["tree"])
-            if ((o["state"].get<int>() & 1) && o.contains("label")) out.insert(o["label"].get<std::string>());
-        return out;
-    }
-    static std::set<std::string> titles(const json& dump) {
-        std::set<std::string> out;
-        for (const json& w : dump["windows"]) out.insert(w["title"].get<std::string>());
-        return out;
-    }
 };
 
 TEST_F(keyboard_in_the_window, opens_a_disk_and_a_folder_selects_by_name_deletes_and_quits) {
@@ -54,13 +44,13 @@ TEST_F(keyboard_in_the_window, opens_a_disk_and_a_folder_selects_by_name_deletes
 
     sessions::outcome out = headless.run(j.script());
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_EQ(selected(out.dump("disk.json")), std::set<std::string>{"Hard disk"});
-    EXPECT_EQ(titles(out.dump("root.json")), std::set<std::string>{" C:\\ "});
-    EXPECT_EQ(selected(out.dump("folder.json")), std::set<std::string>{"LETTERS"});
-    EXPECT_EQ(titles(out.dump("letters.json")), std::set<std::string>{" C:\\LETTERS\\ "});
-    EXPECT_EQ(selected(out.dump("b.json")), std::set<std::string>{"BANK.TXT"});
-    EXPECT_EQ(selected(out.dump("bi.json")), std::set<std::string>{"BILLS.TXT"});
-    EXPECT_EQ(selected(out.dump("bir.json")), std::set<std::string>{"BIRDS.TXT"});
+    EXPECT_EQ(selected_labels(out.dump("disk.json")), std::set<std::string>{"Hard disk"});
+    EXPECT_EQ(window_titles(out.dump("root.json")), std::set<std::string>{" C:\\ "});
+    EXPECT_EQ(selected_labels(out.dump("folder.json")), std::set<std::string>{"LETTERS"});
+    EXPECT_EQ(window_titles(out.dump("letters.json")), std::set<std::string>{" C:\\LETTERS\\ "});
+    EXPECT_EQ(selected_labels(out.dump("b.json")), std::set<std::string>{"BANK.TXT"});
+    EXPECT_EQ(selected_labels(out.dump("bi.json")), std::set<std::string>{"BILLS.TXT"});
+    EXPECT_EQ(selected_labels(out.dump("bir.json")), std::set<std::string>{"BIRDS.TXT"});
     const json& asked = out.dump("asked.json");
     ASSERT_TRUE(asked["dialog"].is_object()) << "Delete asked nothing";
     EXPECT_EQ(asked["dialog"]["tree"], 10) << sessions::dialog_text(asked);

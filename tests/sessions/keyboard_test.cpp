@@ -12,6 +12,8 @@
 namespace {
 
 using nlohmann::json;
+using sessions::selected_labels;
+using sessions::window_titles;
 
 constexpr int show_as_icons = 29, show_as_text = 30, sort_by_name = 32, sort_by_size = 34;
 
@@ -29,18 +31,6 @@ protected:
 
     sessions::session s;
 
-    // The labels of the selected objects of a dump.
-    static std::set<std::string> selected(const json& dump) {
-        std::set<std::string> out;
-        for (const json& o : dump["tree"])
-            if ((o["state"].get<int>() & 1) && o.contains("label")) out.insert(o["label"].get<std::string>());
-        return out;
-    }
-    static std::set<std::string> titles(const json& dump) {
-        std::set<std::string> out;
-        for (const json& w : dump["windows"]) out.insert(w["title"].get<std::string>());
-        return out;
-    }
     static std::string top_title(const json& dump) {
         for (const json& w : dump["windows"])
             if (w["top"].get<bool>()) return w["title"];
@@ -72,17 +62,17 @@ TEST_F(keyboard_test, letters_arrows_home_and_end_select_and_enter_opens) {
         "key Backspace\ndump up.json\n"
         "key Backspace\ndump closed.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_EQ(selected(out.dump("hard.json")), std::set<std::string>{"Hard disk"});
-    EXPECT_EQ(titles(out.dump("opened.json")), std::set<std::string>{" C:\\ "});
-    EXPECT_EQ(selected(out.dump("bravo.json")), std::set<std::string>{"BRAVO.TXT"});
-    EXPECT_EQ(selected(out.dump("beta.json")), std::set<std::string>{"BETA.TXT"});
-    EXPECT_EQ(selected(out.dump("left.json")), std::set<std::string>{"ALPHA.TXT"});
+    EXPECT_EQ(selected_labels(out.dump("hard.json")), std::set<std::string>{"Hard disk"});
+    EXPECT_EQ(window_titles(out.dump("opened.json")), std::set<std::string>{" C:\\ "});
+    EXPECT_EQ(selected_labels(out.dump("bravo.json")), std::set<std::string>{"BRAVO.TXT"});
+    EXPECT_EQ(selected_labels(out.dump("beta.json")), std::set<std::string>{"BETA.TXT"});
+    EXPECT_EQ(selected_labels(out.dump("left.json")), std::set<std::string>{"ALPHA.TXT"});
     // Name order puts the folders first.
-    EXPECT_EQ(selected(out.dump("home.json")), std::set<std::string>{"KORVANE"});
-    EXPECT_EQ(selected(out.dump("end.json")), std::set<std::string>{"BRAVO.TXT"});
-    EXPECT_EQ(selected(out.dump("right.json")), std::set<std::string>{"BRAVO.TXT"});
-    EXPECT_EQ(titles(out.dump("letters.json")), std::set<std::string>{" C:\\LETTERS\\ "});
-    EXPECT_EQ(titles(out.dump("up.json")), std::set<std::string>{" C:\\ "});
+    EXPECT_EQ(selected_labels(out.dump("home.json")), std::set<std::string>{"KORVANE"});
+    EXPECT_EQ(selected_labels(out.dump("end.json")), std::set<std::string>{"BRAVO.TXT"});
+    EXPECT_EQ(selected_labels(out.dump("right.json")), std::set<std::string>{"BRAVO.TXT"});
+    EXPECT_EQ(window_titles(out.dump("letters.json")), std::set<std::string>{" C:\\LETTERS\\ "});
+    EXPECT_EQ(window_titles(out.dump("up.json")), std::set<std::string>{" C:\\ "});
     EXPECT_TRUE(out.dump("closed.json")["windows"].empty());
 }
 
@@ -92,11 +82,11 @@ TEST_F(keyboard_test, arrows_on_the_desktop_go_to_the_nearest_icon_that_way) {
     sessions::outcome out = s.run("type d\ndump diskette.json\nkey Up\ndump up.json\nkey Down\ndump down.json\n"
                                   "key Right\ndump right.json\nkey Left\ndump left.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_EQ(selected(out.dump("diskette.json")), std::set<std::string>{"Diskette"});
-    EXPECT_EQ(selected(out.dump("up.json")), std::set<std::string>{"Hard disk"});
-    EXPECT_EQ(selected(out.dump("down.json")), std::set<std::string>{"Diskette"});
-    EXPECT_EQ(selected(out.dump("right.json")), std::set<std::string>{"Trash"});
-    EXPECT_EQ(selected(out.dump("left.json")).size(), 1u);
+    EXPECT_EQ(selected_labels(out.dump("diskette.json")), std::set<std::string>{"Diskette"});
+    EXPECT_EQ(selected_labels(out.dump("up.json")), std::set<std::string>{"Hard disk"});
+    EXPECT_EQ(selected_labels(out.dump("down.json")), std::set<std::string>{"Diskette"});
+    EXPECT_EQ(selected_labels(out.dump("right.json")), std::set<std::string>{"Trash"});
+    EXPECT_EQ(selected_labels(out.dump("left.json")).size(), 1u);
 }
 
 TEST_F(keyboard_test, tab_visits_every_window_and_shift_tab_goes_to_the_desktop) {
@@ -108,7 +98,7 @@ TEST_F(keyboard_test, tab_visits_every_window_and_shift_tab_goes_to_the_desktop)
     EXPECT_EQ(top_title(out.dump("tab1.json")), " C:\\ ");
     EXPECT_EQ(top_title(out.dump("tab2.json")), " A:\\ ");
     // Typing after Shift+Tab selects among the desktop's icons.
-    EXPECT_EQ(selected(out.dump("desktop.json")), std::set<std::string>{"Trash"});
+    EXPECT_EQ(selected_labels(out.dump("desktop.json")), std::set<std::string>{"Trash"});
 }
 
 TEST_F(keyboard_test, shortcuts_run_their_items_and_nothing_while_the_item_is_disabled) {
@@ -124,7 +114,7 @@ TEST_F(keyboard_test, shortcuts_run_their_items_and_nothing_while_the_item_is_di
     EXPECT_NE(item_text(menus, 18).find("^O"), std::string::npos) << item_text(menus, 18);
     EXPECT_NE(item_text(menus, show_as_text).find("Alt+T"), std::string::npos) << item_text(menus, show_as_text);
     EXPECT_TRUE(out.dump("no_window.json")["windows"].empty());
-    EXPECT_EQ(titles(out.dump("open.json")), std::set<std::string>{" C:\\ "});
+    EXPECT_EQ(window_titles(out.dump("open.json")), std::set<std::string>{" C:\\ "});
     const json& text = out.dump("text.json");
     EXPECT_TRUE(checked(text, show_as_text));
     EXPECT_TRUE(checked(text, sort_by_size));

@@ -103,6 +103,21 @@ const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& la
     return nullptr;
 }
 
+std::set<std::string> selected_labels(const nlohmann::json& dump) {
+    std::set<std::string> out;
+    if (!dump.contains("tree")) return out;
+    for (const nlohmann::json& o : dump["tree"])
+        if ((o["state"].get<int>() & 1) && o.contains("label")) out.insert(o["label"].get<std::string>());
+    return out;
+}
+
+std::set<std::string> window_titles(const nlohmann::json& dump) {
+    std::set<std::string> out;
+    if (!dump.contains("windows")) return out;
+    for (const nlohmann::json& w : dump["windows"]) out.insert(w["title"].get<std::string>());
+    return out;
+}
+
 std::string dialog_text(const nlohmann::json& dump) {
     std::string all;
     if (!dump.contains("dialog") || !dump["dialog"].is_object()) return all;

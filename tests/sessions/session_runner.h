@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ struct box {
 std::string centre_of(const nlohmann::json& rect);
 const nlohmann::json* object_numbered(const nlohmann::json& list, int object);
 const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label);
+// The labels of the selected objects of a dump, and the titles of its windows.
+std::set<std::string> selected_labels(const nlohmann::json& dump);
+std::set<std::string> window_titles(const nlohmann::json& dump);
 std::string dialog_text(const nlohmann::json& dump);
 
 // Pixel probes of a frame.
