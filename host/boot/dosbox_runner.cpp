@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "host/boot/dosbox_sandbox.h"
+#include "host/boot/sandbox_process.h"
 #include "host/disk_system/dos_names.h"
 #include "host/machine/host_messages.h"
 
@@ -284,6 +285,8 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
             request.environment.emplace_back(name, "dummy");
         else if (const char* value = std::getenv(name))
             request.environment.emplace_back(name, value);
+    sandbox_process inside;
+    if (inside.open_pipe()) request.info_fd = inside.write_end();
     std::vector<std::string> words = sandbox_command(*bwrap, request);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
@@ -300,6 +303,7 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
         // DOSBox ends with us: a host that is stopped leaves no DOSBox behind.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
+        inside.keep_for_exec();
         // DOSBox reports on standard output; that goes to the log, not the terminal.
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
@@ -310,6 +314,8 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
         ::_exit(127);
     }
 
+    // bubblewrap reports the sandbox's process once it is set up, at once.
+    inside.learn(std::chrono::seconds(5));
     int status = 0;
     auto started = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> asked_to_end;
@@ -323,6 +329,7 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
             auto now = std::chrono::steady_clock::now();
             if (options.time_limit_seconds > 0 && now - started > std::chrono::seconds(options.time_limit_seconds)) {
                 ::kill(child, SIGKILL);
+                inside.kill();
                 ::waitpid(child, &status, 0);
                 timed_out = true;
                 break;
@@ -331,11 +338,15 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
                 ::kill(child, SIGTERM);
                 asked_to_end = now;
             }
-            if (asked_to_end && now - *asked_to_end > std::chrono::seconds(options.end_grace_seconds))
+            if (asked_to_end && now - *asked_to_end > std::chrono::seconds(options.end_grace_seconds)) {
                 ::kill(child, SIGKILL);
+                inside.kill();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
+    // However bubblewrap ended, nothing of the sandbox outlives the run.
+    inside.kill();
     // Ended because the user closed the window: that was the wish, not a fault.
     if (asked_to_end) {
         std::filesystem::remove_all(folder);

@@ -108,6 +108,7 @@ std::vector<std::string> sandbox_command(const fs::path& bwrap, const sandbox_re
     // Every namespace: no network, no other process, no shared memory; the
     // program ends with us; a new session, so it cannot type into our terminal.
     c.add({"--unshare-all", "--die-with-parent", "--new-session", "--clearenv"});
+    if (request.info_fd >= 0) c.add({"--info-fd", std::to_string(request.info_fd)});
     add_system(c);
     c.add({"--dev", "/dev", "--proc", "/proc", "--tmpfs", "/tmp", "--dir", inner_home, "--chdir", inner_home});
     if (request.window) add_display(c);

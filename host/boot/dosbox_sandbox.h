@@ -32,6 +32,9 @@ struct sandbox_request {
     // Variables for the program besides HOME, PATH, the locale and the
     // display's, which the sandbox sets itself ("SDL_VIDEODRIVER", "dummy").
     std::vector<std::pair<std::string, std::string>> environment;
+    // A descriptor open across the exec for bubblewrap's report of the
+    // sandbox's process (`--info-fd`), or -1.
+    int info_fd = -1;
 };
 
 // The executable `name` in a folder of PATH, or nothing.

@@ -161,10 +161,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    bool run(const std::string& program, const std::string& tail, std::string& why) {
+    bool run(const std::string& program, const std::string& tail, std::string& why, int limit_seconds = 60) {
         host::dosbox_options options;
         options.headless = true;
-        options.time_limit_seconds = 60;
+        options.time_limit_seconds = limit_seconds;
         options.work_folder = root;
         host::launch_request request;
         request.program = program;
@@ -304,14 +304,31 @@ std::string command_line_of(const fs::path& process) {
     return line;
 }
 
-int processes_mentioning(const std::string& text) {
+// Processes whose command line mentions `text` and DOSBox: the sandbox's
+// and DOSBox's own; with `only_dosbox`, DOSBox's alone (its program name
+// first), which starts once the sandbox is set up.
+int processes_mentioning(const std::string& text, bool only_dosbox = false) {
     int n = 0;
     std::error_code ec;
     for (auto& e : fs::directory_iterator("/proc", ec)) {
         std::string line = command_line_of(e.path());
-        if (line.find(text) != std::string::npos && line.find("dosbox") != std::string::npos) ++n;
+        if (line.find(text) == std::string::npos || line.find("dosbox") == std::string::npos) continue;
+        const std::string program = line.substr(0, line.find('\0'));
+        if (only_dosbox && fs::path(program).filename() != "dosbox") continue;
+        ++n;
     }
     return n;
+}
+
+TEST_F(dosbox_run, a_program_ended_at_the_run_limit_leaves_nothing_of_the_sandbox) {
+    std::ofstream(root / "c" / "DOCS" / "FOREVER.COM", std::ios::binary) << "\xEB\xFE";   // jmp $
+    std::string why;
+    EXPECT_TRUE(run("FOREVER.COM", "", why, 1));
+    EXPECT_NE(why.find("stopped"), std::string::npos) << why;
+    // Ended, not left behind: neither bubblewrap nor DOSBox runs on.
+    for (int i = 0; i < 250 && processes_mentioning(root.string()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(processes_mentioning(root.string()), 0);
 }
 
 TEST_F(dosbox_run, dosbox_ends_when_the_host_is_stopped) {
@@ -323,11 +340,11 @@ TEST_F(dosbox_run, dosbox_ends_when_the_host_is_stopped) {
         run("FOREVER.COM", "", why);
         ::_exit(0);
     }
-    // DOSBox started (after the sandbox was tried): its configuration lies
-    // in a folder below root. Ten seconds at most, for a loaded machine.
-    for (int i = 0; i < 500 && processes_mentioning(root.string()) == 0; ++i)
+    // DOSBox itself started, inside the sandbox: its configuration lies in a
+    // folder below root. Ten seconds at most, for a loaded machine.
+    for (int i = 0; i < 500 && processes_mentioning(root.string(), true) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GT(processes_mentioning(root.string()), 0);
+    ASSERT_GT(processes_mentioning(root.string(), true), 0);
     ::kill(host_pid, SIGKILL);
     ::waitpid(host_pid, nullptr, 0);
     for (int i = 0; i < 500 && processes_mentioning(root.string()) > 0; ++i)
