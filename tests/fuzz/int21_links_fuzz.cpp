@@ -27,13 +27,22 @@ const std::string secret = "KORVANE-OUTSIDE-SECRET";
 struct place {
     fs::path root = fs::temp_directory_path() / ("korvane-fuzz-int21-" + std::to_string(::getpid()));
     fs::path drive = root / "drive", outside = root / "outside";
+    // A folder the link to "/" leads to by a path DOS can spell.
+    std::string far_name = "KF" + std::to_string(::getpid() % 1000000);
+    fs::path far = fs::path("/tmp") / far_name;
     place() {
         fs::remove_all(root);
+        fs::remove_all(far);
         fs::create_directories(outside / "SUB");
+        fs::create_directories(far);
         std::ofstream(outside / "SECRET.TXT") << secret;
         std::ofstream(outside / "SUB" / "DEEP.TXT") << secret;
+        std::ofstream(far / "FAR.TXT") << secret;
     }
-    ~place() { fs::remove_all(root); }
+    ~place() {
+        fs::remove_all(root);
+        fs::remove_all(far);
+    }
 
     // The drive afresh: a folder, a file, and links out of every kind.
     void make_drive() const {
@@ -52,8 +61,14 @@ struct place {
     // Everything beside the drive, links not followed: path, kind, rights,
     // size, time and bytes.
     std::map<std::string, std::string> outside_state() const {
+        std::map<std::string, std::string> state = state_below(far);
+        for (auto& [path, text] : state_below(root)) state[path] = text;
+        return state;
+    }
+
+    std::map<std::string, std::string> state_below(const fs::path& top) const {
         std::map<std::string, std::string> state;
-        for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
             if (it->path() == drive) {
                 it.disable_recursion_pending();
                 continue;
@@ -72,7 +87,7 @@ struct place {
     }
 };
 
-const char* const paths[] = {
+const char* const fixed_paths[] = {
     "OUT\\SECRET.TXT", "FILE.TXT", "ABS\\SECRET.TXT", "DANGLING.TXT", "DOCS\\SUBLINK\\DEEP.TXT",
     "DOCS\\UP\\SECRET.TXT", "ROOT\\ETC\\HOSTNAME", "..\\OUTSIDE\\SECRET.TXT", "C:\\DOCS\\A.TXT", "NEW.TXT",
     "DOCS", "OUT", "DOCS\\SUBLINK", "OUT\\NEW", "ABS\\SUB", "*.*", "OUT\\*.*", "DOCS\\UP\\*.*", "\\", "C:..\\X",
@@ -82,14 +97,15 @@ constexpr std::uint16_t buffer_segment = 0x2000, path_segment = 0x3000, second_p
 
 class reader {
 public:
-    reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    reader(const std::uint8_t* data, std::size_t size, const std::vector<std::string>& paths)
+        : data_(data), size_(size), paths_(paths) {}
     bool more() const { return at_ < size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
     std::uint16_t word() { return std::uint16_t(byte() | (byte() << 8)); }
     // A path from the table, or (for 0xFF) one spelled out in the input.
     std::string path() {
         const std::uint8_t pick = byte();
-        if (pick != 0xFF) return paths[pick % (sizeof paths / sizeof *paths)];
+        if (pick != 0xFF) return paths_[pick % paths_.size()];
         std::string p;
         for (std::size_t n = byte() % 80; n > 0 && more(); --n) {
             const char c = char(byte());
@@ -102,6 +118,7 @@ public:
 private:
     const std::uint8_t* data_;
     std::size_t size_, at_ = 0;
+    const std::vector<std::string>& paths_;
 };
 
 void run_calls(host::machine& m, reader& in) {
@@ -218,13 +235,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const place where;
     where.make_drive();
     static const std::map<std::string, std::string> before = where.outside_state();
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> all(std::begin(fixed_paths), std::end(fixed_paths));
+        const std::string far = "ROOT\\TMP\\" + where.far_name;
+        for (const char* rest : {"", "\\FAR.TXT", "\\NEW.TXT", "\\*.*"}) all.push_back(far + rest);
+        return all;
+    }();
     {
         host::machine m;
         host::machine_scope scope{m};
         host::disk_system dos(m, {{'C', where.drive, false, ""}});
         dos.set_console_echo(false);
         dos.install();
-        reader in(data, size);
+        reader in(data, size, paths);
         const auto ran = m.run_program(
             [&](std::uint16_t) {
                 run_calls(m, in);
