@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/prctl.h>
+#include <ctime>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +33,101 @@ std::string extension_of(const std::string& dos_path) {
                                            : dos_path.find_last_of("\\:") + 1);
     auto dot = last.rfind('.');
     return dot == std::string::npos ? std::string() : upper(last.substr(dot + 1));
+}
+
+// The pids of this process's children, at most `most`; how many.
+int children_of_this_process(pid_t* out, int most) {
+    char name[64], buffer[4096];
+    const int self = int(::getpid());
+    int at = 0;
+    const char* tail = "/task/";
+    // "/proc/PID/task/PID/children", built without allocating (after fork).
+    auto put_number = [&](int n) {
+        char digits[16];
+        int k = 0;
+        do digits[k++] = char('0' + n % 10);
+        while ((n /= 10) > 0);
+        while (k > 0) name[at++] = digits[--k];
+    };
+    for (const char* c = "/proc/"; *c; ++c) name[at++] = *c;
+    put_number(self);
+    for (const char* c = tail; *c; ++c) name[at++] = *c;
+    put_number(self);
+    for (const char* c = "/children"; *c; ++c) name[at++] = *c;
+    name[at] = 0;
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    int n = 0, value = -1;
+    for (ssize_t i = 0; i < got && n < most; ++i) {
+        if (buffer[i] >= '0' && buffer[i] <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (buffer[i] - '0');
+        } else if (value >= 0) {
+            out[n++] = pid_t(value);
+            value = -1;
+        }
+    }
+    if (value >= 0 && n < most) out[n++] = pid_t(value);
+    return n;
+}
+
+volatile std::sig_atomic_t asked_to_end_sandbox = 0;
+void ask_sandbox_to_end(int) { asked_to_end_sandbox = 1; }
+
+// Runs in the child the host forked: starts the sandbox (`argv`) as its own
+// child and ends with its exit code. bubblewrap ties its inner process to
+// its own life only some time after it made it, so a host stopped while
+// the sandbox was being set up would leave that process and DOSBox running
+// on; as a subreaper this process inherits them instead, and once the host
+// is gone (or the sandbox has ended) it kills whatever it still has. A
+// SIGTERM from the host is passed on to the sandbox; a SIGKILL (its time
+// limit) ends this process at once, and the sandbox, whose parent it is,
+// with it. Only system calls after the fork: the host may have had threads.
+[[noreturn]] void watch_the_sandbox(pid_t host, char** argv, int info_fd) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct sigaction on_term {};
+    on_term.sa_handler = ask_sandbox_to_end;
+    ::sigaction(SIGTERM, &on_term, nullptr);
+    if (::getppid() != host) ::_exit(127);
+    const pid_t watcher = ::getpid();
+    pid_t sandbox = ::fork();
+    if (sandbox < 0) ::_exit(127);
+    if (sandbox == 0) {
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigaction(SIGTERM, &plain, nullptr);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != watcher) ::_exit(127);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    // Only bubblewrap writes its report: the host sees the pipe close when
+    // bubblewrap fails before writing.
+    if (info_fd >= 0) ::close(info_fd);
+    int code = 127;
+    bool sandbox_ended = false, passed_on = false;
+    for (;;) {
+        int status = 0;
+        pid_t done = ::waitpid(-1, &status, WNOHANG);
+        if (done == sandbox) {
+            sandbox_ended = true;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (done > 0) continue;
+        if (done < 0 && errno == ECHILD) ::_exit(code);
+        if (asked_to_end_sandbox && !passed_on && !sandbox_ended) {
+            ::kill(sandbox, SIGTERM);
+            passed_on = true;
+        }
+        if (sandbox_ended || ::getppid() != host) {
+            pid_t left[64];
+            int n = children_of_this_process(left, 64);
+            for (int i = 0; i < n; ++i) ::kill(left[i], SIGKILL);
+        }
+        struct timespec pause {0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 bool has_control(const std::string& s) {
@@ -300,9 +396,6 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
         return false;
     }
     if (child == 0) {
-        // DOSBox ends with us: a host that is stopped leaves no DOSBox behind.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
         inside.keep_for_exec();
         // DOSBox reports on standard output; that goes to the log, not the terminal.
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -310,8 +403,7 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
             ::dup2(fd, 1);
             ::dup2(fd, 2);
         }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        watch_the_sandbox(parent, argv.data(), inside.write_end());
     }
 
     // bubblewrap reports the sandbox's process once it is set up, at once.

@@ -331,25 +331,36 @@ TEST_F(dosbox_run, a_program_ended_at_the_run_limit_leaves_nothing_of_the_sandbo
     EXPECT_EQ(processes_mentioning(root.string()), 0);
 }
 
+// The host is stopped at once when the sandbox starts (while bubblewrap is
+// still setting it up), a little later, and once DOSBox itself runs.
 TEST_F(dosbox_run, dosbox_ends_when_the_host_is_stopped) {
     std::ofstream(root / "c" / "DOCS" / "FOREVER.COM", std::ios::binary) << "\xEB\xFE";   // jmp $
-    pid_t host_pid = ::fork();
-    ASSERT_GE(host_pid, 0);
-    if (host_pid == 0) {
-        std::string why;
-        run("FOREVER.COM", "", why);
-        ::_exit(0);
+    struct row {
+        int after_ms;
+        bool dosbox_runs;   // waits for DOSBox inside the sandbox, not for the sandbox
+    } rows[] = {{0, false}, {1, false}, {2, false}, {5, false}, {20, false}, {0, true}};
+    for (const row& r : rows) {
+        SCOPED_TRACE("stopped " + std::to_string(r.after_ms) + " ms after " +
+                     (r.dosbox_runs ? "DOSBox started" : "the sandbox started"));
+        pid_t host_pid = ::fork();
+        ASSERT_GE(host_pid, 0);
+        if (host_pid == 0) {
+            std::string why;
+            run("FOREVER.COM", "", why);
+            ::_exit(0);
+        }
+        // Their command lines name DOSBox's configuration, in a folder below
+        // root. Ten seconds at most, for a loaded machine.
+        for (int i = 0; i < 5000 && processes_mentioning(root.string(), r.dosbox_runs) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_GT(processes_mentioning(root.string(), r.dosbox_runs), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(r.after_ms));
+        ::kill(host_pid, SIGKILL);
+        ::waitpid(host_pid, nullptr, 0);
+        for (int i = 0; i < 500 && processes_mentioning(root.string()) > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(processes_mentioning(root.string()), 0);
     }
-    // DOSBox itself started, inside the sandbox: its configuration lies in a
-    // folder below root. Ten seconds at most, for a loaded machine.
-    for (int i = 0; i < 500 && processes_mentioning(root.string(), true) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GT(processes_mentioning(root.string(), true), 0);
-    ::kill(host_pid, SIGKILL);
-    ::waitpid(host_pid, nullptr, 0);
-    for (int i = 0; i < 500 && processes_mentioning(root.string()) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(processes_mentioning(root.string()), 0);
 }
 
 TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
