@@ -51,12 +51,7 @@ protected:
         if (!o) return "# no item " + label + "\n";
         return "click " + sessions::centre_of((*o)["rect"]) + " " + std::to_string(clicks) + "\n";
     }
-    std::string choose(int item) const {
-        const json* t = sessions::object_numbered(desk["menu"]["titles"], file_title);
-        const json* i = sessions::object_numbered(desk["menu"]["items"], item);
-        if (!t || !i) return "# no such menu object\n";
-        return "move " + sessions::centre_of((*t)["rect"]) + "\nclick " + sessions::centre_of((*i)["rect"]) + "\n";
-    }
+    std::string choose(int item) const { return sessions::choose_in_menu(desk["menu"], file_title, item); }
     // Drive C:'s window as it opens, in c_window, to aim at its items.
     void open_c() {
         sessions::outcome opened = s.run(click(desk, "Hard disk", 2) + "dump c.json\n");

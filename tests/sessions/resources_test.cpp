@@ -10,6 +10,7 @@
 namespace {
 
 using nlohmann::json;
+using sessions::choose_in_menu;
 using sessions::centre_of;
 using sessions::object_numbered;
 
@@ -26,12 +27,6 @@ protected:
         sessions::outcome out = s.run("dump desk.json\n");
         EXPECT_EQ(out.exit_code, 0) << out.summary();
         return out.dump("desk.json")["menu"];
-    }
-    static std::string choose(const json& menu, int title, int item) {
-        const json* t = object_numbered(menu["titles"], title);
-        const json* i = object_numbered(menu["items"], item);
-        if (!t || !i) return "# no such menu object\n";
-        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
     }
 };
 
@@ -59,8 +54,8 @@ TEST_F(resources_test, about_and_trash_information_fit_every_screen_below_the_me
             std::string script;
             int tree;
         };
-        for (const dialog_case& d : {dialog_case{choose(menu, 3, 9), 4},
-                                     dialog_case{select_trash + choose(menu, 4, 19), 5}}) {
+        for (const dialog_case& d : {dialog_case{choose_in_menu(menu, 3, 9), 4},
+                                     dialog_case{select_trash + choose_in_menu(menu, 4, 19), 5}}) {
             SCOPED_TRACE(d.tree);
             sessions::outcome out = s.run(d.script + "dump open.json\nkey Enter\ndump closed.json\n");
             EXPECT_EQ(out.exit_code, 0) << out.summary();
@@ -82,14 +77,14 @@ TEST_F(resources_test, about_and_trash_information_fit_every_screen_below_the_me
 
 TEST_F(resources_test, pressing_the_about_picture_plays_the_tune_and_ok_closes_the_box) {
     const json menu = menu_at_start();
-    sessions::outcome first = s.run(choose(menu, 3, 9) + "dump about.json\nkey Enter\n");
+    sessions::outcome first = s.run(choose_in_menu(menu, 3, 9) + "dump about.json\nkey Enter\n");
     const json& about = first.dump("about.json")["dialog"];
     ASSERT_TRUE(about.is_object()) << first.summary();
     const json* picture = object_numbered(about["objects"], 1);
     const json* ok = object_numbered(about["objects"], 11);
     ASSERT_TRUE(picture && ok);
 
-    sessions::outcome out = s.run(choose(menu, 3, 9) + "click " + centre_of((*picture)["rect"]) + "\nclick " +
+    sessions::outcome out = s.run(choose_in_menu(menu, 3, 9) + "click " + centre_of((*picture)["rect"]) + "\nclick " +
                                   centre_of((*ok)["rect"]) + "\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& after = out.dump("after.json");

@@ -45,12 +45,7 @@ protected:
     }
     static std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
     std::string click_on(const std::string& label) const { return "click " + centre_of(icon(label)["rect"]) + "\n"; }
-    std::string choose(int title, int item) const {
-        const json* t = object_numbered(desk["menu"]["titles"], title);
-        const json* i = object_numbered(desk["menu"]["items"], item);
-        if (!t || !i) return "# no such menu object\n";
-        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
-    }
+    std::string choose(int title, int item) const { return sessions::choose_in_menu(desk["menu"], title, item); }
 
     static std::set<int> selected(const json& dump) {
         std::set<int> out;

@@ -103,6 +103,13 @@ const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& la
     return nullptr;
 }
 
+std::string choose_in_menu(const nlohmann::json& menu, int title, int item) {
+    const nlohmann::json* t = object_numbered(menu["titles"], title);
+    const nlohmann::json* i = object_numbered(menu["items"], item);
+    if (!t || !i) return "# no such menu object\n";
+    return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
+}
+
 std::set<std::string> selected_labels(const nlohmann::json& dump) {
     std::set<std::string> out;
     if (!dump.contains("tree")) return out;

@@ -63,6 +63,9 @@ struct box {
 std::string centre_of(const nlohmann::json& rect);
 const nlohmann::json* object_numbered(const nlohmann::json& list, int object);
 const nlohmann::json* labelled(const nlohmann::json& dump, const std::string& label);
+// Script lines that open menu title `title` of a dump's "menu" and choose
+// its item `item`; a comment line when the menu lacks either.
+std::string choose_in_menu(const nlohmann::json& menu, int title, int item);
 // The labels of the selected objects of a dump, and the titles of its windows.
 std::set<std::string> selected_labels(const nlohmann::json& dump);
 std::set<std::string> window_titles(const nlohmann::json& dump);

@@ -34,12 +34,7 @@ protected:
         desk = first.dump("desk.json");
     }
 
-    std::string choose(int item) const {
-        const json* t = object_numbered(desk["menu"]["titles"], options_title);
-        const json* i = object_numbered(desk["menu"]["items"], item);
-        if (!t || !i) return "# no such menu object\n";
-        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
-    }
+    std::string choose(int item) const { return sessions::choose_in_menu(desk["menu"], options_title, item); }
     const json& icon(const std::string& label) const { return icon_in(desk, label); }
     static const json& icon_in(const json& dump, const std::string& label) {
         for (const json& o : dump["tree"])

@@ -10,6 +10,7 @@
 namespace {
 
 using nlohmann::json;
+using sessions::choose_in_menu;
 using sessions::centre_of;
 using sessions::object_numbered;
 
@@ -34,12 +35,6 @@ protected:
         return nullptr;
     }
     // Script lines that open a menu title and choose one of its items.
-    static std::string choose(const json& menu, int title, int item) {
-        const json* t = object_numbered(menu["titles"], title);
-        const json* i = object_numbered(menu["items"], item);
-        if (!t || !i) return "# no such menu object\n";
-        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
-    }
 };
 
 TEST_F(startup_test, the_desktop_comes_up_with_menu_bar_disks_and_trash_on_the_grid) {
@@ -123,7 +118,7 @@ TEST_F(startup_test, quit_ends_the_program_with_exit_code_0_and_leaves_the_file_
     ASSERT_TRUE(before.has_value());
 
     // Quit, then a dump the program never reaches.
-    sessions::outcome out = s.run(choose(desk["menu"], 4, 27) + "dump late.json\n");
+    sessions::outcome out = s.run(choose_in_menu(desk["menu"], 4, 27) + "dump late.json\n");
     EXPECT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_FALSE(out.timed_out);
     EXPECT_EQ(out.dumps.count("late.json"), 0u);
@@ -145,7 +140,7 @@ TEST_F(startup_test, a_restart_finds_the_desktop_in_the_shell_buffer) {
     const json& with_window = opened.dump("open.json");
     ASSERT_EQ(with_window["windows"].size(), 1u);
 
-    sessions::outcome out = s.run(open_disk + choose(with_window["menu"], 6, 42) + "dump again.json\n");
+    sessions::outcome out = s.run(open_disk + choose_in_menu(with_window["menu"], 6, 42) + "dump again.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& again = out.dump("again.json");
     ASSERT_EQ(again["launches"].size(), 1u) << again["launches"];
@@ -187,7 +182,8 @@ TEST_F(startup_test, windows_opened_from_empty_slots_keep_place_and_size_across_
     const json& before = opened.dump("open.json")["windows"];
     ASSERT_EQ(before.size(), 2u) << before;
 
-    sessions::outcome out = s.run(open_both + choose(opened.dump("open.json")["menu"], 6, 42) + "dump again.json\n");
+    sessions::outcome out =
+        s.run(open_both + choose_in_menu(opened.dump("open.json")["menu"], 6, 42) + "dump again.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& after = out.dump("again.json")["windows"];
     ASSERT_EQ(after.size(), 2u) << after;

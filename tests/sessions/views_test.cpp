@@ -58,12 +58,7 @@ protected:
         if (!o) return "# no item " + label + "\n";
         return "click " + centre_of((*o)["rect"]) + " 2\n";
     }
-    std::string choose(int title, int item) const {
-        const json* t = object_numbered(desk["menu"]["titles"], title);
-        const json* i = object_numbered(desk["menu"]["items"], item);
-        if (!t || !i) return "# no such menu object\n";
-        return "move " + centre_of((*t)["rect"]) + "\nclick " + centre_of((*i)["rect"]) + "\n";
-    }
+    std::string choose(int title, int item) const { return sessions::choose_in_menu(desk["menu"], title, item); }
     // Frame parts of a window's outline.
     static std::string close_box(const json& window) {
         rect_of o(window["outline"]);
