@@ -34,7 +34,6 @@ protected:
             if (o.contains("label") && o["label"] == label) return &o;
         return nullptr;
     }
-    // Script lines that open a menu title and choose one of its items.
 };
 
 TEST_F(startup_test, the_desktop_comes_up_with_menu_bar_disks_and_trash_on_the_grid) {

@@ -47,7 +47,6 @@ protected:
     json desk;
 
     static std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-    // The object labelled so, on the desktop or in a window.
     std::string open_c() const {
         const json* hard = labelled(desk, "Hard disk");
         if (!hard) return "# no hard disk icon\n";
