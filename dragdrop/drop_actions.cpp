@@ -26,14 +26,13 @@ app_entry* desktop_entry(std::int16_t object) {
 
 char drive_of_icon(std::int16_t icon) { return char(icon_of_object()[icon].letter & 0xFF); }
 
-// After a copy into a window: the windows on its folder, and those on the
-// folder the copy went to when that was a folder item in it.
+}  // namespace
+
 void refresh_after_copy_into(desk_window* target) {
     refresh_path_windows(target);
     refresh_windows_of_path(drop_target_path());
 }
 
-// The windows showing a disk's root.
 void refresh_root_windows(char drive) {
     char* path = dragdrop_data().root_path;
     path[0] = drive;
@@ -41,8 +40,6 @@ void refresh_root_windows(char drive) {
     append_text(":\\*.*", path);
     refresh_windows_of_path(path);
 }
-
-}  // namespace
 
 std::uint16_t drive_text_argument(char drive) {
     char* text = dragdrop_data().drive_text;

@@ -58,6 +58,20 @@ void drop_selection_on_trash();
 std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
                                   std::int16_t target_object);
 
+// Every entry of the root of `drive` found with `attributes`, standing for
+// the tree's selected root, copied into the window's folder (or the folder
+// item `target_entry`; window not null) or handed to the icon `entry`. -> 1
+// when an operation ran, 0 when none did, -1 when the pools cannot list the
+// whole root (nothing is done: the caller says so).
+std::int16_t root_operation(char drive, std::uint16_t attributes, desk_window* window, app_entry* entry,
+                            dir_entry* target_entry, std::int16_t target_object);
+
+// After a copy into a window: the windows on its folder, and those on the
+// folder item the copy went into.
+void refresh_after_copy_into(desk_window* target);
+// The windows showing a disk's root, read again.
+void refresh_root_windows(char drive);
+
 // The near address of a one-letter text holding the drive, for an alert's
 // %S; the text stays until the next call.
 std::uint16_t drive_text_argument(char drive);

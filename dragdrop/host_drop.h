@@ -6,11 +6,12 @@
 // dialog and disk errors: onto a directory window into its folder, onto a
 // folder item into that folder, onto a disk icon into its root. Onto the
 // trash or the empty desktop they are refused with an alert: nothing of the
-// host is ever deleted from here.
+// host is ever deleted from here. More items than the pools can list at
+// once are refused too, rather than copied in part.
 #include <cstdint>
 
 namespace host_drop_alerts {
-constexpr std::int16_t refused = 41;
+constexpr std::int16_t refused = 41, too_many = 42;
 }
 
 // The message's words: the drive showing the dropped items and where they

@@ -5,19 +5,14 @@
 #include "frame/frame.h"
 #include "windows/screen_tree.h"
 
-std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
-                                  std::int16_t target_object) {
-    const char letter = char(icon_of_object()[icon].letter & 0xFF);
-    if (letter < 'A' || letter > 'P') return 0;   // an icon without a drive
-    // The root as letter:\*.*, folders too; hidden and system files are not
-    // listed, so they are neither copied nor erased.
-    folder_list* list = folder_list_get(letter, "", "*", "*", folder_attribute);
+std::int16_t root_operation(char drive, std::uint16_t attributes, desk_window* window, app_entry* entry,
+                            dir_entry* target_entry, std::int16_t target_object) {
+    folder_list* list = folder_list_get(drive, "", "*", "*", attributes);
     if (!list) return 0;
     read_folder(list);
     std::int16_t result = 0;
     if (folder_list_is_partial(list)) {
-        const std::uint16_t arguments[1] = {drive_text_argument(letter)};
-        show_alert(1, drop_alerts::disk_root_too_large, arguments);
+        result = -1;
     } else if (list->entries) {
         // Every entry stands for the tree's root, selected for the operation.
         for (dir_entry* e = list->entries; e; e = e->next) e->object = screen_root;
@@ -28,6 +23,21 @@ std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_en
         tree[screen_root].state = 0;
     }
     folder_list_release(list);
+    return result;
+}
+
+std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
+                                  std::int16_t target_object) {
+    const char letter = char(icon_of_object()[icon].letter & 0xFF);
+    if (letter < 'A' || letter > 'P') return 0;   // an icon without a drive
+    // The root as letter:\*.*, folders too; hidden and system files are not
+    // listed, so they are neither copied nor erased.
+    std::int16_t result = root_operation(letter, folder_attribute, window, entry, target_entry, target_object);
+    if (result < 0) {
+        const std::uint16_t arguments[1] = {drive_text_argument(letter)};
+        show_alert(1, drop_alerts::disk_root_too_large, arguments);
+        result = 0;
+    }
     deselect_all(0);
     return result;
 }

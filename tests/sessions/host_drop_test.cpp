@@ -116,6 +116,22 @@ TEST_F(host_drop_test, more_than_the_diskette_holds_is_reported_and_leaves_no_pa
     EXPECT_FALSE(fs::exists(s.drive_folder('A') / "SECOND.BIN"));
 }
 
+TEST_F(host_drop_test, more_items_than_the_desktop_can_list_are_refused_not_copied_in_part) {
+    std::string many;
+    for (int i = 0; i < 401; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".TXT";
+        std::ofstream(outside / name) << i;
+        many += " " + path(name);
+    }
+    sessions::outcome out = s.run("drop " + sessions::centre_of(icon("Diskette")["rect"]) + many +
+                                  "\ndump refused.json\nkey Enter\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& refused = out.dump("refused.json");
+    EXPECT_EQ(dialog_of(refused), "alert -") << sessions::dialog_text(refused);
+    EXPECT_NE(sessions::dialog_text(refused).find("dropped"), std::string::npos) << sessions::dialog_text(refused);
+    EXPECT_TRUE(fs::is_empty(s.drive_folder('A')));
+}
+
 TEST_F(host_drop_test, the_trash_the_empty_desktop_and_what_cannot_be_copied_are_refused) {
     fs::create_symlink(outside / "report.txt", outside / "link.txt");
     struct row {
