@@ -51,7 +51,7 @@ void host_drop_receiver::install() {
 }
 
 bool host_drop_receiver::receive(int x, int y, const std::vector<std::string>& paths) {
-    finished();
+    // The event queue has ended the drop before (finished) by now.
     std::vector<std::filesystem::path> usable;
     std::vector<std::string> refused;
     std::string first_reason;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/boot/user_folders.h"
+
 namespace host {
 
 namespace {
@@ -257,11 +259,8 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
 }
 
 std::filesystem::path user_settings_file() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "korvane" / "settings";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "korvane" / "settings";
-    return {};
+    std::filesystem::path folder = korvane_user_folder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? folder : folder / "settings";
 }
 
 settings_outcome check_settings(const host_settings& s) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/boot/user_folders.h"
+
 namespace host {
 
 namespace {
@@ -180,11 +182,6 @@ bool make_default_drives(const std::filesystem::path& data_folder, std::vector<d
     return true;
 }
 
-std::filesystem::path default_data_folder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "korvane";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "korvane";
-    return {};
-}
+std::filesystem::path default_data_folder() { return korvane_user_folder("XDG_DATA_HOME", ".local/share"); }
 
 }  // namespace host
