@@ -23,15 +23,10 @@ dropped_items_drive::dropped_items_drive(const std::vector<std::filesystem::path
             if (!d.ok()) continue;
             it.drive = std::move(d.value);
         } else {
-            // The file as its own folder names it among its neighbours.
+            // The file under the name its own folder's drive gives it.
             auto d = host_folder_drive::open(source->parent_path().string(), false);
             if (!d.ok()) continue;
-            std::vector<std::string> neighbours;
-            for (auto& e : std::filesystem::directory_iterator(source->parent_path(), ec))
-                neighbours.push_back(e.path().filename().string());
-            std::string in_parent;
-            for (const dos_names::name_pair& n : dos_names::map_host_names(neighbours))
-                if (n.host == pair.host) in_parent = n.dos;
+            const std::string in_parent = d.value->dos_name_in_root(pair.host);
             if (in_parent.empty()) continue;
             it.drive = std::move(d.value);
             it.prefix = {in_parent};

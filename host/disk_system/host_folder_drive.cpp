@@ -275,6 +275,15 @@ std::string host_folder_drive::host_name(const dos_path& path) {
     return l.ok() ? l.value.host_name : std::string();
 }
 
+std::string host_folder_drive::dos_name_in_root(const std::string& host_name) {
+    auto root = open_folder({});
+    struct stat st{};
+    if (!root.ok() || ::fstat(root.value.fd.get(), &st) != 0) return {};
+    for (const folder_listings::name& n : listings_.of(root.value.fd.get(), st).names)
+        if (n.host == host_name) return n.dos;
+    return {};
+}
+
 bool host_folder_drive::may_take_host_name(const located& l, const std::string& host_name) {
     if (host_name.empty() || host_name == l.dos_name || host_name[0] == '.') return false;
     if (host_name.find('/') != std::string::npos || host_name.find('\0') != std::string::npos) return false;

@@ -37,6 +37,10 @@ public:
     std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) override;
     dos_result<disk_geometry> space() override;
     std::string host_name(const dos_path& path) override;
+    // The DOS name the host entry `host_name` of the drive's root shows
+    // under, as every lookup on this drive sees it; empty when it shows
+    // under none.
+    std::string dos_name_in_root(const std::string& host_name);
     dos_result<std::unique_ptr<drive_file>> create_named(const dos_path& path, const std::string& host_name,
                                                          std::uint8_t attributes) override;
     std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) override;
