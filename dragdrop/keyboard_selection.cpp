@@ -6,7 +6,6 @@
 #include "dragdrop/hit_test.h"
 #include "dragdrop/selection.h"
 #include "frame/frame_storage.h"
-#include "platform/drawing.h"
 #include "platform/window_calls.h"
 #include "windows/screen_tree.h"
 #include "windows/views.h"
@@ -172,13 +171,4 @@ std::int16_t select_by_prefix(const char* prefix) {
     return 0;
 }
 
-void select_all_items() {
-    const std::int16_t handle = current_window();
-    std::int16_t parent = desktop_object;
-    if (handle != 0) {
-        desk_window* w = window_of_handle(handle);
-        if (!w) return;
-        parent = w->root;
-    }
-    set_children_state(handle, screen_tree(), parent, -1, metrics().desk_rect, work_area_of(handle), selected, 1, 1);
-}
+void select_all_items() { set_selection_of_all(current_window(), 1); }

@@ -38,7 +38,7 @@ void set_children_state(std::int16_t window, tree_object* tree, std::int16_t par
     if (redraw && dirty.w != 0 && rect_intersect(clip, dirty)) redraw_area(window, dirty);
 }
 
-void deselect_all(std::int16_t window) {
+void set_selection_of_all(std::int16_t window, std::int16_t set) {
     rect clip;
     ws_window_get_rect(window, 4, clip);
     std::int16_t parent = desktop_object;
@@ -48,8 +48,10 @@ void deselect_all(std::int16_t window) {
         parent = w->root;
     }
     // Children wholly outside the screen below the menu bar keep their state.
-    set_children_state(window, screen_tree(), parent, 0, metrics().desk_rect, clip, selected, 0, 1);
+    set_children_state(window, screen_tree(), parent, -1, metrics().desk_rect, clip, selected, set, 1);
 }
+
+void deselect_all(std::int16_t window) { set_selection_of_all(window, 0); }
 
 void click_select(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t x, std::int16_t y,
                   std::int16_t keys, const rect& clip) {

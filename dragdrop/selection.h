@@ -29,6 +29,9 @@ void set_children_state(std::int16_t window, tree_object* tree, std::int16_t par
 
 // Clears the selection of a window (0 the desktop).
 void deselect_all(std::int16_t window);
+// Selects (set 1) or clears (set 0) every object of a window (0 the
+// desktop) that lies on the screen below the menu bar.
+void set_selection_of_all(std::int16_t window, std::int16_t set);
 
 // One press: a plain click selects the object alone (or keeps a group it
 // belongs to), shift toggles it, a press on the background clears all.
