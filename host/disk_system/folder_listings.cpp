@@ -1,9 +1,15 @@
 #include "host/disk_system/folder_listings.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include "host/disk_system/dos_names.h"
-#include "host/disk_system/host_access.h"
+#include "host/disk_system/listing_workers.h"
 
 namespace host {
 
@@ -20,38 +26,98 @@ bool settled(const timespec& changed) {
     return age > folder_listings::settling_nanoseconds;
 }
 
+constexpr std::uint32_t watched_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                         IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
+                                         IN_ONLYDIR;
+
+// File systems whose every change, whoever makes it, passes this kernel and
+// so reaches a watch. Network and user-space file systems can change without
+// it and are checked as unwatched folders are.
+bool changes_pass_this_kernel(int dir_fd) {
+    struct statfs fs{};
+    if (::fstatfs(dir_fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:   // ext2, ext3 and ext4 alike
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case 0x2011BAB0:   // exfat
+    case 0x7366746E:   // ntfs3
+    case 0x3153464A:   // jfs
+    case REISERFS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 bool folder_listings::signature::operator==(const signature& o) const {
     return same_time(changed, o.changed) && same_time(modified, o.modified) && size == o.size && links == o.links;
 }
 
-const std::string* folder_listings::listing::host_of(const std::string& dos) const {
-    auto it = by_dos.find(dos);
-    return it == by_dos.end() ? nullptr : &names[it->second].host;
+folder_listings::name* folder_listings::listing::named(const std::string& dos) {
+    auto it = std::lower_bound(names.begin(), names.end(), dos, [](const name& n, const std::string& d) {
+        return n.dos < d;
+    });
+    return it != names.end() && it->dos == dos ? &*it : nullptr;
 }
 
+const std::string* folder_listings::listing::host_of(const std::string& dos) {
+    name* n = named(dos);
+    return n ? &n->host : nullptr;
+}
+
+folder_listings::folder_listings() : events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+folder_listings::~folder_listings() = default;   // closing the instance removes its watches
+
 folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& folder) {
+    take_events();
     signature sig{folder.st_ctim, folder.st_mtim, folder.st_size, folder.st_nlink};
     auto key = std::make_pair(folder.st_dev, folder.st_ino);
     auto it = folders_.find(key);
-    if (it != folders_.end() && it->second.settled && it->second.sig == sig) {
-        it->second.last_use = ++uses_;
-        return it->second.names;
-    }
-    std::vector<std::string> host_names = host_names_in(dir_fd);
-    if (it == folders_.end()) {
+    std::vector<std::string> host_names;
+    if (it != folders_.end()) {
+        kept& k = it->second;
+        bool unchanged = k.watch >= 0 ? !k.read_again : k.settled && k.sig == sig;
+        if (unchanged) {
+            k.last_use = ++uses_;
+            return k.names;
+        }
+        host_names = host_names_in(dir_fd);
+    } else {
+        // Watched before it is read, so that no change after the read is missed.
+        int watch = watch_folder(dir_fd);
+        host_names = host_names_in(dir_fd);
         make_room(host_names.size());
         it = folders_.emplace(key, kept{}).first;
+        it->second.watch = watch;
+        if (watch >= 0) by_watch_[watch] = key;
     }
     kept& k = it->second;
-    // The bits read before stay with the host names that are still there.
-    std::unordered_map<std::string, name> before;
-    for (auto& n : k.names.names) before.emplace(n.host, std::move(n));
+    if (k.read_again)
+        for (auto& n : k.names.names) n.current = false;
+    k.read_again = false;
     k.sig = sig;
     k.settled = settled(folder.st_ctim) && settled(folder.st_mtim);
     k.last_use = ++uses_;
-    k.names = {};
+    k.names.watched = k.watch >= 0;
+    remap(k, std::move(host_names));
+    return k.names;
+}
+
+void folder_listings::remap(kept& k, std::vector<std::string> host_names) {
+    // What was read of the host names that are still there stays with them.
+    std::unordered_map<std::string, name> before;
+    before.reserve(k.names.names.size());
+    for (auto& n : k.names.names) before.emplace(n.host, std::move(n));
+    k.names.names.clear();
+    k.names.names.reserve(host_names.size());
     for (auto& pair : dos_names::map_host_names(std::move(host_names))) {
         name n;
         if (auto old = before.find(pair.host); old != before.end()) n = std::move(old->second);
@@ -60,9 +126,150 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
         k.names.names.push_back(std::move(n));
     }
     std::sort(k.names.names.begin(), k.names.names.end(), [](auto& a, auto& b) { return a.dos < b.dos; });
-    k.names.by_dos.reserve(k.names.names.size());
-    for (std::size_t i = 0; i < k.names.names.size(); ++i) k.names.by_dos.emplace(k.names.names[i].dos, i);
-    return k.names;
+    index_hosts(k);
+}
+
+void folder_listings::index_hosts(kept& k) {
+    k.by_host.clear();
+    if (k.watch < 0) return;
+    k.by_host.reserve(k.names.names.size());
+    for (std::size_t i = 0; i < k.names.names.size(); ++i) k.by_host.emplace(k.names.names[i].host, i);
+}
+
+int folder_listings::watch_folder(int dir_fd) {
+    if (!watch_folders || !events_ || !changes_pass_this_kernel(dir_fd)) return -1;
+    // The watch limit reached, or a file system that refuses: checked as unwatched.
+    return ::inotify_add_watch(events_.get(), path_of_fd(dir_fd).c_str(), watched_events);
+}
+
+// Reads every queued event and applies it to the folders kept.
+void folder_listings::take_events() {
+    if (!events_ || by_watch_.empty()) return;
+    alignas(inotify_event) char buffer[64 * 1024];
+    std::vector<folder_key> renamed;
+    for (;;) {
+        ssize_t got = ::read(events_.get(), buffer, sizeof buffer);
+        if (got <= 0) break;   // EAGAIN: nothing more queued
+        for (char* at = buffer; at < buffer + got;) {
+            auto* e = reinterpret_cast<inotify_event*>(at);
+            at += sizeof(inotify_event) + e->len;
+            if (e->mask & IN_Q_OVERFLOW) {
+                for (auto& [key, k] : folders_) k.read_again = true;
+                continue;
+            }
+            auto w = by_watch_.find(e->wd);
+            if (w == by_watch_.end()) continue;   // a watch removed before
+            auto it = folders_.find(w->second);
+            if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                if (e->mask & IN_IGNORED) it->second.watch = -1;   // already gone
+                drop(it);
+                continue;
+            }
+            if (e->len == 0) continue;   // the folder's own times: read at each listing
+            kept& k = it->second;
+            std::string host(e->name);
+            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                name_added(k, host);
+            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+                name_removed(k, host);
+            else
+                name_changed(k, host);
+            if (k.renaming && std::find(renamed.begin(), renamed.end(), it->first) == renamed.end())
+                renamed.push_back(it->first);
+        }
+    }
+    for (auto& key : renamed) {
+        auto it = folders_.find(key);   // gone when a later event dropped it
+        if (it == folders_.end() || !it->second.renaming) continue;
+        kept& k = it->second;
+        std::vector<std::string> hosts(k.renaming->begin(), k.renaming->end());
+        k.renaming.reset();
+        remap(k, std::move(hosts));
+    }
+}
+
+void folder_listings::name_changed(kept& k, const std::string& host) {
+    if (auto i = k.by_host.find(host); i != k.by_host.end()) k.names.names[i->second].current = false;
+}
+
+void folder_listings::start_renaming(kept& k) {
+    if (k.renaming) return;
+    k.renaming.emplace();
+    k.renaming->reserve(k.names.names.size() + 1);
+    for (auto& n : k.names.names) k.renaming->insert(n.host);
+}
+
+// A name new to the folder. A valid 8.3 name whose DOS form nothing has yet
+// takes that form, and no alias changes: a fresh mapping gives every valid
+// name its own form first, and no alias can have tried a form nobody holds
+// without taking it. Anything else maps the folder's names afresh.
+void folder_listings::name_added(kept& k, const std::string& host) {
+    name_changed(k, host);
+    if (host[0] == '.') return;   // never listed
+    if (k.renaming) {
+        k.renaming->insert(host);
+        return;
+    }
+    if (k.by_host.count(host)) return;
+    std::string dos = dos_names::upper(host);
+    if (!dos_names::is_valid_83(host) || k.names.named(dos)) {
+        start_renaming(k);
+        k.renaming->insert(host);
+        return;
+    }
+    auto& names = k.names.names;
+    auto at = std::lower_bound(names.begin(), names.end(), dos, [](const name& n, const std::string& d) {
+        return n.dos < d;
+    });
+    std::size_t index = std::size_t(at - names.begin());
+    name n;
+    n.host = host;
+    n.dos = std::move(dos);
+    names.insert(at, std::move(n));
+    for (auto& [h, i] : k.by_host)
+        if (i >= index) ++i;
+    k.by_host.emplace(host, index);
+}
+
+// A name gone from the folder: the names after it may take other aliases.
+void folder_listings::name_removed(kept& k, const std::string& host) {
+    name_changed(k, host);
+    if (!k.renaming && !k.by_host.count(host)) return;
+    start_renaming(k);
+    k.renaming->erase(host);
+}
+
+void folder_listings::look_at_entries(listing& l, int dir_fd) {
+    const bool watched = l.watched;
+    auto look = [&](std::size_t i) {
+        name& n = l.names[i];
+        if (n.current) return;
+        struct stat st{};
+        if (::fstatat(dir_fd, n.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            n.look_error = errno;
+            return;
+        }
+        n.look_error = 0;
+        n.mode = st.st_mode;
+        n.links = st.st_nlink;
+        n.size = st.st_size;
+        n.modified = st.st_mtime;
+        if (S_ISLNK(st.st_mode)) return;   // the target's bits, read where the link is followed
+        // In a watched folder a plain file's bits read now stand until an
+        // event names it; elsewhere while its change time stands.
+        bool keeps = watched && S_ISREG(st.st_mode) && st.st_nlink == 1;
+        if (keeps || !n.bits_settled || n.inode != st.st_ino || !same_time(n.changed, st.st_ctim)) {
+            n.bits = read_dos_bits_at(dir_fd, n.host);
+            n.bits_settled = keeps || settled(st.st_ctim);
+        }
+        n.inode = st.st_ino;
+        n.changed = st.st_ctim;
+        n.current = keeps;
+    };
+    if (l.names.size() >= parallel_from)
+        listing_workers::for_each(l.names.size(), look);
+    else
+        for (std::size_t i = 0; i < l.names.size(); ++i) look(i);
 }
 
 std::uint8_t folder_listings::bits_of(name& n, int dir_fd, const struct stat& st) {
@@ -74,6 +281,20 @@ std::uint8_t folder_listings::bits_of(name& n, int dir_fd, const struct stat& st
     return n.bits;
 }
 
+void folder_listings::drop(std::map<folder_key, kept>::iterator it) {
+    if (it->second.watch >= 0) {
+        by_watch_.erase(it->second.watch);
+        ::inotify_rm_watch(events_.get(), it->second.watch);
+    } else {
+        for (auto w = by_watch_.begin(); w != by_watch_.end(); ++w)
+            if (w->second == it->first) {
+                by_watch_.erase(w);
+                break;
+            }
+    }
+    folders_.erase(it);
+}
+
 // Drops the folders used longest ago until one more folder and `names` more
 // names fit; a folder larger than the limit alone is still kept.
 void folder_listings::make_room(std::size_t names) {
@@ -83,12 +304,14 @@ void folder_listings::make_room(std::size_t names) {
         return n;
     };
     while (!folders_.empty() && (folders_.size() >= most_folders || kept_names() + names > most_names))
-        folders_.erase(std::min_element(folders_.begin(), folders_.end(), [](auto& a, auto& b) {
-            return a.second.last_use < b.second.last_use;
-        }));
+        drop(std::min_element(folders_.begin(), folders_.end(),
+                              [](auto& a, auto& b) { return a.second.last_use < b.second.last_use; }));
 }
 
-void folder_listings::forget(const struct stat& folder) { folders_.erase({folder.st_dev, folder.st_ino}); }
+void folder_listings::forget(const struct stat& folder) {
+    auto it = folders_.find({folder.st_dev, folder.st_ino});
+    if (it != folders_.end() && it->second.watch < 0) drop(it);
+}
 
 void folder_listings::forget(int dir_fd) {
     struct stat st{};

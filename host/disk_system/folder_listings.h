@@ -1,24 +1,38 @@
 #pragma once
 // What a drive keeps of its host folders between calls: each folder's DOS
-// names (dos_names::map_host_names) and the attribute bits stored on its
-// entries. A folder's names are kept while the folder is unchanged on the
-// host: the same inode and the same change and modification times, size and
-// link count. A file system's timestamps move in ticks, so two changes
-// within one tick can leave a folder's times as they were; a folder (or an
-// entry's bits) read less than `settling_time` after its last change is
-// therefore read again next time. Changes made through the drive itself drop
-// the folders they touch at once.
+// names (dos_names::map_host_names) and what was last read of its entries.
+//
+// A folder is watched with inotify where the host allows it (a local file
+// system, a free watch): the watch is added before the folder is read, so
+// every later change made on the host, through the drive or behind its back,
+// queues an event, and the events are read at the start of every lookup. A
+// watched folder's names, and each of its plain files' lstat and stored bits,
+// then stay as read until an event names them; names created, deleted or
+// moved are applied to the kept names in place, and aliases come out as a
+// fresh mapping of the folder gives them. An overflowed event queue has the
+// folders read again whole.
+//
+// A folder that cannot be watched is kept while it is unchanged on the host:
+// the same inode and the same change and modification times, size and link
+// count. A file system's timestamps move in ticks, so two changes within one
+// tick can leave a folder's times as they were; such a folder (or an entry's
+// bits) read less than `settling_time` after its last change is therefore
+// read again next time, and each of its entries is looked at at every
+// listing. Changes made through the drive drop such a folder at once.
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "host/disk_system/dos_time.h"
+#include "host/disk_system/host_access.h"
 
 namespace host {
 
@@ -31,32 +45,61 @@ public:
     // first.
     static constexpr std::size_t most_folders = 32;
     static constexpr std::size_t most_names = 200'000;
+    // Entries from which a listing spreads its host calls over the worker
+    // threads (listing_workers); tests set it to compare both ways.
+    static inline std::size_t parallel_from = 48;
+    // Whether folders are watched where the host allows it; tests turn it
+    // off to check unwatched folders on any file system.
+    static inline bool watch_folders = true;
 
-    // One host entry of a folder, with the bits last read from it.
+    // One host entry of a folder, with what was last read of it.
     struct name {
         std::string host, dos;
+        // The entry's lstat, as far as a listing uses it, when `looked` (else
+        // the errno of the failed look).
+        int look_error = 0;
+        mode_t mode = 0;
+        nlink_t links = 0;
+        off_t size = 0;
+        std::time_t modified = 0;
         ino_t inode = 0;
         timespec changed{};
         std::uint8_t bits = 0;
         bool bits_settled = false;   // read more than settling_time after `changed`
+        // In a watched folder: the lstat and bits above are the host's until
+        // an event names the entry (plain files with one link only: a
+        // folder's times move with its contents, a file of several links can
+        // change through another folder, a link's target anywhere).
+        bool current = false;
         std::time_t stamped = 0;     // the host time `stamp` was made of
         dos_stamp stamp;
         bool has_stamp = false;
     };
     struct listing {
         std::vector<name> names;   // by DOS name
-        std::unordered_map<std::string, std::size_t> by_dos;
-        // The host name behind a DOS name, or nullptr.
-        const std::string* host_of(const std::string& dos) const;
+        bool watched = false;
+        // The entry or host name behind a DOS name, or nullptr.
+        name* named(const std::string& dos);
+        const std::string* host_of(const std::string& dos);
     };
+
+    folder_listings();
+    ~folder_listings();
+    folder_listings(const folder_listings&) = delete;
+    folder_listings& operator=(const folder_listings&) = delete;
 
     // The names of open folder `dir_fd`, whose fstat is `folder`, read from
     // the host unless kept and unchanged. Valid until the next call.
     listing& of(int dir_fd, const struct stat& folder);
+    // Looks at every entry of `l` (a listing of open folder `dir_fd`) that is
+    // not current: its lstat, and its stored bits unless a link or kept in it
+    // while its change time stands. Spread over worker threads for many.
+    void look_at_entries(listing& l, int dir_fd);
     // The stored bits of an entry of open folder `dir_fd`, not a link, whose
     // lstat is `st`: those kept in `n` while its change time stands.
     std::uint8_t bits_of(name& n, int dir_fd, const struct stat& st);
-    // Drops what is kept of the folder (after a change through the drive).
+    // Drops what is kept of an unwatched folder (after a change through the
+    // drive); a watched one learns of the change from its events.
     void forget(const struct stat& folder);
     void forget(int dir_fd);
 
@@ -66,6 +109,7 @@ public:
     dos_stamp stamp_of(name& n, std::time_t t);
 
 private:
+    using folder_key = std::pair<dev_t, ino_t>;
     struct signature {
         timespec changed{}, modified{};
         off_t size = 0;
@@ -77,10 +121,29 @@ private:
         bool settled = false;
         std::uint64_t last_use = 0;
         listing names;
+        int watch = -1;          // the inotify watch, -1 none
+        bool read_again = false; // events were lost: read the folder and its entries afresh
+        std::unordered_map<std::string, std::size_t> by_host;   // watched: host name -> index in names
+        // While events change the folder's names in ways that change aliases:
+        // the host names as they now are, mapped afresh once the events are read.
+        std::optional<std::unordered_set<std::string>> renaming;
     };
+    void take_events();
+    void name_added(kept& k, const std::string& host);
+    void name_removed(kept& k, const std::string& host);
+    void name_changed(kept& k, const std::string& host);
+    void start_renaming(kept& k);
+    // Maps `host_names` into k's listing, keeping what was read of each name
+    // still there.
+    void remap(kept& k, std::vector<std::string> host_names);
+    void index_hosts(kept& k);
+    int watch_folder(int dir_fd);
+    void drop(std::map<folder_key, kept>::iterator it);
     void make_room(std::size_t names);
 
-    std::map<std::pair<dev_t, ino_t>, kept> folders_;
+    std::map<folder_key, kept> folders_;
+    std::unordered_map<int, folder_key> by_watch_;
+    unique_fd events_;   // the inotify instance; closed where the host has none
     std::uint64_t uses_ = 0;
     std::unordered_map<std::time_t, dos_stamp> stamps_;
 };

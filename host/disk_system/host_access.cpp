@@ -1,5 +1,6 @@
 #include "host/disk_system/host_access.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -150,8 +151,9 @@ std::uint8_t read_dos_bits(const std::string& path, bool follow) {
 // /proc that kernels before 6.13 need costs most of a folder listing.
 std::uint8_t read_dos_bits_at(int dir_fd, const std::string& name) {
 #ifdef __NR_getxattrat
-    static bool have_call = true;
-    if (have_call) {
+    // Listings call this from several threads at once.
+    static std::atomic<bool> have_call{true};
+    if (have_call.load(std::memory_order_relaxed)) {
         struct {
             std::uint64_t value;
             std::uint32_t size;
@@ -167,7 +169,7 @@ std::uint8_t read_dos_bits_at(int dir_fd, const std::string& name) {
             if (n <= 0 || !parse_bits(buffer, std::size_t(n), bits)) return 0;
             return bits;
         }
-        have_call = false;
+        have_call.store(false, std::memory_order_relaxed);
     }
 #endif
     return read_dos_bits(path_in_fd(dir_fd, name), false);

@@ -19,22 +19,26 @@ namespace {
 
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-std::uint8_t attributes_of(const struct stat& st, std::uint8_t stored) {
+std::uint8_t attributes_of(mode_t mode, std::uint8_t stored) {
     std::uint8_t a = stored;
-    if (S_ISDIR(st.st_mode)) a |= dos_attribute::folder;
+    if (S_ISDIR(mode)) a |= dos_attribute::folder;
     // Read-only is the owner's write bit. Checked here rather than left to the
     // host, which lets its superuser write anything.
-    if (!(st.st_mode & S_IWUSR)) a |= dos_attribute::read_only;
+    if (!(mode & S_IWUSR)) a |= dos_attribute::read_only;
     return a;
 }
 
-dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t stored, dos_stamp stamp) {
+dos_entry entry_of(const std::string& name, mode_t mode, off_t size, std::uint8_t stored, dos_stamp stamp) {
     dos_entry e;
     e.name = name;
-    e.attributes = attributes_of(st, stored);
+    e.attributes = attributes_of(mode, stored);
     e.stamp = stamp;
-    if (S_ISREG(st.st_mode)) e.size = std::uint32_t(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+    if (S_ISREG(mode)) e.size = std::uint32_t(std::min<off_t>(size, 0xFFFFFFFF));
     return e;
+}
+
+dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t stored, dos_stamp stamp) {
+    return entry_of(name, st.st_mode, st.st_size, stored, stamp);
 }
 
 // Clusters the entries of an open folder take, subfolders (a cluster each)
@@ -139,25 +143,25 @@ dos_result<host_folder_drive::located> host_folder_drive::locate(const dos_path&
 }
 
 dos_result<dos_entry> host_folder_drive::entry_in(const folder& f, const std::string& host_name,
-                                                  const std::string& dos_name, folder_listings::name* kept) {
+                                                  const std::string& dos_name) {
     using result = dos_result<dos_entry>;
     struct stat st{};
     if (::fstatat(f.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return result::failure(dos_error_of(errno));
-    if (!S_ISLNK(st.st_mode)) {
-        if (kept) return entry_of(dos_name, st, listings_.bits_of(*kept, f.fd.get(), st),
-                                  listings_.stamp_of(*kept, st.st_mtime));
-        return entry_of(dos_name, st, read_dos_bits_at(f.fd.get(), host_name), listings_.stamp_of(st.st_mtime));
-    }
-    // A link shows what it points to when that lies inside the drive; any other
-    // link is listed as a plain empty file that cannot be opened.
+    if (S_ISLNK(st.st_mode)) return link_entry(f, host_name, dos_name, st.st_mtime);
+    return entry_of(dos_name, st, read_dos_bits_at(f.fd.get(), host_name), listings_.stamp_of(st.st_mtime));
+}
+
+// A link shows what it points to when that lies inside the drive; any other
+// link is listed as a plain empty file that cannot be opened.
+dos_entry host_folder_drive::link_entry(const folder& f, const std::string& host_name, const std::string& dos_name,
+                                        std::time_t link_modified) {
     auto target = root_.open(join_relative(f.relative, host_name), O_PATH);
     struct stat target_st{};
     if (target.ok() && ::fstat(target.value.get(), &target_st) == 0)
         return entry_of(dos_name, target_st, read_dos_bits(path_of_fd(target.value.get()), true),
                         listings_.stamp_of(target_st.st_mtime));
-    st.st_mode = S_IFLNK | S_IWUSR;
-    return entry_of(dos_name, st, 0, listings_.stamp_of(st.st_mtime));
+    return entry_of(dos_name, S_IFLNK | S_IWUSR, 0, 0, listings_.stamp_of(link_modified));
 }
 
 dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path) {
@@ -167,17 +171,21 @@ dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path)
     struct stat st{};
     ::fstat(f.value.fd.get(), &st);
     folder_listings::listing& names = listings_.of(f.value.fd.get(), st);
+    listings_.look_at_entries(names, f.value.fd.get());
     std::vector<dos_entry> entries;
     entries.reserve(names.names.size() + 2);
-    for (auto& n : names.names) {   // in order of their DOS names
-        auto e = entry_in(f.value, n.host, n.dos, &n);
-        if (e.ok()) entries.push_back(std::move(e.value));   // gone since the folder was read
-    }
     if (!path.empty()) {
         dos_entry self = entry_of(".", st, 0, listings_.stamp_of(st.st_mtime));
-        dos_entry parent = self;
-        parent.name = "..";
-        entries.insert(entries.begin(), {self, parent});
+        entries.push_back(self);
+        self.name = "..";
+        entries.push_back(std::move(self));
+    }
+    for (auto& n : names.names) {   // in order of their DOS names
+        if (n.look_error) continue;   // gone since the folder was read
+        if (S_ISLNK(n.mode))
+            entries.push_back(link_entry(f.value, n.host, n.dos, n.modified));
+        else
+            entries.push_back(entry_of(n.dos, n.mode, n.size, n.bits, listings_.stamp_of(n, n.modified)));
     }
     return entries;
 }

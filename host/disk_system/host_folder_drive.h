@@ -1,10 +1,10 @@
 #pragma once
-// A drive whose contents are a host folder. A folder's DOS names
-// (dos_names::map_host_names) are kept while the folder is unchanged on the
-// host and dropped by every change made through the drive (folder_listings),
-// so a change made on either side shows at the next lookup; every entry is
-// looked at afresh (its size, time and mode) at each listing. Every host
-// access goes through contained_root, the boundary no DOS path can cross.
+// A drive whose contents are a host folder. What it reads of a folder (its
+// DOS names, dos_names::map_host_names, and its entries) is kept while the
+// host says it stands (folder_listings: watched folders until an event,
+// others while unchanged), so a change made on either side shows at the next
+// lookup. Every host access goes through contained_root, the boundary no DOS
+// path can cross.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,9 +78,10 @@ private:
     bool shows_as(const folder& f, const std::string& host_name, const std::string& dos_name);
     // The attributes of a new or emptied file, as well as the file system keeps them.
     static void store_attributes(int fd, std::uint8_t attributes);
-    // `kept`, when given, keeps the entry's stored bits between listings.
-    dos_result<dos_entry> entry_in(const folder& f, const std::string& host_name, const std::string& dos_name,
-                                   folder_listings::name* kept = nullptr);
+    dos_result<dos_entry> entry_in(const folder& f, const std::string& host_name, const std::string& dos_name);
+    // The entry of a link of `f` whose own modification time is `link_modified`.
+    dos_entry link_entry(const folder& f, const std::string& host_name, const std::string& dos_name,
+                         std::time_t link_modified);
 
     contained_root root_;
     bool diskette_;
