@@ -142,14 +142,13 @@ std::int16_t set_read_only(const char* path, std::uint16_t attributes) {
     return check_disk_error();
 }
 
-// The complete copy at temporary_path takes the place of `destination`.
+// The complete copy at temporary_path takes the place of `destination`,
+// keeping the name the file replaced has on the host; on a failure the old
+// file stays and the copy is removed.
 std::int16_t replace_with_temporary(const char* destination) {
     const char* temporary = fileops_data().temporary_path;
-    dos_delete(far_address_of(destination));
-    if (check_disk_error()) {
-        dos_rename(far_address_of(temporary), far_address_of(destination));
-        if (check_disk_error()) return 1;
-    }
+    dos_replace_file(far_address_of(temporary), far_address_of(destination));
+    if (check_disk_error()) return 1;
     dos_delete(far_address_of(temporary));
     return 0;
 }

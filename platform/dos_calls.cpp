@@ -144,6 +144,15 @@ std::uint16_t dos_rename(far_address old_name, far_address new_name) {
     return dos_registers().ax;
 }
 
+std::uint16_t dos_replace_file(far_address replacement, far_address replaced) {
+    set_original(replaced);
+    dos_call_address(0xE200, replacement);
+    if (!dos_error_flag() || dos_registers().ax != invalid_function) return dos_registers().ax;
+    dos_delete(replaced);
+    if (dos_error_flag()) return dos_registers().ax;
+    return dos_rename(replacement, replaced);
+}
+
 std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes) {
     dos_registers().cx = attributes;
     dos_call_address(std::uint16_t(0x4300 | (mode & 0xFF)), name);

@@ -45,6 +45,10 @@ std::int16_t dos_make_dir_like(far_address original, far_address path);
 std::int16_t dos_remove_dir(far_address path);                           // 3Ah
 std::uint16_t dos_delete(far_address name);                              // 41h
 std::uint16_t dos_rename(far_address old_name, far_address new_name);    // 56h
+// The complete file `replacement` takes the place of `replaced`: E2h, in one
+// step and under the host name `replaced` has, or on a DOS without it 41h on
+// `replaced` and then 56h.
+std::uint16_t dos_replace_file(far_address replacement, far_address replaced);
 // 43h: mode 0 reads, 1 writes `attributes`; -> CX, the attributes.
 std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes);
 void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t date);   // 5701h

@@ -82,6 +82,11 @@ public:
     virtual std::uint16_t remove_folder(const dos_path& path) = 0;
     virtual std::uint16_t remove_file(const dos_path& path) = 0;
     virtual std::uint16_t rename(const dos_path& from, const dos_path& to) = 0;
+    // The file `replacement` takes the place of the file `replaced` in one
+    // step, under the name `replaced` has on the host: the old file is gone
+    // only once the new one is there. Error 5 when `replaced` is read-only or
+    // either is a folder, 2 when either is missing.
+    virtual std::uint16_t replace_file(const dos_path& replacement, const dos_path& replaced) = 0;
     virtual std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) = 0;
     virtual dos_result<disk_geometry> space() = 0;
 

@@ -126,6 +126,7 @@ std::uint16_t dropped_items_drive::make_folder(const dos_path&) { return dos_err
 std::uint16_t dropped_items_drive::remove_folder(const dos_path&) { return dos_error::access_denied; }
 std::uint16_t dropped_items_drive::remove_file(const dos_path&) { return dos_error::access_denied; }
 std::uint16_t dropped_items_drive::rename(const dos_path&, const dos_path&) { return dos_error::access_denied; }
+std::uint16_t dropped_items_drive::replace_file(const dos_path&, const dos_path&) { return dos_error::access_denied; }
 std::uint16_t dropped_items_drive::set_attributes(const dos_path&, std::uint8_t) { return dos_error::access_denied; }
 
 std::string dropped_items_drive::host_name(const dos_path& path) {

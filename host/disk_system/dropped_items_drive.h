@@ -35,6 +35,7 @@ public:
     std::uint16_t remove_folder(const dos_path& path) override;
     std::uint16_t remove_file(const dos_path& path) override;
     std::uint16_t rename(const dos_path& from, const dos_path& to) override;
+    std::uint16_t replace_file(const dos_path& replacement, const dos_path& replaced) override;
     std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) override;
     dos_result<disk_geometry> space() override;
     std::string host_name(const dos_path& path) override;

@@ -416,6 +416,35 @@ std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to
     return ::renameat(from_fd, from_name, to_fd, to_name) == 0 ? 0 : dos_error_of(errno);
 }
 
+std::uint16_t host_folder_drive::replace_file(const dos_path& replacement, const dos_path& replaced) {
+    if (replacement.empty() || replaced.empty()) return dos_error::access_denied;
+    auto source = locate(replacement);
+    if (!source.ok()) return source.error;
+    auto target = locate(replaced);
+    if (!target.ok()) return target.error;
+    listings_.forget(source.value.parent.fd.get());
+    listings_.forget(target.value.parent.fd.get());
+    if (source.value.host_name.empty() || target.value.host_name.empty()) return dos_error::file_not_found;
+    auto old_entry = entry_in(target.value.parent, target.value.host_name, target.value.dos_name);
+    if (!old_entry.ok()) return old_entry.error;
+    auto new_entry = entry_in(source.value.parent, source.value.host_name, source.value.dos_name);
+    if (!new_entry.ok()) return new_entry.error;
+    // A read-only file is not replaced, as it is not deleted.
+    if ((old_entry.value.attributes & (dos_attribute::folder | dos_attribute::read_only)) ||
+        (new_entry.value.attributes & dos_attribute::folder))
+        return dos_error::access_denied;
+    const int from_fd = source.value.parent.fd.get(), to_fd = target.value.parent.fd.get();
+    const char* from_name = source.value.host_name.c_str();
+    const char* to_name = target.value.host_name.c_str();
+    // Two names of one host file: renaming one onto the other would change nothing.
+    struct stat from_st{}, to_st{};
+    if (::fstatat(from_fd, from_name, &from_st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+    if (::fstatat(to_fd, to_name, &to_st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+    if (from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino) return dos_error::access_denied;
+    // The host's rename replaces the entry in one step and keeps its name.
+    return ::renameat(from_fd, from_name, to_fd, to_name) == 0 ? 0 : dos_error_of(errno);
+}
+
 std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8_t attributes) {
     if (path.empty() || (attributes & dos_attribute::volume)) return dos_error::access_denied;
     auto l = locate(path);

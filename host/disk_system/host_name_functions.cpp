@@ -1,14 +1,17 @@
-// Two functions of this DOS of its own, for copies that keep the host's
+// Three functions of this DOS of its own, for copies that keep the host's
 // names of what they copy (a name such as "Annual report.doc" that DOS
 // shows as ANNUAL~1.DOC). A program that copies a file or a folder asks for
 // the copy by the DOS name it has and names the original: when both DOS
 // names agree, the copy takes the original's host name, provided that name
 // is free and shows under the same DOS name there; otherwise the functions
-// do exactly what 3Ch and 39h do. Other DOSes answer "invalid function"
-// (error 1), and a program then makes the copy with 3Ch and 39h.
+// do exactly what 3Ch and 39h do. A copy that replaces a file is written
+// aside and put in its place with E2h, which keeps the host name of the
+// file replaced. Other DOSes answer "invalid function" (error 1), and a
+// program then uses 3Ch, 39h, and 41h with 56h.
 //
 //   E0h  create file   DS:DX the new file, ES:DI the original, CX attributes -> AX handle
 //   E1h  make folder   DS:DX the new folder, ES:DI the original
+//   E2h  replace file  DS:DX the complete new file, ES:DI the file it replaces
 #include "host/disk_system/dos_state.h"
 
 namespace host {
@@ -46,11 +49,23 @@ void make_folder_named_like(dos_state& s, registers& r) {   // E1h
     r.succeed();
 }
 
+void replace_file(dos_state& s, registers& r) {   // E2h
+    auto replacement = s.resolve(make_far(r.ds, r.dx), path_use::file);
+    if (!replacement.ok()) return r.fail(replacement.error);
+    auto replaced = s.resolve(make_far(r.es, r.di), path_use::file);
+    if (!replaced.ok()) return r.fail(replaced.error);
+    if (replacement.value.disk != replaced.value.disk) return r.fail(dos_error::not_same_device);
+    if (std::uint16_t e = replaced.value.disk->replace_file(replacement.value.where.parts, replaced.value.where.parts))
+        return r.fail(e);
+    r.succeed();
+}
+
 }  // namespace
 
 void add_host_name_functions(dos_table& t) {
     t[0xE0] = create_named_like;
     t[0xE1] = make_folder_named_like;
+    t[0xE2] = replace_file;
 }
 
 }  // namespace host

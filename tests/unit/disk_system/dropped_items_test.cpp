@@ -126,5 +126,55 @@ TEST_F(host_names, a_copy_keeps_the_host_name_of_its_original) {
     EXPECT_EQ(error_of(call_like(0xE100, "C:\\OUT\\MYFOLD~1", "C:\\MYFOLD~1")), dos_error::access_denied);
 }
 
+// E2h: a complete new file takes the place of another in one step and under
+// the host name the old one has; what it cannot replace stays as it was.
+TEST_F(host_names, a_replacement_takes_the_host_name_of_the_file_it_replaces) {
+    write_host_file(host("my letter.txt"), "old");
+    write_host_file(host("readme.txt"), "old readme");
+    write_host_file(host("locked file.txt"), "locked");
+    fs::permissions(host("locked file.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::create_directories(host("a folder"));
+    fs::create_directories(host("D"));
+    ASSERT_TRUE(dos->map_drive({'D', host("D"), false, ""}));
+    EXPECT_EQ(list("C:\\*.*", 0x10),
+              (std::vector<std::string>{"AFOLDE~1", "D", "LOCKED~1.TXT", "MYLETT~1.TXT", "README.TXT"}));
+
+    struct row {
+        const char* what;
+        const char* replaced;
+        std::uint16_t error;
+        const char* host_name;   // the file replaced on the host, with its contents after
+        const char* contents;
+    } rows[] = {
+        {"a long host name", "C:\\MYLETT~1.TXT", 0, "my letter.txt", "new"},
+        {"a valid name in lower case", "C:\\README.TXT", 0, "readme.txt", "new"},
+        {"a read-only file", "C:\\LOCKED~1.TXT", dos_error::access_denied, "locked file.txt", "locked"},
+        {"a folder", "C:\\AFOLDE~1", dos_error::access_denied, "a folder", nullptr},
+        {"a file that is not there", "C:\\NONE.TXT", dos_error::file_not_found, nullptr, nullptr},
+        {"a file of another drive", "D:\\MYLETT~1.TXT", dos_error::not_same_device, nullptr, nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        write_host_file(host("~COPY000.TMP"), "new");
+        EXPECT_EQ(error_of(call_like(0xE200, "C:\\~COPY000.TMP", r.replaced)), r.error);
+        EXPECT_EQ(fs::exists(host("~COPY000.TMP")), r.error != 0) << "the new file is moved, or left where it was";
+        if (r.host_name) {
+            EXPECT_TRUE(fs::exists(host(r.host_name)));
+            if (r.contents) {
+                EXPECT_EQ(read_host_file(host(r.host_name)), r.contents);
+            }
+        }
+    }
+    fs::remove(host("~COPY000.TMP"));
+    EXPECT_EQ(list("C:\\*.*", 0x10),
+              (std::vector<std::string>{"AFOLDE~1", "D", "LOCKED~1.TXT", "MYLETT~1.TXT", "README.TXT"}))
+        << "no file takes the DOS name on the host";
+    // A new file that is a folder does not replace a file.
+    fs::create_directories(host("NEWDIR"));
+    EXPECT_EQ(error_of(call_like(0xE200, "C:\\NEWDIR", "C:\\MYLETT~1.TXT")), dos_error::access_denied);
+    EXPECT_EQ(read_host_file(host("my letter.txt")), "new");
+}
+
 }  // namespace
 }  // namespace host::testing

@@ -59,6 +59,43 @@ TEST_F(conflicts, an_existing_file_is_replaced_renamed_onto_another_or_skipped) 
     EXPECT_NE(alerts[0].find("cannot hold"), std::string::npos) << alerts[0];
 }
 
+// The file replaced keeps the name it has on the host, whatever host name
+// the source has: only its contents change.
+TEST_F(conflicts, a_replaced_file_keeps_its_host_name) {
+    struct row {
+        const char* what;
+        const char* source;        // host names, in S<n> and in D<n>
+        const char* destination;
+    } rows[] = {
+        {"a long name onto the same long name", "my letter.txt", "my letter.txt"},
+        {"an alias spelled out onto the long name it stands for", "MYLETT~1.TXT", "my letter.txt"},
+        {"a valid name in upper case onto one in lower case", "F.TXT", "f.txt"},
+    };
+    const auto in = [](const char* folder, std::size_t n, const std::string& name) {
+        return folder + std::to_string(n) + "/" + name;
+    };
+    for (std::size_t n = 0; n < std::size(rows); ++n) {
+        write_text(in("S", n, rows[n].source), "new");
+        write_text(in("D", n, rows[n].destination), "old");
+        write_text(in("D", n, "OTHER.TXT"), "other");
+    }
+    run("", [&] {
+        for (std::size_t n = 0; n < std::size(rows); ++n) {
+            // Enter keeps the name: the file there is replaced.
+            user("key Enter\n");
+            const std::string source = "S" + std::to_string(n), destination = "C:\\D" + std::to_string(n) + "\\*.*";
+            EXPECT_EQ(copy_into(list_of(source.c_str()), destination.c_str()), 1) << rows[n].what;
+        }
+    });
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    for (std::size_t n = 0; n < std::size(rows); ++n) {
+        SCOPED_TRACE(rows[n].what);
+        EXPECT_EQ(names_in(host("D" + std::to_string(n))), (std::set<std::string>{rows[n].destination, "OTHER.TXT"}))
+            << "no file under the DOS name and no temporary file";
+        EXPECT_EQ(contents(in("D", n, rows[n].destination)), "new");
+    }
+}
+
 TEST_F(conflicts, a_read_only_file_is_not_replaced_and_the_copy_stops) {
     write_text("S/A.TXT", "new a");
     write_text("S/B.TXT", "new b");

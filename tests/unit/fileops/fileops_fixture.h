@@ -109,6 +109,12 @@ protected:
     }
 
     std::filesystem::path host(const std::string& relative) const { return root / relative; }
+    // The names of a host folder's entries.
+    static std::set<std::string> names_in(const std::filesystem::path& folder) {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    }
     bool exists(const std::string& relative) const { return std::filesystem::exists(host(relative)); }
     std::string contents(const std::string& relative) const {
         std::ifstream in(host(relative), std::ios::binary);

@@ -30,21 +30,22 @@ TEST_F(full_disk, the_file_that_does_not_fit_is_removed_and_the_operation_stops)
     fs::remove_all(a);
 }
 
-TEST_F(full_disk, a_replaced_file_keeps_its_old_contents_when_the_new_ones_do_not_fit) {
-    write_file("S/F.TXT", 200 * 1024);
+TEST_F(full_disk, a_replaced_file_keeps_its_old_contents_and_host_name_when_the_new_ones_do_not_fit) {
+    write_file("S/my letter.txt", 200 * 1024);
     const fs::path a = root.parent_path() / (root.filename().string() + "-A");
     fs::create_directories(a);
-    std::ofstream(a / "F.TXT") << std::string(200 * 1024, 'o');
+    std::ofstream(a / "my letter.txt") << std::string(200 * 1024, 'o');
     run("key Enter\nkey Enter\n", [&] {
         ASSERT_TRUE(dos->map_drive({'A', a, true, "", diskette_360k}));
-        // Enter keeps the name (replace), Enter answers alert 28.
+        // Enter keeps the name MYLETT~1.TXT (replace), Enter answers alert 28.
         EXPECT_EQ(copy_into(list_of("S"), "A:\\*.*"), 1);
     });
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(fs::file_size(a / "F.TXT"), 200u * 1024);
-    std::ifstream in(a / "F.TXT");
+    EXPECT_NE(alerts[0].find("not copied"), std::string::npos) << alerts[0];
+    EXPECT_EQ(names_in(a), std::set<std::string>{"my letter.txt"}) << "no temporary file is left";
+    EXPECT_EQ(fs::file_size(a / "my letter.txt"), 200u * 1024);
+    std::ifstream in(a / "my letter.txt");
     EXPECT_EQ(in.get(), 'o');
-    EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 1) << "no temporary file is left";
     fs::remove_all(a);
 }
 
