@@ -64,6 +64,7 @@ void tree_init() {
     windows_storage& w = windows_data();
     w.screen_tree_address = far_address_of(w.screen_tree);
     for (tree_object& o : w.screen_tree) o.next = o.first_child = o.last_child = -1;
+    w.lowest_free_item = first_item_object;
 
     tree_object root{-1, -1, -1, object_types::root, 0, 0, 0, 0, 0, 0, 0};
     object(screen_root) = root;
@@ -92,21 +93,53 @@ void root_reset(std::int16_t n, std::int16_t x, std::int16_t y, std::int16_t w, 
     std::int16_t child = object(n).first_child;
     while (child > n) {
         std::int16_t after = object(child).next;
-        object(child).next = -1;
+        item_free(child);
         child = after;
     }
     object(n).first_child = object(n).last_child = -1;
 }
 
-std::int16_t item_alloc(std::int16_t parent, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
-    for (std::int16_t n = first_item_object; n <= last_item_object; ++n) {
+std::int16_t item_take(std::int16_t parent) {
+    std::int16_t& lowest = windows_data().lowest_free_item;
+    for (std::int16_t n = std::max(lowest, first_item_object); n <= last_item_object; ++n) {
         if (object(n).next != -1) continue;
+        lowest = std::int16_t(n + 1);
+        // In use from now on: a free object is one that links nowhere.
+        object(n).next = parent;
         object(n).first_child = object(n).last_child = -1;
-        ws_object_add(screen_tree_address(), parent, n);
-        set_rect(n, x, y, w, h);
         return n;
     }
+    lowest = std::int16_t(last_item_object + 1);
     return 0;
+}
+
+std::int16_t item_alloc(std::int16_t parent, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
+    std::int16_t n = item_take(parent);
+    if (n == 0) return 0;
+    ws_object_add(screen_tree_address(), parent, n);
+    set_rect(n, x, y, w, h);
+    return n;
+}
+
+void item_free(std::int16_t n) {
+    object(n).next = -1;
+    std::int16_t& lowest = windows_data().lowest_free_item;
+    if (n >= first_item_object && n < lowest) lowest = n;
+}
+
+void children_link(std::int16_t parent, std::int16_t previous, std::int16_t n) {
+    if (previous < 0) object(parent).first_child = n;
+    else object(previous).next = n;
+}
+
+void children_end(std::int16_t parent, std::int16_t last) {
+    if (last < 0) {
+        object(parent).first_child = object(parent).last_child = -1;
+        return;
+    }
+    // The last child links back to its parent, which ends every walk.
+    object(last).next = parent;
+    object(parent).last_child = last;
 }
 
 desk_window* window_alloc(std::int16_t icon_object) {
@@ -126,6 +159,7 @@ desk_window* window_alloc(std::int16_t icon_object) {
     window->visible_rows = view.pitch_y ? std::int16_t(slot.h / view.pitch_y) : 0;
     window->grid_cols = window->grid_rows = 0;
     window->told_partial = 0;
+    window->laid_out_folder = nullptr;
 
     constexpr std::uint16_t all_parts = 0xFFFF;
     window->handle = ws_window_create(all_parts, desk_work_area());
@@ -143,6 +177,7 @@ void window_free(desk_window* window) {
     window->origin_object = 0;
     ws_object_order(screen_tree_address(), window->root, 1);
     root_reset(window->root, 0, 0, 0, 0);
+    window->laid_out_folder = nullptr;
 }
 
 desk_window* window_of_handle(std::int16_t handle) {

@@ -28,6 +28,16 @@ void root_reset(std::int16_t object, std::int16_t x, std::int16_t y, std::int16_
 // The lowest free item object, added as the parent's last child with the
 // rectangle, or 0 when none is free. The caller sets type, flags, state and spec.
 std::int16_t item_alloc(std::int16_t parent, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
+// The lowest free item object taken for `parent` but not linked into its
+// children (the caller relinks them, see children_link), or 0 when none is free.
+std::int16_t item_take(std::int16_t parent);
+// Frees an item object; it must no longer be reachable from its parent.
+void item_free(std::int16_t object);
+// Relinking a parent's children in a new order: `children_link` puts
+// `object` after `previous` (-1: as the first child), `children_end` ends the
+// list after `last` (-1: no children). Objects left out must be freed.
+void children_link(std::int16_t parent, std::int16_t previous, std::int16_t object);
+void children_end(std::int16_t parent, std::int16_t last);
 
 // A record with a created, not yet opened window whose root holds the
 // outline of the next window slot; nullptr when four are in use, no root is

@@ -41,7 +41,8 @@ std::int16_t scroll_to(desk_window* window, std::int16_t vertical, std::int16_t 
 
     rect work;
     ws_window_get_rect(window->handle, 4, work);
-    build_window_objects(window, work.x, work.y, work.w, work.h);
+    if (!move_window_objects(window, work.x, work.y, work.w, work.h))
+        build_window_objects(window, work.x, work.y, work.w, work.h);
 
     rect inside = work;
     rect_intersect(metrics().desk_rect, inside);

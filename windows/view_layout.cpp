@@ -52,6 +52,68 @@ void make_text_item(std::int16_t o, dir_entry* e) {
     entry_app(e);
 }
 
+// Everything but the cell's place, which place_item gives.
+void make_item(std::int16_t o, dir_entry* e, bool icons) {
+    tree_object& object = screen_tree()[o];
+    object.state = object_states::window_item;
+    object.flags = 0;
+    if (icons) make_icon_item(o, e);
+    else make_text_item(o, e);
+}
+
+// The item of the cell `column` and `row` cells from the first shown one.
+void place_item(std::int16_t o, std::int16_t column, std::int16_t row) {
+    const views_storage& v = views_data();
+    tree_object& object = screen_tree()[o];
+    object.x = std::int16_t(column * v.pitch_x + v.gap_x);
+    object.y = std::int16_t(row * v.pitch_y + v.gap_y);
+    object.w = v.item_width;
+    object.h = v.item_height;
+}
+
+// The cells that have items from a first shown column and row: the visible
+// ones and one partly visible column and row, as far as the grid goes.
+struct item_span {
+    std::int16_t first_column, first_row, columns, rows;
+};
+
+item_span span_of(const desk_window* w, std::int16_t first_column, std::int16_t first_row) {
+    return {first_column, first_row,
+            min_of(std::int16_t(w->visible_cols + 1), std::int16_t(w->grid_cols - first_column)),
+            min_of(std::int16_t(w->visible_rows + 1), std::int16_t(w->grid_rows - first_row))};
+}
+
+bool span_holds(const item_span& s, std::int16_t column, std::int16_t row) {
+    return column >= s.first_column && column < s.first_column + s.columns && row >= s.first_row &&
+           row < s.first_row + s.rows;
+}
+
+// The entry of the span's first cell, or nullptr when the list is shorter.
+dir_entry* span_first(const desk_window* w, const item_span& s) {
+    dir_entry* e = w->folder ? w->folder->entries : nullptr;
+    for (long skip = long(s.first_row) * w->grid_cols + s.first_column; e && skip > 0; --skip) e = e->next;
+    return e;
+}
+
+// Calls visit(entry, column, row) for the span's entries in list order, from
+// `e`, the span's first, until it returns false. A grid row holds grid_cols
+// entries (items_per_row, or fewer when all of them fit in one row).
+template <class visitor>
+void walk_span(const desk_window* w, const item_span& s, dir_entry* e, visitor visit) {
+    for (std::int16_t r = 0; r < s.rows && e; ++r) {
+        for (std::int16_t c = 0; c < s.columns && e; ++c, e = e->next)
+            if (!visit(e, std::int16_t(s.first_column + c), std::int16_t(s.first_row + r))) return;
+        // The rest of this grid row and the hidden start of the next.
+        for (std::int16_t skip = std::int16_t(w->grid_cols - s.columns); skip > 0 && e; --skip) e = e->next;
+    }
+}
+
+void laid_out(desk_window* w) {
+    w->laid_out_folder = w->folder;
+    w->laid_out_column = w->first_column;
+    w->laid_out_row = w->first_row;
+}
+
 void set_sliders(const desk_window* w) {
     std::int16_t h = w->handle;
     ws_window_set(h, 15, mul_div_round(w->visible_cols, 1000, w->grid_cols), 0, 0, 0);
@@ -123,27 +185,73 @@ void build_window_objects(desk_window* window, std::int16_t x, std::int16_t y, s
     const views_storage& v = views_data();
     root_reset(window->root, x, y, w, h);
     std::int16_t pitch_x = v.pitch_x > 0 ? v.pitch_x : 1, pitch_y = v.pitch_y > 0 ? v.pitch_y : 1;
-    dir_entry* e = layout_items(window, std::int16_t(w / pitch_x), std::int16_t(h / pitch_y));
-
-    std::int16_t columns = min_of(std::int16_t(window->visible_cols + 1), std::int16_t(window->grid_cols - window->first_column));
-    std::int16_t rows = min_of(std::int16_t(window->visible_rows + 1), std::int16_t(window->grid_rows - window->first_row));
-    bool icons = dirs_data().view_mode == view_modes::icons;
-    for (std::int16_t c = 0, r = 0; c < columns && r < rows && e;) {
-        std::int16_t o = item_alloc(window->root, std::int16_t(c * pitch_x + v.gap_x), std::int16_t(r * pitch_y + v.gap_y),
-                                    v.item_width, v.item_height);
-        if (o == 0) break;
+    dir_entry* first = layout_items(window, std::int16_t(w / pitch_x), std::int16_t(h / pitch_y));
+    const item_span span = span_of(window, window->first_column, window->first_row);
+    const bool icons = dirs_data().view_mode == view_modes::icons;
+    walk_span(window, span, first, [&](dir_entry* e, std::int16_t c, std::int16_t r) {
+        std::int16_t o = item_alloc(window->root, 0, 0, 0, 0);
+        if (o == 0) return false;
         e->object = o;
-        screen_tree()[o].state = object_states::window_item;
-        screen_tree()[o].flags = 0;
-        if (icons) make_icon_item(o, e);
-        else make_text_item(o, e);
-        e = e->next;
-        if (++c == columns) {
-            c = 0;
-            ++r;
-            // The rest of this grid row and the hidden start of the next.
-            for (std::int16_t skip = std::int16_t(window->grid_cols - columns); skip > 0 && e; --skip) e = e->next;
-        }
-    }
+        make_item(o, e, icons);
+        place_item(o, std::int16_t(c - span.first_column), std::int16_t(r - span.first_row));
+        return true;
+    });
+    laid_out(window);
     set_sliders(window);
+}
+
+std::int16_t move_window_objects(desk_window* window, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
+    const tree_object& root = screen_tree()[window->root];
+    if (!window->folder || window->laid_out_folder != window->folder || root.x != x || root.y != y || root.w != w ||
+        root.h != h)
+        return 0;
+    const item_span before = span_of(window, window->laid_out_column, window->laid_out_row);
+    const item_span after = span_of(window, window->first_column, window->first_row);
+    // Every entry laid out before has its object, unless the pool ran short
+    // then: such a window is made afresh.
+    bool whole = true;
+    walk_span(window, before, span_first(window, before), [&](dir_entry* e, std::int16_t, std::int16_t) {
+        whole = e->object >= first_item_object && e->object <= last_item_object;
+        return whole;
+    });
+    if (!whole) return 0;
+    walk_span(window, before, span_first(window, before), [&](dir_entry* e, std::int16_t c, std::int16_t r) {
+        if (!span_holds(after, c, r)) {
+            item_free(e->object);
+            e->object = -1;
+        }
+        return true;
+    });
+    // The kept items and the new ones, linked in list order as a full build
+    // links them.
+    const bool icons = dirs_data().view_mode == view_modes::icons;
+    std::int16_t last = -1;
+    bool short_of_objects = false;
+    walk_span(window, after, span_first(window, after), [&](dir_entry* e, std::int16_t c, std::int16_t r) {
+        const bool kept = e->object >= first_item_object;
+        if (short_of_objects) {
+            // Left out of the links: freed, so the full build finds them free.
+            if (kept) item_free(e->object);
+            e->object = -1;
+            return true;
+        }
+        if (!kept) {
+            std::int16_t o = item_take(window->root);
+            if (o == 0) {
+                short_of_objects = true;
+                return true;
+            }
+            e->object = o;
+            make_item(o, e, icons);
+        }
+        place_item(e->object, std::int16_t(c - after.first_column), std::int16_t(r - after.first_row));
+        children_link(window->root, last, e->object);
+        last = e->object;
+        return true;
+    });
+    children_end(window->root, last);
+    if (short_of_objects) return 0;
+    laid_out(window);
+    set_sliders(window);
+    return 1;
 }

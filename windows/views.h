@@ -30,6 +30,13 @@ void entry_app(dir_entry* entry);
 
 // Rebuilds the window's item objects for that work area, and its sliders.
 void build_window_objects(desk_window* window, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
+// After a scroll (a new first column or row, the same list and work area):
+// keeps the items that stay shown, moved to their new cells with their
+// state, frees those that left and makes only the new ones, and sets the
+// sliders. -> 0, having changed nothing a full build would not redo, when
+// the items were not laid out for this list and work area or the pool of
+// objects runs short: then build_window_objects must follow.
+std::int16_t move_window_objects(desk_window* window, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 
 // Makes `index` the first shown row (vertical 1) or column (vertical 0),
 // clamped to the grid, and brings the screen up to date; -> 0 when nothing

@@ -35,6 +35,11 @@ struct desk_window {
     std::int16_t grid_cols, grid_rows;
     folder_list* folder;
     std::int16_t told_partial;      // 1 once the user was told its list is cut short
+    // What the items under the root were last laid out for: the list and the
+    // first shown column and row. A scroll moves those items instead of
+    // making them all again (view_layout.cpp); nullptr when there are none.
+    folder_list* laid_out_folder;
+    std::int16_t laid_out_column, laid_out_row;
     char title[window_title_size];
     char info[window_info_size];
 };
@@ -44,6 +49,9 @@ struct windows_storage {
     far_address screen_tree_address;
     desk_window windows[desk_window_count];
     std::int16_t open_window_count;
+    // Every item object below this number is in use, so a search for a free
+    // one starts here (0 before the tree is built: from the first item).
+    std::int16_t lowest_free_item;
     // Side tables by object number.
     std::int16_t object_icons[side_table_size];
     icon_descriptor icon_of_object[side_table_size];

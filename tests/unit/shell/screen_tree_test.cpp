@@ -82,6 +82,29 @@ TEST_F(screen_tree_test, item_objects_run_out_after_127_and_come_back_with_their
     });
 }
 
+TEST_F(screen_tree_test, the_lowest_free_item_is_handed_out_whoever_freed_it) {
+    run_started([&] {
+        windows_init();
+        std::int16_t root = root_alloc(10, 30, 200, 100);
+        // Items of the desktop and the window taken in turn: 6 7 8 9 10 11.
+        std::vector<int> desk, window;
+        for (int i = 0; i < 3; ++i) {
+            desk.push_back(item_alloc(desktop_object, 0, 0, 1, 1));
+            window.push_back(item_alloc(root, 0, 0, 1, 1));
+        }
+        root_reset(root, 10, 30, 200, 100);
+        EXPECT_EQ(item_alloc(root, 0, 0, 1, 1), window[0]);
+        // Taken without links, then freed: the same number comes back.
+        std::int16_t loose = item_take(root);
+        EXPECT_EQ(loose, window[1]);
+        item_free(loose);
+        EXPECT_EQ(item_alloc(root, 0, 0, 1, 1), window[1]);
+        EXPECT_EQ(item_alloc(root, 0, 0, 1, 1), window[2]);
+        EXPECT_EQ(item_alloc(root, 0, 0, 1, 1), desk.back() + 2);
+        EXPECT_EQ(children(desktop_object), desk);
+    });
+}
+
 TEST_F(screen_tree_test, root_reset_of_a_childless_root_only_changes_its_rectangle) {
     run_started([&] {
         windows_init();

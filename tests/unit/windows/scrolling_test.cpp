@@ -4,12 +4,13 @@
 // whole, and a scroll that moves nothing draws nothing.
 #include "config/config_storage.h"
 #include "platform/numbers.h"
+#include "windows/object_state.h"
 #include "tests/unit/windows/views_fixture.h"
 
 namespace {
 
 class scrolling_fixture : public views_fixture {
-protected:
+public:
     // An open window of 60 entries drawn on the screen: text lines in rows
     // of 3, or icons in rows of 10.
     desk_window* open_window(const rect& outline, std::uint16_t view = 1, int count = 60) {
@@ -23,6 +24,16 @@ protected:
         redraw_whole(w);
         return w;
     }
+    // Icons that show only their labels, so several columns fit.
+    static void label_only_icons() {
+        icon_cell_width() = 64;
+        icon_cell_height() = 40;
+        icon_descriptor& t = icon_templates()[0];
+        t = {};
+        t.label_y = 28;
+        t.label_w = 64;
+        t.label_h = 10;
+    }
     static rect work_of(const desk_window* w) {
         rect r;
         ws_window_get_rect(w->handle, 4, r);
@@ -31,7 +42,101 @@ protected:
     static void redraw_whole(const desk_window* w) { redraw_area(w->handle, work_of(w)); }
     std::vector<std::uint8_t> pixels() { return frame().pixels; }
     int copies() { return graphics_calls[gs_op::copy_raster]; }
+
+    // What a window's items show, in link order, whatever their numbers:
+    // the entry, the rectangle, the type and state, and the icon or the
+    // entry a text line reads.
+    struct shown_item {
+        const dir_entry* entry;
+        std::int16_t x, y, w, h;
+        std::uint16_t type, state;
+        std::int16_t icon;
+        far_address line_parameter;
+        bool operator==(const shown_item&) const = default;
+    };
+    static std::vector<shown_item> shown(const desk_window* w) {
+        std::vector<shown_item> out;
+        for (std::int16_t o : children_of(w->root)) {
+            const tree_object& t = screen_tree()[o];
+            out.push_back({dir_entry_of_object(w->folder->entries, o), t.x, t.y, t.w, t.h, t.type, t.state,
+                           t.type == object_types::icon ? object_icons()[o] : std::int16_t(0),
+                           t.type == object_types::icon ? 0 : object_line_blocks()[o].parameter});
+        }
+        return out;
+    }
+    // Each entry with an object is a child of the root, and the other way round.
+    static int entries_with_objects(const desk_window* w) {
+        int n = 0;
+        for (const dir_entry* e = w->folder->entries; e; e = e->next) n += e->object > 0;
+        return n;
+    }
 };
+
+// Every kind of scroll, one after the other: the items afterwards are those
+// a full build makes, in the same order, and an item that stays shown keeps
+// its object.
+void check_scrolls_against_a_full_build(desk_window* w) {
+    ASSERT_GT(w->visible_rows, 2);
+    struct step {
+        const char* what;
+        std::int16_t action;
+    };
+    for (step s : {step{"a row down", 3}, step{"another", 3}, step{"a row up", 2}, step{"a page down", 1},
+                   step{"a page up", 0}, step{"a column right", 7}, step{"a column left", 6}}) {
+        SCOPED_TRACE(s.what);
+        const std::vector<std::int16_t> before = scrolling_fixture::children_of(w->root);
+        ASSERT_FALSE(before.empty());
+        const std::int16_t middle = before[before.size() / 2];
+        const dir_entry* middle_entry = dir_entry_of_object(w->folder->entries, middle);
+        arrow_action(w->handle, s.action);
+        const auto moved = scrolling_fixture::shown(w);
+        EXPECT_EQ(scrolling_fixture::entries_with_objects(w), int(moved.size()));
+        if (middle_entry->object > 0) {
+            EXPECT_EQ(middle_entry->object, middle);
+        }
+        const rect work = scrolling_fixture::work_of(w);
+        build_window_objects(w, work.x, work.y, work.w, work.h);
+        EXPECT_TRUE(moved == scrolling_fixture::shown(w)) << "the items differ from a full build";
+    }
+}
+
+TEST_F(scrolling_fixture, scrolled_text_lines_are_the_items_of_a_full_build) {
+    run([&] { check_scrolls_against_a_full_build(open_window({32, 60, 400, 300}, 1, 200)); });
+}
+
+TEST_F(scrolling_fixture, scrolled_icons_are_the_items_of_a_full_build) {
+    run([&] {
+        label_only_icons();
+        check_scrolls_against_a_full_build(open_window({32, 60, 400, 300}, 0, 200));
+    });
+}
+
+TEST_F(scrolling_fixture, a_selected_item_kept_by_a_scroll_stays_selected_where_it_now_is) {
+    run([&] {
+        desk_window* w = open_window({32, 60, 400, 300});
+        ASSERT_GT(w->visible_rows, 2);
+        // The first entry of the second row.
+        const dir_entry* chosen_entry = w->folder->entries;
+        for (int i = 0; i < w->grid_cols; ++i) chosen_entry = chosen_entry->next;
+        const std::int16_t chosen = chosen_entry->object;
+        ASSERT_GT(chosen, 0);
+        set_object_state(w->handle, screen_tree(), w->root, chosen, work_of(w), object_states::selected, 1, 1);
+        arrow_action(w->handle, 3);
+        EXPECT_EQ(next_selected(screen_tree(), w->root, 0), chosen);
+        // On the screen as a full redraw draws it, and found where it now is.
+        std::vector<std::uint8_t> scrolled = pixels();
+        redraw_whole(w);
+        EXPECT_TRUE(scrolled == pixels());
+        const rect r = object_screen_rect(screen_tree(), w->root, chosen);
+        EXPECT_EQ(r.y, work_of(w).y + views_data().gap_y);
+        EXPECT_EQ(ws_object_find(screen_tree_address(), w->root, 8, std::int16_t(r.x + 2), std::int16_t(r.y + 2)),
+                  chosen);
+        // Scrolled out of sight it has no object, and nothing is selected.
+        arrow_action(w->handle, 3);
+        EXPECT_EQ(chosen_entry->object, -1);
+        EXPECT_EQ(next_selected(screen_tree(), w->root, 0), 0);
+    });
+}
 
 TEST_F(scrolling_fixture, a_one_row_scroll_copies_and_matches_a_full_redraw) {
     run([&] {
@@ -57,14 +162,7 @@ TEST_F(scrolling_fixture, a_one_row_scroll_copies_and_matches_a_full_redraw) {
 
 TEST_F(scrolling_fixture, sideways_by_one_column_also_copies) {
     run([&] {
-        // Icons that show only their labels, so several columns fit.
-        icon_cell_width() = 64;
-        icon_cell_height() = 40;
-        icon_descriptor& t = icon_templates()[0];
-        t = {};
-        t.label_y = 28;
-        t.label_w = 64;
-        t.label_h = 10;
+        label_only_icons();
         desk_window* w = open_window({32, 60, 480, 200}, 0);
         ASSERT_GT(w->visible_cols, 1);
         ASSERT_LT(w->visible_cols, w->grid_cols);
