@@ -1,8 +1,18 @@
 #include "host/machine/real_memory.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace host {
 
-real_memory::real_memory() : bytes_(new std::uint8_t[real_memory_size]()) {}
+// calloc hands a block this large over as fresh pages of the system, which
+// are zero already: the megabyte is not written at start, and the pages the
+// shell never touches are never mapped at all.
+real_memory::real_memory() : bytes_(static_cast<std::uint8_t*>(std::calloc(real_memory_size, 1))) {
+    if (!bytes_) throw std::bad_alloc();
+}
+
+void real_memory::release::operator()(std::uint8_t* p) const { std::free(p); }
 
 std::uint8_t* real_memory::linear_pointer(std::uint32_t linear, std::uint32_t length) {
     if (linear > real_memory_size || length > real_memory_size - linear) return nullptr;

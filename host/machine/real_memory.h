@@ -48,7 +48,10 @@ public:
     bool write_block(far_address a, const void* in, std::uint32_t length);
 
 private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    struct release {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t[], release> bytes_;
 };
 
 }  // namespace host

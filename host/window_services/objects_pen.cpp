@@ -52,8 +52,10 @@ void pen::fill(const ws_rect& r, int colour) {
 
 void pen::pattern(const ws_rect& r, int colour, int density) {
     if (r.empty()) return;
-    fill(r, colours::white);
-    set_fill(colour, interior_pattern, density, write_modes::transparent);
+    // Replace mode draws the pattern's clear bits in colour 0, white: the
+    // white ground and the dots in one pass.
+    static_assert(colours::white == 0);
+    set_fill(colour, interior_pattern, density, write_modes::replace);
     ws_.fill_rectangle({r.x, r.y, r.x + r.w - 1, r.y + r.h - 1});
 }
 
