@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bitset>
 #include <optional>
 #include <stdexcept>
 
@@ -11,18 +12,58 @@ namespace {
 
 constexpr const char* font_dir = "/usr/share/consolefonts/";
 
-// A PSF font as read: glyph rows and the first glyph of every Unicode character.
+// Characters some fonts draw under a neighbouring code point.
+char32_t alternative(char32_t c) {
+    switch (c) {
+    case 0x25BA: return 0x25B6;   // right-pointing pointer -> triangle
+    case 0x25C4: return 0x25C0;   // left-pointing pointer -> triangle
+    case 0x2302: return 0x25B3;   // house -> white up triangle
+    default: return 0;
+    }
+}
+
+// The characters the screen fonts are built from: those of code page 437,
+// their alternatives and the question mark, all in the Basic Multilingual
+// Plane. A font of a few thousand mappings indexes only these.
+class characters_used {
+public:
+    characters_used() {
+        for (char32_t c : cp437_unicode()) {
+            mark(c);
+            mark(alternative(c));
+        }
+        mark(U'?');
+    }
+    bool operator()(char32_t c) const { return c < plane && used_[c]; }
+
+private:
+    static constexpr char32_t plane = 0x10000;
+    void mark(char32_t c) {
+        if (c && c < plane) used_.set(c);
+    }
+    std::bitset<plane> used_;
+};
+
+bool used(char32_t c) {
+    static const characters_used set;
+    return set(c);
+}
+
+// A PSF font as read: glyph rows and the first glyph of every character used.
 struct psf_font {
     int width = 8, height = 0, bytes_per_row = 1, bytes_per_glyph = 0;
     std::vector<std::uint8_t> glyphs;
     // (character, glyph), the first glyph of each character, by character.
     std::vector<std::pair<char32_t, int>> by_char;
 
-    // The glyph table read in order: `add` keeps every mapping, `index`
-    // keeps the first for each character, as the table means it.
-    void add(char32_t c, int glyph) { by_char.emplace_back(c, glyph); }
+    // The glyph table read in order: `add` keeps every mapping of a
+    // character used, `index` keeps the first for each, as the table means
+    // it. Glyphs are added in rising order, so the first is the lowest.
+    void add(char32_t c, int glyph) {
+        if (used(c)) by_char.emplace_back(c, glyph);
+    }
     void index() {
-        std::stable_sort(by_char.begin(), by_char.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::sort(by_char.begin(), by_char.end());
         by_char.erase(std::unique(by_char.begin(), by_char.end(), [](auto& a, auto& b) { return a.first == b.first; }),
                       by_char.end());
     }
@@ -70,6 +111,7 @@ std::optional<psf_font> parse_psf(const std::vector<std::uint8_t>& d) {
         if (f.height == 0 || d.size() < table) return std::nullopt;
         f.glyphs.assign(d.begin() + 4, d.begin() + table);
         if (!(d[2] & 2)) return std::nullopt;
+        f.by_char.reserve(std::size_t(count) * 2);
         int glyph = 0;
         bool in_sequence = false;
         for (std::size_t at = table; at + 1 < d.size() && glyph < count; at += 2) {
@@ -96,6 +138,7 @@ std::optional<psf_font> parse_psf(const std::vector<std::uint8_t>& d) {
         std::size_t table = header + std::size_t(count) * f.bytes_per_glyph;
         if (f.height == 0 || d.size() < table || !(flags & 1)) return std::nullopt;
         f.glyphs.assign(d.begin() + header, d.begin() + table);
+        f.by_char.reserve(std::size_t(std::min<std::uint32_t>(count, 1024)) * 2);
         std::uint32_t glyph = 0;
         bool in_sequence = false;
         for (std::size_t at = table; at < d.size() && glyph < count;) {
@@ -125,17 +168,7 @@ psf_font load_psf(const std::string& name) {
     if (!font || font->width != 8)
         throw std::runtime_error("cannot read the console font " + path +
                                  "; install Debian's console-setup-linux package (apt-get install console-setup-linux)");
-    return *font;
-}
-
-// Characters some fonts draw under a neighbouring code point.
-char32_t alternative(char32_t c) {
-    switch (c) {
-    case 0x25BA: return 0x25B6;   // right-pointing pointer -> triangle
-    case 0x25C4: return 0x25C0;   // left-pointing pointer -> triangle
-    case 0x2302: return 0x25B3;   // house -> white up triangle
-    default: return 0;
-    }
+    return std::move(*font);
 }
 
 // The glyph of `c` in the first font that has it (or its alternative).
