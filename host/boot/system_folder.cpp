@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -26,12 +25,32 @@ bool same_name(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The host entry in `folder` that DOS would find under `dos_name`.
-std::optional<std::filesystem::path> entry_named(const std::filesystem::path& folder, const std::string& dos_name) {
+// The entries of `folder`, listed once for several look-ups by DOS name;
+// none when it cannot be listed.
+std::vector<std::filesystem::path> entries_of(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
     std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (same_name(entry.path().filename().string(), dos_name)) return entry.path();
+    for (auto& entry : std::filesystem::directory_iterator(folder, ec)) entries.push_back(entry.path());
+    return entries;
+}
+
+// The entry of a listing that DOS would find under `dos_name`.
+std::optional<std::filesystem::path> entry_named(const std::vector<std::filesystem::path>& entries,
+                                                 const std::string& dos_name) {
+    for (const auto& entry : entries)
+        if (same_name(entry.filename().string(), dos_name)) return entry;
     return std::nullopt;
+}
+
+// A whole file in one read; nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> bytes_of(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);   // fails for a folder too
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return std::nullopt;
+    return bytes;
 }
 
 bool write_file(const std::filesystem::path& path, std::string_view text) {
@@ -101,20 +120,17 @@ const std::vector<std::string>& system_file_names() {
 
 std::vector<system_file> system_files_in(const std::filesystem::path& folder) {
     std::vector<system_file> files;
+    const auto entries = entries_of(folder);
     for (const std::string& name : system_file_names()) {
-        auto path = entry_named(folder, name);
+        auto path = entry_named(entries, name);
         if (!path) continue;
-        std::ifstream in(*path, std::ios::binary);
-        if (!in) continue;
-        system_file f{name, {}};
-        f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        files.push_back(std::move(f));
+        if (auto bytes = bytes_of(*path)) files.push_back({name, std::move(*bytes)});
     }
     return files;
 }
 
 std::filesystem::path system_folder_on(const std::filesystem::path& drive_c) {
-    if (auto existing = entry_named(drive_c, "KORVANE")) return *existing;
+    if (auto existing = entry_named(entries_of(drive_c), "KORVANE")) return *existing;
     return drive_c / "KORVANE";
 }
 
@@ -130,24 +146,20 @@ bool superseded_resource_file(const std::vector<std::uint8_t>& existing, const s
     return word(existing, string_count_at) < word(built, string_count_at);
 }
 
-namespace {
-
-std::vector<std::uint8_t> bytes_of(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
-
 bool install_system_files(const std::filesystem::path& system_folder, const std::vector<system_file>& files,
                           std::vector<std::string>* written, std::string* error, std::vector<std::string>* replaced) {
     std::error_code ec;
     std::filesystem::create_directories(system_folder, ec);
     if (ec || !std::filesystem::is_directory(system_folder, ec))
         return fail(error, "cannot make the system folder " + system_folder.string());
+    // One listing serves every look-up; each file written joins it, so the
+    // first of two files of one name wins.
+    auto entries = entries_of(system_folder);
     for (const system_file& f : files) {
-        if (auto there = entry_named(system_folder, f.name)) {
-            if (f.name != "KORVANE.RSC" || !superseded_resource_file(bytes_of(*there), f.bytes)) continue;
+        if (auto there = entry_named(entries, f.name)) {
+            if (f.name != "KORVANE.RSC") continue;
+            auto existing = bytes_of(*there);
+            if (!existing || !superseded_resource_file(*existing, f.bytes)) continue;
             std::filesystem::rename(*there, system_folder / "KORVANE.OLD", ec);
             if (ec) return fail(error, "cannot put aside the earlier " + there->string() + ": " + ec.message());
             if (replaced) replaced->push_back(f.name);
@@ -164,6 +176,7 @@ bool install_system_files(const std::filesystem::path& system_folder, const std:
         }
         std::filesystem::rename(temporary, target, ec);
         if (ec) return fail(error, "cannot write " + target.string() + ": " + ec.message());
+        entries.push_back(target);
         if (written) written->push_back(f.name);
     }
     return true;

@@ -111,6 +111,21 @@ TEST_F(folder_fixture, only_a_whole_earlier_resource_file_is_replaced_and_kept_a
     }
 }
 
+TEST_F(folder_fixture, a_folder_under_a_system_file_name_is_left_alone) {
+    fs::path folder = root / "KORVANE";
+    fs::create_directories(folder / "KORVANE.RSC");
+    fs::create_directories(root / "shipped" / "KORVHI.ICN");
+    std::vector<std::string> written, replaced;
+    std::string error;
+    ASSERT_TRUE(install_system_files(folder, {{"KORVANE.RSC", resource_header(1, 42, 64, 64)}}, &written, &error,
+                                     &replaced))
+        << error;
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(replaced.empty());
+    EXPECT_TRUE(fs::is_directory(folder / "KORVANE.RSC"));
+    EXPECT_TRUE(system_files_in(root / "shipped").empty());
+}
+
 TEST_F(folder_fixture, a_system_folder_that_cannot_be_made_is_reported) {
     std::ofstream(root / "C") << "a file where the drive's folder should be";
     std::string error;
