@@ -1,5 +1,7 @@
 #include "host/disk_system/disk_system.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -21,14 +23,23 @@ std::string label_text(const std::string& label) { return dos_names::upper(label
 
 const dos_table& functions() {
     static const dos_table table = [] {
+        // Each file's functions are entered apart and then merged, so two
+        // files that claim the same number stop the program at once instead
+        // of the later one silently taking the number over.
         dos_table t{};
-        add_console_functions(t);
-        add_file_functions(t);
-        add_host_name_functions(t);
-        add_folder_functions(t);
-        add_find_functions(t);
-        add_process_functions(t);
-        add_device_functions(t);
+        for (auto add : {add_console_functions, add_file_functions, add_host_name_functions, add_folder_functions,
+                         add_find_functions, add_process_functions, add_device_functions}) {
+            dos_table part{};
+            add(part);
+            for (std::size_t n = 0; n < part.size(); ++n) {
+                if (!part[n]) continue;
+                if (t[n]) {
+                    std::fprintf(stderr, "korvane: disk function %02zXh is entered twice\n", n);
+                    std::abort();
+                }
+                t[n] = part[n];
+            }
+        }
         return t;
     }();
     return table;
