@@ -1,5 +1,7 @@
 #pragma once
-// Frames as PNG files (libpng): 8-bit RGB, the palette resolved.
+// Frames as PNG files, 8-bit RGB, the palette resolved; written with zlib
+// alone, so the program loads no PNG library (the tests read them with
+// libpng: tests/support/png_reading.h).
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,5 @@ rgb_image image_of(const framebuffer& frame);
 
 // Written to a temporary file beside `path`, then renamed into place.
 bool write_png(const rgb_image& image, const std::filesystem::path& path, std::string* error = nullptr);
-bool read_png(const std::filesystem::path& path, rgb_image& image, std::string* error = nullptr);
 
 }  // namespace host

@@ -28,7 +28,7 @@
 
 #include <ostream>
 
-#include "host/display/png_file.h"
+#include "tests/support/png_reading.h"
 
 namespace host {
 // Test messages show colours as (r, g, b).
