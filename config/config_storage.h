@@ -80,6 +80,7 @@ struct config_storage {
     window_slot slots[window_slot_count];
     std::int16_t slots_read;           // W lines taken by the current read
     std::uint16_t start_drive;         // the drive current when the text was read, 0 = A:
+    char file_beside[slot_path_size];  // where a saved text is written before it replaces the file
 
     // The desktop grid and the two drag outlines (points relative to an item).
     std::int16_t icon_cell_width, icon_cell_height;

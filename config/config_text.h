@@ -43,11 +43,19 @@ std::int16_t config_read();
 
 // Rebuilds the text from the registry, the settings and the window slots and
 // hands it to the shell buffer; with to_file 1 also writes the file, asking
-// again with alert 30 while it cannot be created. With to_file 0 the shell
-// buffer's answer; with 1, 0 when the user gave up or the file could not be
-// written whole, else the result of closing it. 0 as well when the text did
-// not fit its buffer.
+// again with alert 30 while it cannot be written whole. With to_file 0 the
+// shell buffer's answer; with 1, 0 when the user gave up, else 1.
+//
+// A text that cannot hold every line (it does not fit its buffer, or a text
+// holds '@') is never handed over in part: alert 24 says so and the result
+// is 0. The file and, with to_file 1, the shell buffer keep the whole text
+// they had. With to_file 0 the shell buffer gets every registry line and the
+// settings, the window slots that leave no room for them written empty (not
+// reopened), or keeps its text when even that does not fit.
 std::int16_t config_write(std::int16_t to_file);
+
+// The alert that says the configuration text has no room for another line.
+constexpr std::int16_t configuration_full_alert = 24;
 
 // 1 when config_write would write every registry line: the text fits its
 // buffer and no text holds '@'. The install dialogs ask before they keep a
@@ -59,6 +67,12 @@ std::int16_t config_text_fits();
 // config_read) and opens it (mode 1, with the access code) or creates it
 // anew (mode 0, with the attribute). The handle, or 0.
 std::uint16_t open_on_search_path(std::int16_t mode, const char* file_name, std::uint16_t access);
+// Writes `length` bytes as the file `file_name` found along the search path,
+// first beside it (the extension $$$) and then in its place in one step, so
+// a failure at any point (a full disk, a read-only file) leaves the file as
+// it was. 1 when the file holds the bytes, 0 when it is not found or nothing
+// changed.
+std::int16_t replace_on_search_path(const char* file_name, const char* bytes, std::uint16_t length);
 
 // The field routines; positions are addresses in a text. Reading never
 // passes the NUL that ends the text.

@@ -65,7 +65,8 @@ char* write_entry_line(char* p, const app_entry& e) {
     return line_end(p - 1);   // the line end takes the place of the last space
 }
 
-char* write_window_line(char* p, const window_slot& slot) {
+// `kept` false writes the slot empty, so it is not reopened.
+char* write_window_line(char* p, const window_slot& slot, bool kept) {
     const screen_metrics& m = metrics();
     *p++ = '#';
     *p++ = 'W';
@@ -79,15 +80,16 @@ char* write_window_line(char* p, const window_slot& slot) {
     *p++ = ' ';
     // '@' ends the path when it is read back, so a path holding one (a DOS
     // name may) would reopen another folder: such a slot is written empty.
-    if (!holds_at_sign(slot.path))
+    if (kept && !holds_at_sign(slot.path))
         for (int i = 0; i < slot_path_size - 1 && slot.path[i]; ++i) *p++ = slot.path[i];
     *p++ = '@';
     return line_end(p);
 }
 
-// Builds the whole text; -> its length with the NUL. *complete is false
-// when a registry line had to be left out.
-int build_text(bool* complete) {
+// Builds the whole text with the first `windows_kept` window slots; -> its
+// length with the NUL. *complete is false when a registry line had to be
+// left out.
+int build_text(bool* complete, int windows_kept = window_slot_count) {
     config_storage& c = config_data();
     char* text = c.config_buffer;
     fill_bytes(config_buffer_size, 0, text);
@@ -98,7 +100,7 @@ int build_text(bool* complete) {
     p = write_hex_byte(p, settings_byte(c.settings));
     p = write_hex_byte(p, gs_escape(sound_setting, 1, -1) == 0 ? 1 : 0);
     p = line_end(p);
-    for (const window_slot& slot : c.slots) p = write_window_line(p, slot);
+    for (int i = 0; i < window_slot_count; ++i) p = write_window_line(p, c.slots[i], i < windows_kept);
 
     *complete = true;
     app_list_reverse();
@@ -118,18 +120,17 @@ int build_text(bool* complete) {
     return int(p - text);
 }
 
+constexpr std::int16_t file_not_writable_alert = 30;
+
+// The text into the file, asking again while it cannot be written whole.
 std::int16_t write_file(int length) {
-    const char* name = free_string(7);
-    std::uint16_t handle = 0;
-    while ((handle = open_on_search_path(0, name, 0)) == 0) {
-        if (show_alert(1, 30, nullptr) == 2) return 0;
-        name = free_string(7);   // the alert may have used the buffer
+    for (;;) {
+        if (replace_on_search_path(free_string(7), config_data().config_buffer, std::uint16_t(length))) return 1;
+        if (show_alert(1, file_not_writable_alert, nullptr) == 2) return 0;
     }
-    const std::uint16_t written = dos_write(handle, std::uint16_t(length), far_address_of(config_data().config_buffer));
-    const bool whole = !dos_error_flag() && written == length;
-    const std::int16_t closed = dos_close(handle);
-    return whole ? closed : 0;
 }
+
+int hand_over(int length) { return ws_state_write(far_address_of(config_data().config_buffer), std::int16_t(length)); }
 
 }  // namespace
 
@@ -141,9 +142,17 @@ std::int16_t config_text_fits() {
 
 std::int16_t config_write(std::int16_t to_file) {
     bool complete = false;
-    const int length = build_text(&complete);
-    const std::int16_t buffer_result = ws_state_write(far_address_of(config_data().config_buffer), std::int16_t(length));
-    // The file ends with the end-of-file byte, without the NUL.
-    const std::int16_t result = to_file ? write_file(length - 1) : buffer_result;
-    return complete ? result : 0;
+    int length = build_text(&complete);
+    if (complete) {
+        const std::int16_t buffer_result = std::int16_t(hand_over(length));
+        // The file ends with the end-of-file byte, without the NUL.
+        return to_file ? write_file(length - 1) : buffer_result;
+    }
+    show_alert(1, configuration_full_alert, nullptr);
+    if (to_file) return 0;
+    // The next start of the shell still gets every registry line: the last
+    // windows give way to them.
+    for (int kept = window_slot_count - 1; kept >= 0 && !complete; --kept) length = build_text(&complete, kept);
+    if (complete) hand_over(length);
+    return 0;
 }

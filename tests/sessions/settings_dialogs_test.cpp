@@ -102,6 +102,35 @@ std::string lines_leaving(int room, const std::string& before) {
     return lines;
 }
 
+// ---------------------------------------------------------------- save desktop
+
+// The texts of an alert's objects, joined.
+std::string alert_text(const json& dump) {
+    std::string text;
+    if (dump["dialog"]["kind"] != "alert") return text;
+    for (const json& o : dump["dialog"]["objects"])
+        if (o.contains("text") && o["text"].is_string()) text += o["text"].get<std::string>() + " ";
+    return text;
+}
+
+// With no room in the configuration text for the line of one more window,
+// Save desktop gets alert 24 and leaves KORVANE.INF as it was, and so does
+// the shutdown after it.
+TEST_F(settings_dialogs_test, save_desktop_with_no_room_left_in_the_text_gets_alert_24_and_keeps_the_file) {
+    const std::string inf = "#E0001\r\n" + desktop_lines + lines_leaving(2, desktop_lines) + "\x1A";
+    start_with(inf);
+    const std::string open_c = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n";
+    sessions::outcome out = s.run(open_c + "dump opened.json\n" + choose(save_desktop) +
+                                  "dump alert.json\nkey Enter\ndump after.json\nclose\ndump quit.json\nkey Enter\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    ASSERT_EQ(out.dump("opened.json")["windows"].size(), 1u);
+    EXPECT_NE(alert_text(out.dump("alert.json")).find("no room left"), std::string::npos)
+        << out.dump("alert.json").dump();
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
+    EXPECT_NE(alert_text(out.dump("quit.json")).find("no room left"), std::string::npos);
+    EXPECT_EQ(saved_file(), inf);
+}
+
 // ---------------------------------------------------------------- preferences
 
 TEST_F(settings_dialogs_test, cancel_in_preferences_keeps_all_four_settings) {

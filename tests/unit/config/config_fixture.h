@@ -3,7 +3,7 @@
 // shared `with_services` on the disk fixture): the disk system on a fresh
 // drive C: whose C:\KORVANE is on the PATH, the graphics services, and the
 // window services with KORVANE.RSC loaded and a session script as the
-// user's input. Icon files are made with the icon compiler.
+// user's input; the alerts shown are recorded in `alerts`. Icon files are made with the icon compiler.
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -86,12 +86,14 @@ protected:
     // desktop's work area read.
     void run(const std::string& script, const std::function<void()>& body) {
         install_services(host::services_entry_bytes, mode, script);
+        record_alerts();
         run_started(body);
     }
     // The same with the input read from `script` (a hooked_script, say):
     // the presenter's stream reads through that stream's buffer.
     void run(std::unique_ptr<std::istream> script, const std::function<void()>& body) {
         install_services(host::services_entry_bytes, mode);
+        record_alerts();
         script_source = std::move(script);
         static_cast<std::istream&>(*script_input).rdbuf(script_source->rdbuf());
         run_started(body);

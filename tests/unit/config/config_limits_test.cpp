@@ -142,9 +142,13 @@ TEST_F(config_limits, a_field_without_its_at_sign_ends_at_the_line_end) {
     });
 }
 
-TEST_F(config_limits, a_registry_too_large_for_the_text_writes_whole_lines_that_fit_and_reports_it) {
-    run("", [&] {
-        put_shell_buffer("#E0001\r\n#D0303 *.*@ @\r\n");
+// A text with no room for every line is never handed over in part: alert
+// 24 says so, and the file and the shell buffer keep the whole text they had.
+TEST_F(config_limits, a_registry_too_large_for_the_text_is_not_written_in_part) {
+    const std::string before = "#E0001\r\n#D0303 *.*@ @\r\n\x1A";
+    put_system_file("KORVANE.INF", before);
+    run("key Enter\nkey Enter\n", [&] {
+        put_shell_buffer(before);
         ASSERT_EQ(config_read(), 1);
         const std::string types = std::string(90, 'T') + "@";
         for (int i = 0; i < 30; ++i) {
@@ -157,53 +161,81 @@ TEST_F(config_limits, a_registry_too_large_for_the_text_writes_whole_lines_that_
             read_text_field(types.c_str(), &e->doc_types);
         }
         const std::string pool_start(config_data().text_pool, 3);
-        EXPECT_EQ(config_write(0), 0);
+        EXPECT_EQ(config_write(1), 0);   // Save desktop
+        EXPECT_EQ(config_write(0), 0);   // a shutdown: without windows it does not fit either
         EXPECT_EQ(std::string(config_data().text_pool, 3), pool_start) << "nothing past the buffer";
-
-        const std::string text = services->shell().shell_buffer_text();
-        EXPECT_LE(text.size(), std::size_t(config_buffer_size - 1));
-        ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.back(), '\x1A');
-        // Whole lines only.
-        for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1))
-            EXPECT_NE(text.find("\r\n", at), std::string::npos);
-        // Read back: the lines written first (the last entries of the list) and the short
-        // folder line that still fitted, in their order, each with its whole texts.
-        ASSERT_EQ(config_read(), 1);
-        const std::vector<std::string> names = names_in_registry();
-        ASSERT_GT(names.size(), 10u);
-        ASSERT_LT(names.size(), 31u);
-        EXPECT_EQ(names.front(), "*.*");
-        for (std::size_t i = 1; i < names.size(); ++i) {
-            char expected[16];
-            std::snprintf(expected, sizeof expected, "P%02d.EXE", int(30 - names.size() + i));
-            EXPECT_EQ(names[i], expected);
-        }
-        EXPECT_EQ(std::string(registry()->next->doc_types), std::string(90, 'T'));
+        EXPECT_EQ(services->shell().shell_buffer_text(), before);
     });
+    EXPECT_EQ(system_file("KORVANE.INF"), before);
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const std::string& a : alerts) EXPECT_NE(a.find("no room left"), std::string::npos) << a;
+}
+
+// At a shutdown the next start still gets every registry line: the last
+// windows, whose paths fill the text, give way and are not reopened.
+TEST_F(config_limits, at_a_shutdown_the_windows_give_way_to_the_registry_lines) {
+    run("key Enter\n", [&] {
+        // 1728 bytes of registry lines leave room for the E line and three of
+        // the four window lines of 87 bytes, the fourth written empty.
+        std::string text = "#E0001\r\n";
+        for (int i = 0; i < 18; ++i) {
+            char line[128];
+            std::snprintf(line, sizeof line, "#F0405 P%02d.EXE@ %s@\r\n", i, std::string(77, 'T').c_str());
+            text += line;
+        }
+        put_shell_buffer(text + "\x1A");
+        ASSERT_EQ(config_read(), 1);
+        const std::vector<std::string> registry_before = names_in_registry();
+        std::string long_path = "C:\\";   // 67 characters
+        for (char c = 'A'; c < 'G'; ++c) long_path += std::string(8, c) + "\\";
+        long_path += "GGGGGG\\*.*";
+        ASSERT_EQ(long_path.size(), std::size_t(slot_path_size - 1));
+        for (int i = 0; i < window_slot_count; ++i) {
+            window_slot& slot = window_slots()[i];
+            slot = {0, 0, 80, 32, 160, 64, std::int16_t(6 + i), {}};
+            copy_text(long_path.c_str(), slot.path);
+            slot.path[3] = char('0' + i);   // each window on a folder of its own
+        }
+        EXPECT_EQ(config_text_fits(), 0);
+        EXPECT_EQ(config_write(0), 0);
+
+        for (int i = 0; i < window_slot_count; ++i) window_slots()[i].path[0] = 0;
+        ASSERT_EQ(config_read(), 1);   // the next start
+        EXPECT_EQ(names_in_registry(), registry_before) << "every registry line";
+        EXPECT_EQ(window_slots()[0].path[3], '0') << "the first window is kept";
+        EXPECT_STREQ(window_slots()[window_slot_count - 1].path, "") << "the last one gave way";
+    });
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("no room left"), std::string::npos) << alerts[0];
 }
 
 TEST_F(config_limits, texts_holding_an_at_sign_are_not_written_to_be_misread) {
-    run("", [&] {
+    run("key Enter\n", [&] {
         put_shell_buffer("#E0001\r\n#D0303 *.*@ @\r\n");
         ASSERT_EQ(config_read(), 1);
+        // A window path holding '@' is written empty: the window is not
+        // reopened on another folder.
         window_slot& slot = window_slots()[0];
         slot = {0, 0, 80, 32, 160, 64, 6, "C:\\A@B\\*.*"};
+        EXPECT_EQ(config_write(0), 1);
+        std::string text = services->shell().shell_buffer_text();
+        EXPECT_EQ(text.find("A@B"), std::string::npos);
+        ASSERT_EQ(config_read(), 1);
+        EXPECT_STREQ(window_slots()[0].path, "");
+        const std::string whole = services->shell().shell_buffer_text();
+        // A program whose DOS name holds '@' has a line the text cannot hold:
+        // nothing is handed over, and alert 24 says so.
         app_entry* e = app_entry_new(1);
         ASSERT_NE(e, nullptr);
         *e = {e->next, 0, 0, -1, nullptr, nullptr, 4, 5, 0, 0, 0};
-        char name[] = "X@Y.EXE";   // a program whose DOS name holds '@'
+        char name[] = "X@Y.EXE";
         e->name = name;
         read_text_field("*.Q@", &e->doc_types);
         EXPECT_EQ(config_write(0), 0);
-        const std::string text = services->shell().shell_buffer_text();
-        EXPECT_EQ(text.find("X@Y"), std::string::npos);
-        EXPECT_EQ(text.find("A@B"), std::string::npos);
-        ASSERT_EQ(config_read(), 1);
-        EXPECT_STREQ(window_slots()[0].path, "");   // the window is not reopened on another folder
-        EXPECT_STREQ(registry()->name, "*.*");
-        EXPECT_EQ(registry()->next, nullptr);
+        EXPECT_EQ(services->shell().shell_buffer_text(), whole);
     });
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("no room left"), std::string::npos) << alerts[0];
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // two endings, and alert 30 with its retry.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "config/config_text.h"
 #include "config/desktop_icons.h"
 #include "config/registry.h"
+#include "platform/dos_calls.h"
 #include "tests/unit/config/config_fixture.h"
 
 namespace {
@@ -303,6 +305,59 @@ TEST_F(config_text, giving_up_on_the_file_keeps_the_shell_buffer) {
         EXPECT_EQ(services->shell().shell_buffer_text().substr(0, 6), "#E8001");
         EXPECT_FALSE(std::filesystem::exists(system_folder() / "KORVANE.INF"));
     });
+}
+
+// Save desktop writes the text beside the file and then puts it in its
+// place: the file keeps its host name, and one that cannot be written whole
+// (a full disk) or replaced (read-only) stays as it was, alert 30 asking
+// again; nothing is left beside it.
+TEST_F(config_text, the_file_is_replaced_whole_or_not_at_all) {
+    const std::string first = text_of({"#E0001", "#T7F7F02FF   Trash@ @"}) + "\x1A";
+    put_system_file("korvane.inf", first);
+    const auto cancel = [&](std::string& text) {
+        const auto [x, y] = alert_button_centre(30, 2);
+        text = "click " + std::to_string(x) + " " + std::to_string(y);
+    };
+    hooked_script lines({{"", cancel}, {"", cancel}});
+    const auto names_in_system_folder = [&] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(system_folder()))
+            names.insert(e.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> files = {"KORVHI.ICN", "KORVLO.ICN", "korvane.inf"};
+    std::string saved;
+    run(std::make_unique<std::istream>(&lines), [&] {
+        ASSERT_EQ(config_read(), 1);
+        saved_settings_record().view_mode = 1;
+        EXPECT_EQ(config_write(1), 1);
+        saved = system_file("korvane.inf");
+        EXPECT_EQ(saved.substr(0, 6), "#E8001");
+        EXPECT_EQ(names_in_system_folder(), files) << "the file keeps its host name";
+
+        // A diskette with no cluster free.
+        ASSERT_TRUE(dos->map_drive({'C', root, true, "", 368640}));
+        std::uint32_t total = 0, free = 0;
+        dos_disk_space(3, &total, &free);
+        ASSERT_GT(free, 0u);
+        write_file("FILLER.DAT", free);
+        dos_disk_space(3, &total, &free);
+        ASSERT_EQ(free, 0u);
+        saved_settings_record().view_mode = 0;
+        EXPECT_EQ(config_write(1), 0);
+        EXPECT_EQ(lines.taken(), 1);
+        EXPECT_EQ(system_file("korvane.inf"), saved);
+        EXPECT_EQ(names_in_system_folder(), files);
+
+        std::filesystem::remove(root / "FILLER.DAT");
+        std::filesystem::permissions(system_folder() / "korvane.inf", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        EXPECT_EQ(config_write(1), 0);
+        EXPECT_EQ(lines.taken(), 2);
+        EXPECT_EQ(system_file("korvane.inf"), saved);
+        EXPECT_EQ(names_in_system_folder(), files);
+    });
+    EXPECT_EQ(alerts.size(), 2u);
 }
 
 }  // namespace

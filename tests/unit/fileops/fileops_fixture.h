@@ -29,20 +29,11 @@
 
 class fileops_fixture : public services_fixture {
 protected:
-    // The alerts shown, in order: "alert TEXT" for an alert of the resource
-    // file, "error N" for the disk system's error N.
-    std::vector<std::string> alerts;
-
-    // Runs body as the started shell with the user's answers in `script`.
+    // Runs body as the started shell with the user's answers in `script`,
+    // the alerts shown recorded in `alerts`.
     void run(const std::string& script, const std::function<void()>& body) {
         install_services(host::services_entry_bytes, {640, 480, 16}, script);
-        before_window_call = [this](host::registers& r) {
-            auto& m = machine.memory;
-            const host::far_address record = host::make_far(r.es, r.bx);
-            const std::uint16_t opcode = m.read16(m.read32(record));
-            if (opcode == ws_op::alert) alerts.push_back("alert " + m.read_string(m.read32(m.read32(record + 16)), 256));
-            if (opcode == ws_op::error_alert) alerts.push_back("error " + std::to_string(m.read16(m.read32(record + 8))));
-        };
+        record_alerts();
         ASSERT_EQ(services->resources().load(machine, host::built_resource_file(), {8, 16}), std::nullopt);
         run_started([&] {
             frame_storage& s = frame_data();

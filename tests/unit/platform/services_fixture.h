@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/boot/boot.h"
 #include "host/display/dump_registry.h"
@@ -20,6 +21,7 @@
 #include "host/graphics_services/wire_decoder.h"
 #include "host/window_services/resource_files.h"
 #include "host/window_services/window_services.h"
+#include "platform/window_calls.h"
 
 template <class Base>
 class with_services : public Base {
@@ -70,6 +72,19 @@ protected:
 
     // Lines the user will type or click from now on.
     void user(const std::string& lines) { *script_input << lines; }
+
+    // The alerts shown since `record_alerts`, in order: "alert TEXT" for an
+    // alert of the resource file, "error N" for the disk system's error N.
+    std::vector<std::string> alerts;
+    void record_alerts() {
+        before_window_call = [this](host::registers& r) {
+            auto& m = this->machine.memory;
+            const host::far_address record = host::make_far(r.es, r.bx);
+            const std::uint16_t opcode = m.read16(m.read32(record));
+            if (opcode == ws_op::alert) alerts.push_back("alert " + m.read_string(m.read32(m.read32(record + 16)), 256));
+            if (opcode == ws_op::error_alert) alerts.push_back("error " + std::to_string(m.read16(m.read32(record + 8))));
+        };
+    }
 
     // The built KORVANE.RSC with the 8x16 character cell.
     void load_resources() {
