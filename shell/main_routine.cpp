@@ -96,7 +96,9 @@ std::int16_t start_up() {
 
 void shut_down() {
     save_window_state();
-    config_write(0);   // the shell buffer only; the file is written by the save command
+    // The shell buffer only; the file is written by the save command. A text
+    // with no room for every line has been told with alert 24.
+    config_write(0);
     ws_menu_bar(0, 0);
     gs_close_workstation();
     ws_unregister();

@@ -222,7 +222,7 @@ std::int16_t options_command(std::int16_t item) {
     case menu_items::save_desktop:
         show_busy(1);
         save_window_state();
-        config_write(1);
+        config_write(1);   // a failure has been told with its alert; the file stays as it was
         show_busy(0);
         return 0;
     case menu_items::preferences:
