@@ -160,6 +160,7 @@ desk_window* window_alloc(std::int16_t icon_object) {
     window->grid_cols = window->grid_rows = 0;
     window->told_partial = 0;
     window->laid_out_folder = nullptr;
+    for (std::int16_t& value : window->sliders_sent) value = -1;
 
     constexpr std::uint16_t all_parts = 0xFFFF;
     window->handle = ws_window_create(all_parts, desk_work_area());

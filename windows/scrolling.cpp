@@ -46,30 +46,33 @@ std::int16_t scroll_to(desk_window* window, std::int16_t vertical, std::int16_t 
 
     rect inside = work;
     rect_intersect(metrics().desk_rect, inside);
-    if (rect_equal(inside, work) && abs_of(d) < shown && uncovered(window->handle, work)) {
-        const views_storage& v = views_data();
-        std::int16_t s = std::int16_t(abs_of(d) * (vertical ? v.pitch_y : v.pitch_x));
-        std::int16_t sx = 0, sy = 0, dx = 0, dy = 0, w = work.w, h = work.h;
-        if (vertical) {
-            h = std::int16_t(work.h - s);
-            (d > 0 ? sy : dy) = s;
-        } else {
-            w = std::int16_t(work.w - s);
-            (d > 0 ? sx : dx) = s;
-        }
-        gs_clip_rect(work);
-        gs_screen_copy(3, std::int16_t(work.x + sx), std::int16_t(work.y + sy), std::int16_t(work.x + dx),
-                       std::int16_t(work.y + dy), w, h);
-        // Only the strip that came into view is left to draw.
-        if (vertical) {
-            if (d > 0) work.y = std::int16_t(work.y + work.h - s);
-            work.h = s;
-        } else {
-            if (d > 0) work.x = std::int16_t(work.x + work.w - s);
-            work.w = s;
-        }
+    if (!rect_equal(inside, work) || abs_of(d) >= shown || !uncovered(window->handle, work)) {
+        redraw_area(window->handle, work);
+        return 1;
     }
-    redraw_area(window->handle, work);
+    // The pixels that stay visible move with one copy; only the strip that
+    // came into view is left to draw.
+    const views_storage& v = views_data();
+    std::int16_t s = std::int16_t(abs_of(d) * (vertical ? v.pitch_y : v.pitch_x));
+    std::int16_t sx = 0, sy = 0, dx = 0, dy = 0, w = work.w, h = work.h;
+    if (vertical) {
+        h = std::int16_t(work.h - s);
+        (d > 0 ? sy : dy) = s;
+    } else {
+        w = std::int16_t(work.w - s);
+        (d > 0 ? sx : dx) = s;
+    }
+    gs_clip_rect(work);
+    gs_screen_copy(3, std::int16_t(work.x + sx), std::int16_t(work.y + sy), std::int16_t(work.x + dx),
+                   std::int16_t(work.y + dy), w, h);
+    if (vertical) {
+        if (d > 0) work.y = std::int16_t(work.y + work.h - s);
+        work.h = s;
+    } else {
+        if (d > 0) work.x = std::int16_t(work.x + work.w - s);
+        work.w = s;
+    }
+    redraw_uncovered_area(window, work);
     return 1;
 }
 

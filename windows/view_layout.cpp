@@ -114,18 +114,25 @@ void laid_out(desk_window* w) {
     w->laid_out_row = w->first_row;
 }
 
-void set_sliders(const desk_window* w) {
-    std::int16_t h = w->handle;
-    ws_window_set(h, 15, mul_div_round(w->visible_cols, 1000, w->grid_cols), 0, 0, 0);
-    std::int16_t column = w->visible_cols < w->grid_cols
-                              ? mul_div_round(w->first_column, 1000, std::int16_t(w->grid_cols - w->visible_cols))
-                              : 0;
-    ws_window_set(h, 8, column, 0, 0, 0);
-    ws_window_set(h, 16, mul_div_round(w->visible_rows, 1000, w->grid_rows), 0, 0, 0);
-    std::int16_t row = w->visible_rows < w->grid_rows
-                           ? mul_div_round(w->first_row, 1000, std::int16_t(w->grid_rows - w->visible_rows))
-                           : 0;
-    ws_window_set(h, 9, row, 0, 0, 0);
+// The services redraw nothing for a value they already have, but the call
+// itself is not free: an unchanged value is not sent.
+void set_slider(desk_window* w, int which, std::int16_t attribute, std::int16_t value) {
+    if (w->sliders_sent[which] == value) return;
+    w->sliders_sent[which] = value;
+    ws_window_set(w->handle, attribute, value, 0, 0, 0);
+}
+
+void set_sliders(desk_window* w) {
+    set_slider(w, 0, 15, mul_div_round(w->visible_cols, 1000, w->grid_cols));
+    set_slider(w, 1, 8,
+               w->visible_cols < w->grid_cols
+                   ? mul_div_round(w->first_column, 1000, std::int16_t(w->grid_cols - w->visible_cols))
+                   : 0);
+    set_slider(w, 2, 16, mul_div_round(w->visible_rows, 1000, w->grid_rows));
+    set_slider(w, 3, 9,
+               w->visible_rows < w->grid_rows
+                   ? mul_div_round(w->first_row, 1000, std::int16_t(w->grid_rows - w->visible_rows))
+                   : 0);
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ struct desk_window {
     // making them all again (view_layout.cpp); nullptr when there are none.
     folder_list* laid_out_folder;
     std::int16_t laid_out_column, laid_out_row;
+    // The slider values last given to the window services (horizontal size
+    // and position, vertical size and position), -1 before the first: a
+    // value that has not changed is not sent again.
+    std::int16_t sliders_sent[4];
     char title[window_title_size];
     char info[window_info_size];
 };

@@ -93,7 +93,10 @@ class pattern_lines {
 public:
     pattern_lines(int x1, int x2, std::vector<std::uint8_t>& scratch)
         : x1_(x1), width_(x2 - x1 + 1), scratch_(scratch) {
-        scratch_.resize(std::size_t(16) * std::size_t(width_));
+        // Only ever grown: a resize after a narrower fill would clear the
+        // tail for nothing, every line being built before it is read.
+        const std::size_t bytes = std::size_t(16) * std::size_t(width_);
+        if (scratch_.size() < bytes) scratch_.resize(bytes);
     }
 
     template <int mode>
@@ -277,7 +280,11 @@ void workstation::fill_rectangle(gs_box corners) {
         for (int y = a.y1; y <= a.y2; ++y) {
             std::uint16_t bits = pattern[y & 15];
             std::uint8_t* row = &s.fb.at(0, y);
-            if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent))
+            // The upright edges of frames are one pixel wide: there a call
+            // would cost more than the pixel it sets.
+            if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent) && w == 1)
+                row[a.x1] = ink;
+            else if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent))
                 std::memset(row + a.x1, ink, w);
             else if (bits == 0 && (mode == write_modes::replace || mode == write_modes::reverse_transparent))
                 std::memset(row + a.x1, mode == write_modes::replace ? 0 : ink, w);

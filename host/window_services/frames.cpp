@@ -209,7 +209,8 @@ void draw_info_line(pen& p, const frame_layout& f, const frame_look& look, const
 
 void draw_track(pen& p, const ws_rect& track, bool vertical, int size, int position, const frame_metrics& m) {
     if (track.empty()) return;
-    draw_part_box(p, track);
+    // The edge, then the inside white with the pattern over it.
+    p.frame(track, colours::black);
     p.pattern(inside(track), colours::black, 4);
     draw_part_box(p, thumb_rect(track, vertical, size, position, m));
 }
@@ -238,6 +239,18 @@ void draw_frame(workstation& ws, const frame_layout& f, std::uint16_t parts_pres
         // Each part draws only inside its own box, so a part the clip does
         // not reach is left out (a thumb's redraw touches the track alone).
         auto reaches = [&](const ws_rect& part) { return !intersect(part, clip).empty(); };
+        // A clip within a track (a thumb moved) needs the track alone: the
+        // parts drawn before it lie under it, and those after it (the
+        // arrows) only share its edge, which both draw black.
+        auto within = [&](const ws_rect& part) { return !part.empty() && intersect(part, clip) == clip; };
+        if (within(f.vertical_track)) {
+            draw_track(p, f.vertical_track, true, look.sliders.v_size, look.sliders.v_position, m);
+            continue;
+        }
+        if (within(f.horizontal_track)) {
+            draw_track(p, f.horizontal_track, false, look.sliders.h_size, look.sliders.h_position, m);
+            continue;
+        }
         p.frame(f.outline, colours::black);
         if (!f.title_bar.empty() && (reaches(f.title_bar) || reaches(f.close_box) || reaches(f.full_box)))
             draw_title_bar(p, f, look, m, clip);

@@ -380,9 +380,15 @@ bool window_manager::set(int handle, int code, const words4& in, std::uint16_t c
         value = wanted;
         ws_rect after = thumb();
         if (before == after) return;
-        region thumbs = subtract(after, before);
-        if (!before.empty()) thumbs.push_back(before);
-        redraw_frame_parts(handle, thumbs);
+        if (before.empty() || after.empty()) {
+            redraw_frame_parts(handle, {before.empty() ? after : before});
+            return;
+        }
+        // Both thumbs lie in the one track: the stretch of it from one to
+        // the other is drawn in one pass rather than each piece in its own.
+        const int x = std::min(before.x, after.x), y = std::min(before.y, after.y);
+        redraw_frame_parts(handle, {{x, y, std::max(before.right(), after.right()) - x,
+                                     std::max(before.bottom(), after.bottom()) - y}});
     };
     switch (code) {
     case attribute::title: w->title = address_of(in); redraw_frame_part(handle, layout().title_bar); return true;
