@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "alert_says.h"
 #include "session_runner.h"
 
 namespace {
@@ -75,15 +76,11 @@ protected:
         while (!t.empty() && t.back() == ' ') t.pop_back();
         return t;
     }
-    static std::string alert_text(const json& dump) {
-        if (!dialog(dump).is_object() || dialog(dump)["kind"] != "alert") return "<no alert>";
-        return sessions::dialog_text(dump);
-    }
-    // Whether the dump shows an alert holding `words`.
-    static ::testing::AssertionResult alert_says(const json& dump, const std::string& words) {
-        std::string text = alert_text(dump);
-        if (text.find(words) != std::string::npos) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no alert saying \"" << words << "\": " << dump["dialog"].dump();
+    // The texts of those objects, in the order asked for.
+    static std::vector<std::string> fields(const json& dump, std::initializer_list<int> numbers) {
+        std::vector<std::string> texts;
+        for (int n : numbers) texts.push_back(field(dump, n));
+        return texts;
     }
     // The names on drive C: but its system folder.
     std::vector<std::string> names_on_c() const {
@@ -145,7 +142,7 @@ TEST_F(info_dialogs, a_taken_name_shows_alert_27_and_its_second_button_asks_agai
     // Enter answers the alert with its default, button 2.
     sessions::outcome out = in_c(choose(new_folder) + "type letters\nkey Enter\ndump alert.json\nkey Enter\n"
                                  "dump again.json\ntype other\nkey Enter\ndump after.json\n");
-    EXPECT_TRUE(alert_says(out.dump("alert.json"), "name is taken"));
+    EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "name is taken"));
     EXPECT_EQ(dialog(out.dump("again.json"))["tree"], 12);
     EXPECT_EQ(field(out.dump("again.json"), 2), "");
     EXPECT_TRUE(fs::is_directory(s.drive_folder('C') / "OTHER"));
@@ -158,7 +155,7 @@ TEST_F(info_dialogs, a_name_a_dos_disk_cannot_hold_is_refused_not_made_under_ano
     // the type goes, which field_to_name would make "XA. ".
     sessions::outcome out = in_c(choose(new_folder) + "type a.\nkey Home\ntype x\nkey Enter\ndump alert.json\n"
                                  "key Enter\ndump again.json\nkey Escape\ntype ok\nkey Enter\n");
-    EXPECT_TRUE(alert_says(out.dump("alert.json"), "cannot hold that name"));
+    EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "cannot hold that name"));
     EXPECT_EQ(dialog(out.dump("again.json"))["tree"], 12);
     EXPECT_EQ(names_on_c(), std::vector<std::string>{"OK"});
 }
@@ -191,7 +188,7 @@ TEST_F(info_dialogs, a_folder_too_deep_or_too_long_for_a_window_shows_alert_31) 
         sessions::outcome out =
             in_c(script + "dump deep.json\n" + choose(new_folder) + answer + "dump alert.json\nkey Enter\n");
         ASSERT_EQ(out.dump("deep.json")["windows"][0]["title"], c.title);
-        EXPECT_TRUE(alert_says(out.dump("alert.json"), "nested"));
+        EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "nested"));
         fs::path last = s.drive_folder('C') / path;
         EXPECT_TRUE(fs::is_empty(last)) << "a folder was made in " << last;
         fs::remove_all(s.drive_folder('C') / c.chain[0]);
@@ -209,10 +206,8 @@ TEST_F(info_dialogs, file_information_shows_the_fields_and_renames_the_host_file
                                  "dump info.json\nkey Escape\ntype notes.txt\nkey Enter\ndump after.json\n");
     const json& info = out.dump("info.json");
     EXPECT_EQ(dialog(info)["tree"], 1);
-    EXPECT_EQ(field(info, 2), "README  TXT");
-    EXPECT_EQ(field(info, 3), "5");
-    EXPECT_EQ(field(info, 4), "123199");
-    EXPECT_EQ(field(info, 5), "1159pm");
+    // Name, size, date and time.
+    EXPECT_EQ(fields(info, {2, 3, 4, 5}), (std::vector<std::string>{"README  TXT", "5", "123199", "1159pm"}));
     EXPECT_EQ(s.read_file('C', "NOTES.TXT"), "hello");
     EXPECT_FALSE(fs::exists(readme));
     EXPECT_TRUE(has(labels_in(out.dump("after.json"), 0), "NOTES.TXT"));
@@ -247,7 +242,7 @@ TEST_F(info_dialogs, a_renamed_name_a_dos_disk_cannot_hold_is_refused) {
     sessions::outcome out = in_c(click(c_window, "A.B") + choose(show_info) +
                                  "key Home\nkey Right\nkey Right\nkey Right\ntype x\nkey Enter\n"
                                  "dump alert.json\nkey Enter\ndump after.json\n");
-    EXPECT_TRUE(alert_says(out.dump("alert.json"), "cannot hold that name"));
+    EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "cannot hold that name"));
     EXPECT_EQ(names_on_c(), std::vector<std::string>{"A.B"});
 }
 
@@ -262,14 +257,10 @@ TEST_F(info_dialogs, folder_information_counts_what_the_folder_holds_but_not_its
                                  click(c_window, "EMPTY") + choose(show_info) + "dump empty.json\nkey Enter\n");
     const json& docs = out.dump("docs.json");
     EXPECT_EQ(dialog(docs)["tree"], 3);
-    EXPECT_EQ(field(docs, 2), "DOCS");
-    EXPECT_EQ(field(docs, 5), "1");
-    EXPECT_EQ(field(docs, 6), "2");
-    EXPECT_EQ(field(docs, 7), "8");
+    // Name, then the folders, files and bytes it holds.
+    EXPECT_EQ(fields(docs, {2, 5, 6, 7}), (std::vector<std::string>{"DOCS", "1", "2", "8"}));
     const json& empty = out.dump("empty.json");
-    EXPECT_EQ(field(empty, 5), "0");
-    EXPECT_EQ(field(empty, 6), "0");
-    EXPECT_EQ(field(empty, 7), "0");
+    EXPECT_EQ(fields(empty, {5, 6, 7}), (std::vector<std::string>{"0", "0", "0"}));
 }
 
 TEST_F(info_dialogs, disk_information_counts_every_folder_but_the_root_with_label_and_free_bytes) {
@@ -285,11 +276,8 @@ TEST_F(info_dialogs, disk_information_counts_every_folder_but_the_root_with_labe
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& disk = out.dump("disk.json");
     EXPECT_EQ(dialog(disk)["tree"], 2);
-    EXPECT_EQ(field(disk, 2), "A");
-    EXPECT_EQ(field(disk, 3), "WORK");
-    EXPECT_EQ(field(disk, 4), "3");
-    EXPECT_EQ(field(disk, 5), "4");
-    EXPECT_EQ(field(disk, 6), "711");
+    // Letter, label, folders, files and bytes.
+    EXPECT_EQ(fields(disk, {2, 3, 4, 5, 6}), (std::vector<std::string>{"A", "WORK", "3", "4", "711"}));
     // What a 1.44 MB diskette has free: 2847 clusters of 512 bytes, less
     // one for each folder and the clusters of each file (F2.TXT takes two).
     EXPECT_EQ(field(disk, 7), std::to_string((2847 - 8) * 512));

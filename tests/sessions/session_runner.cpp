@@ -133,6 +133,12 @@ std::string dialog_text(const nlohmann::json& dump) {
     return all;
 }
 
+std::string alert_text(const nlohmann::json& dump) {
+    if (!dump.contains("dialog") || !dump["dialog"].is_object() || dump["dialog"]["kind"] != "alert")
+        return "<no alert>";
+    return dialog_text(dump);
+}
+
 // ------------------------------------------------------------ the session
 
 namespace {

@@ -70,6 +70,8 @@ std::string choose_in_menu(const nlohmann::json& menu, int title, int item);
 std::set<std::string> selected_labels(const nlohmann::json& dump);
 std::set<std::string> window_titles(const nlohmann::json& dump);
 std::string dialog_text(const nlohmann::json& dump);
+// The texts of the dump's dialog when it is an alert, else "<no alert>".
+std::string alert_text(const nlohmann::json& dump);
 
 // Pixel probes of a frame.
 struct frame_probe {

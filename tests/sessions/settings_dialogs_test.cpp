@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "alert_says.h"
 #include "session_runner.h"
 
 namespace {
@@ -58,6 +59,11 @@ protected:
         if (!o) return "# no such dialog object\n";
         return "click " + centre_of((*o)["rect"]) + "\n";
     }
+    std::string click_objects(const json& objects, std::initializer_list<int> numbers) const {
+        std::string lines;
+        for (int n : numbers) lines += click_object(objects, n);
+        return lines;
+    }
     static int state_of(const json& dump, int object) {
         const json* o = object_numbered(dump["dialog"]["objects"], object);
         return o ? (*o)["state"].get<int>() : -1;
@@ -104,15 +110,6 @@ std::string lines_leaving(int room, const std::string& before) {
 
 // ---------------------------------------------------------------- save desktop
 
-// The texts of an alert's objects, joined.
-std::string alert_text(const json& dump) {
-    std::string text;
-    if (dump["dialog"]["kind"] != "alert") return text;
-    for (const json& o : dump["dialog"]["objects"])
-        if (o.contains("text") && o["text"].is_string()) text += o["text"].get<std::string>() + " ";
-    return text;
-}
-
 // With no room in the configuration text for the line of one more window,
 // Save desktop gets alert 24 and leaves KORVANE.INF as it was, and so does
 // the shutdown after it.
@@ -124,22 +121,28 @@ TEST_F(settings_dialogs_test, save_desktop_with_no_room_left_in_the_text_gets_al
                                   "dump alert.json\nkey Enter\ndump after.json\nclose\ndump quit.json\nkey Enter\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     ASSERT_EQ(out.dump("opened.json")["windows"].size(), 1u);
-    EXPECT_NE(alert_text(out.dump("alert.json")).find("no room left"), std::string::npos)
-        << out.dump("alert.json").dump();
+    EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "no room left"));
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
-    EXPECT_NE(alert_text(out.dump("quit.json")).find("no room left"), std::string::npos);
+    EXPECT_TRUE(sessions::alert_says(out.dump("quit.json"), "no room left"));
     EXPECT_EQ(saved_file(), inf);
 }
 
 // ---------------------------------------------------------------- preferences
 
-TEST_F(settings_dialogs_test, cancel_in_preferences_keeps_all_four_settings) {
+class preferences_test : public settings_dialogs_test {
+protected:
+    // Starts the desktop with this E line and reads the Preferences dialog.
+    const json& start_preferences(const std::string& settings_line) {
+        start_with(settings_line + "\r\n" + desktop_lines + "\x1A");
+        return dialog_of(preferences);
+    }
+};
+
+TEST_F(preferences_test, cancel_in_preferences_keeps_all_four_settings) {
     // Both confirmations, speed 2, sound on.
-    start_with("#E1A01\r\n" + desktop_lines + "\x1A");
-    const json& d = dialog_of(preferences);
+    const json& d = start_preferences("#E1A01");
     ASSERT_FALSE(d.empty());
-    sessions::outcome out = s.run(choose(preferences) + "dump shown.json\n" + click_object(d, 5) +
-                                  click_object(d, 9) + click_object(d, 16) + click_object(d, 20) +
+    sessions::outcome out = s.run(choose(preferences) + "dump shown.json\n" + click_objects(d, {5, 9, 16, 20}) +
                                   "dump changed.json\n" + click_object(d, 22) + "dump after.json\n" +
                                   choose(preferences) + "dump again.json\n" + click_object(d, 22) +
                                   choose(save_desktop));
@@ -158,14 +161,12 @@ TEST_F(settings_dialogs_test, cancel_in_preferences_keeps_all_four_settings) {
     EXPECT_EQ(e_line(saved_file()), "#E1A01");
 }
 
-TEST_F(settings_dialogs_test, ok_in_preferences_applies_at_once_and_the_values_come_back_after_a_restart) {
+TEST_F(preferences_test, ok_in_preferences_applies_at_once_and_the_values_come_back_after_a_restart) {
     // Confirm copies only, speed 3, sound off.
-    start_with("#E0B00\r\n" + desktop_lines + "\x1A");
-    const json& d = dialog_of(preferences);
+    const json& d = start_preferences("#E0B00");
     ASSERT_FALSE(d.empty());
-    sessions::outcome out = s.run(choose(preferences) + "dump shown.json\n" + click_object(d, 4) +
-                                  click_object(d, 9) + click_object(d, 12) + click_object(d, 19) +
-                                  click_object(d, 21) + "dump after.json\n" + choose(save_desktop));
+    sessions::outcome out = s.run(choose(preferences) + "dump shown.json\n" + click_objects(d, {4, 9, 12, 19, 21}) +
+                                  "dump after.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& shown = out.dump("shown.json");
     // The speed the window services were given at start, and the sound off.
