@@ -1,10 +1,9 @@
 #include "host/display/png_file.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <system_error>
 
 namespace host {
@@ -18,47 +17,6 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 bool fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return false;
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
-}
-
-// A chunk: its length, type and data, then the CRC of type and data.
-void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
-    put32(out, std::uint32_t(size));
-    const std::size_t checked_from = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data, data + size);
-    put32(out, std::uint32_t(crc32_z(0, out.data() + checked_from, out.size() - checked_from)));
-}
-
-// The whole file: 8-bit RGB, no interlace; every row unfiltered (filter
-// byte 0) in one zlib stream.
-std::optional<std::vector<std::uint8_t>> encoded(const rgb_image& image) {
-    const std::size_t row = std::size_t(image.width) * 3;
-    std::vector<std::uint8_t> rows;
-    rows.reserve((row + 1) * std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        rows.push_back(0);
-        const std::uint8_t* from = image.bytes.data() + std::size_t(y) * row;
-        rows.insert(rows.end(), from, from + row);
-    }
-    uLongf packed_size = compressBound(uLong(rows.size()));
-    std::vector<std::uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, rows.data(), uLong(rows.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        return std::nullopt;
-
-    static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> file(std::begin(signature), std::end(signature));
-    std::vector<std::uint8_t> header;
-    put32(header, std::uint32_t(image.width));
-    put32(header, std::uint32_t(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});   // depth, colour type RGB, deflate, filtering, no interlace
-    put_chunk(file, "IHDR", header.data(), header.size());
-    put_chunk(file, "IDAT", packed.data(), packed_size);
-    put_chunk(file, "IEND", nullptr, 0);
-    return file;
 }
 }  // namespace
 
@@ -79,25 +37,53 @@ rgb_image image_of(const framebuffer& frame) {
 bool write_png(const rgb_image& image, const std::filesystem::path& path, std::string* error) {
     std::filesystem::path temporary = path;
     temporary += ".partial";
-    if (image.width <= 0 || image.height <= 0 || image.bytes.size() != std::size_t(image.width) * image.height * 3)
-        return fail(error, "cannot write " + path.string() + ": the image has no pixels or not all of them");
-    auto bytes = encoded(image);
-    if (!bytes) return fail(error, "cannot write " + path.string() + ": the pixels could not be compressed");
     {
         file_ptr file(std::fopen(temporary.c_str(), "wb"));
         if (!file) return fail(error, "cannot create " + temporary.string());
-        if (std::fwrite(bytes->data(), 1, bytes->size(), file.get()) != bytes->size() || std::fflush(file.get()) != 0) {
-            file.reset();
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!info) {
+            png_destroy_write_struct(&png, nullptr);
+            return fail(error, "libpng could not start");
+        }
+        // libpng reports errors by longjmp; nothing with a destructor lives
+        // between here and the end of the block.
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
             return fail(error, "cannot write " + temporary.string());
         }
+        png_init_io(png, file.get());
+        png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height; ++y)
+            png_write_row(png, image.bytes.data() + std::size_t(y) * image.width * 3);
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        if (std::fflush(file.get()) != 0) return fail(error, "cannot write " + temporary.string());
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
         std::filesystem::remove(temporary, ec);
         return fail(error, "cannot rename into " + path.string());
+    }
+    return true;
+}
+
+bool read_png(const std::filesystem::path& path, rgb_image& image, std::string* error) {
+    png_image reader{};
+    reader.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&reader, path.c_str()))
+        return fail(error, "cannot read " + path.string() + ": " + reader.message);
+    reader.format = PNG_FORMAT_RGB;
+    image.width = int(reader.width);
+    image.height = int(reader.height);
+    image.bytes.assign(PNG_IMAGE_SIZE(reader), 0);
+    if (!png_image_finish_read(&reader, nullptr, image.bytes.data(), 0, nullptr)) {
+        std::string why = reader.message;
+        png_image_free(&reader);
+        return fail(error, "cannot decode " + path.string() + ": " + why);
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #pragma once
-// Frames as PNG files, 8-bit RGB, the palette resolved; written with zlib
-// alone, so the program loads no PNG library (the tests read them with
-// libpng: tests/support/png_reading.h).
+// Frames as PNG files (libpng): 8-bit RGB, the palette resolved.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,5 +23,6 @@ rgb_image image_of(const framebuffer& frame);
 
 // Written to a temporary file beside `path`, then renamed into place.
 bool write_png(const rgb_image& image, const std::filesystem::path& path, std::string* error = nullptr);
+bool read_png(const std::filesystem::path& path, rgb_image& image, std::string* error = nullptr);
 
 }  // namespace host

@@ -17,7 +17,7 @@ deb=$(ls "$work"/out/*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libsdl2-2.0-0 zlib1g console-setup-linux; do
+for p in libsdl2-2.0-0 libpng16-16 zlib1g console-setup-linux; do
     echo "$depends" | grep -q "$p" || fail "the package does not depend on $p: $depends"
 done
 dpkg-deb -f "$deb" Recommends | grep -q bubblewrap || fail "the package does not recommend bubblewrap"

@@ -28,7 +28,7 @@
 
 #include <ostream>
 
-#include "tests/support/png_reading.h"
+#include "host/display/png_file.h"
 
 namespace host {
 // Test messages show colours as (r, g, b).

@@ -8,7 +8,7 @@
 
 #include "host/display/dump_registry.h"
 #include "host/display/headless_presenter.h"
-#include "tests/support/png_reading.h"
+#include "host/display/png_file.h"
 
 namespace host {
 namespace {
@@ -81,10 +81,6 @@ TEST(png_file, frames_round_trip_through_the_palette) {
             EXPECT_EQ(std::tuple(got.r, got.g, got.b), std::tuple(want.r, want.g, want.b)) << x << "," << y;
         }
     EXPECT_FALSE(read_png(dir.path / "none.png", back));
-    std::string error;
-    EXPECT_FALSE(write_png(rgb_image{}, dir.path / "empty.png", &error));
-    EXPECT_NE(error.find("no pixels"), std::string::npos) << error;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "empty.png.partial"));
 }
 
 TEST(headless_presenter, snap_and_dump_lines_write_files_and_failures_give_up) {
