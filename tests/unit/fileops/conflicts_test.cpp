@@ -8,10 +8,6 @@ namespace {
 using conflicts = fileops_fixture;
 namespace fs = std::filesystem;
 
-std::size_t entries_in(const fs::path& folder) {
-    return std::size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
 TEST_F(conflicts, a_file_copied_onto_itself_is_skipped_unless_given_another_name) {
     write_text("P/F.TXT", "original");
     run("", [&] {
@@ -22,7 +18,7 @@ TEST_F(conflicts, a_file_copied_onto_itself_is_skipped_unless_given_another_name
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|F       TXT|");
     EXPECT_EQ(contents("P/F.TXT"), "original");
     EXPECT_EQ(contents("P/G.TXT"), "original");
-    EXPECT_EQ(entries_in(host("P")), 2u);
+    EXPECT_EQ(names_in(host("P")), (std::set<std::string>{"F.TXT", "G.TXT"}));
     EXPECT_TRUE(alerts.empty());
 }
 
@@ -54,7 +50,7 @@ TEST_F(conflicts, an_existing_file_is_replaced_renamed_onto_another_or_skipped) 
     });
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|F       TXT|F       TXT");
     EXPECT_EQ(dialog_of("again.json", {2, 3}), "dialog 11|F       TXT|E       TXT");
-    EXPECT_EQ(entries_in(host("D")), 3u) << "no temporary file is left";
+    EXPECT_EQ(names_in(host("D")), (std::set<std::string>{"E.TXT", "F.TXT", "N.TXT"})) << "no temporary file is left";
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("cannot hold"), std::string::npos) << alerts[0];
 }
@@ -106,7 +102,7 @@ TEST_F(conflicts, a_read_only_file_is_not_replaced_and_the_copy_stops) {
     EXPECT_EQ(alerts, std::vector<std::string>{"error 5"});
     EXPECT_EQ(contents("D/A.TXT"), "old a");
     EXPECT_FALSE(exists("D/B.TXT"));
-    EXPECT_EQ(entries_in(host("D")), 1u) << "the new bytes written aside are removed";
+    EXPECT_EQ(names_in(host("D")), std::set<std::string>{"A.TXT"}) << "the new bytes written aside are removed";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(copying, a_tree_keeps_contents_dates_times_and_attributes_hidden_files_in
         ASSERT_GT(::getxattr(host("DST/F/H.SYS").c_str(), "user.DOSATTRIB", value, sizeof value - 1), 0);
         EXPECT_STREQ(value, "0x6");
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(host("DST")), fs::directory_iterator()), 3);
+    EXPECT_EQ(names_in(host("DST")), (std::set<std::string>{"A.TXT", "F", "RO.TXT"}));
 }
 
 TEST_F(copying, a_folder_dropped_on_a_folder_item_merges_into_one_of_the_same_name) {
@@ -97,7 +97,7 @@ TEST_F(copying, a_folder_copied_into_its_own_parent_asks_for_a_new_name) {
     });
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|A|") << "the old name and an empty new name";
     EXPECT_TRUE(alerts.empty());
-    EXPECT_EQ(std::distance(fs::directory_iterator(host("P")), fs::directory_iterator()), 2);
+    EXPECT_EQ(names_in(host("P")), (std::set<std::string>{"A", "B"}));
 }
 
 TEST_F(copying, a_folder_that_cannot_be_made_shows_the_disk_systems_error) {

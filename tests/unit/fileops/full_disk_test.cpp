@@ -26,7 +26,7 @@ TEST_F(full_disk, the_file_that_does_not_fit_is_removed_and_the_operation_stops)
     EXPECT_EQ(fs::file_size(a / "A.TXT"), 100u * 1024);
     EXPECT_FALSE(fs::exists(a / "B.TXT")) << "no partial file under the copy's name";
     EXPECT_FALSE(fs::exists(a / "C.TXT")) << "the operation stopped";
-    EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 1);
+    EXPECT_EQ(names_in(a), std::set<std::string>{"A.TXT"});
     fs::remove_all(a);
 }
 
