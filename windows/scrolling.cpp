@@ -21,6 +21,9 @@ bool uncovered(std::int16_t handle, const rect& work) {
     for (int guard = 0; r.w != 0 && r.h != 0 && guard < 256; ++guard) {
         rect part = r;
         if (rect_intersect(work, part)) seen += long(part.w) * part.h;
+        // The rectangles do not overlap: one that holds the whole work area
+        // (the common case, a window on top) leaves nothing to add.
+        if (seen == long(work.w) * work.h) return true;
         ws_window_get_rect(handle, 12, r);
     }
     return seen == long(work.w) * work.h;

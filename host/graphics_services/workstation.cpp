@@ -462,15 +462,18 @@ void workstation::copy_raster(int logic_op_number, const raster_view& source, gs
         // Row by row, in the order that survives an overlap (scrolling);
         // each source row is taken whole before its destination changes.
         bool upward = p.dy > p.sy;
-        row_function apply = row_functions[std::size_t(op)];
-        std::vector<std::uint8_t> row(std::size_t(p.w));
-        for (int i = 0; i < p.h; ++i) {
-            int r = upward ? p.h - 1 - i : i;
-            std::uint8_t* out = &s.fb.at(p.dx, p.dy + r);
-            const std::uint8_t* in = &s.fb.at(p.sx, p.sy + r);
-            if (op == 3) {
-                std::memmove(out, in, std::size_t(p.w));
-            } else {
+        // From the first row to the last, or from the last back to the first.
+        const std::ptrdiff_t step = upward ? -std::ptrdiff_t(s.fb.width) : std::ptrdiff_t(s.fb.width);
+        const int first = upward ? p.h - 1 : 0;
+        std::uint8_t* out = &s.fb.at(p.dx, p.dy + first);
+        const std::uint8_t* in = &s.fb.at(p.sx, p.sy + first);
+        if (op == 3) {
+            // A plain copy, the scroll's: row after row, nothing in between.
+            for (int i = 0; i < p.h; ++i, out += step, in += step) std::memmove(out, in, std::size_t(p.w));
+        } else {
+            row_function apply = row_functions[std::size_t(op)];
+            std::vector<std::uint8_t> row(std::size_t(p.w));
+            for (int i = 0; i < p.h; ++i, out += step, in += step) {
                 std::memcpy(row.data(), in, std::size_t(p.w));
                 apply(row.data(), out, p.w, s.mask);
             }
