@@ -209,10 +209,12 @@ void draw_info_line(pen& p, const frame_layout& f, const frame_look& look, const
 
 void draw_track(pen& p, const ws_rect& track, bool vertical, int size, int position, const frame_metrics& m) {
     if (track.empty()) return;
-    // The edge, then the inside white with the pattern over it.
+    // The edge, the pattern on white where the thumb leaves the inside
+    // free, and the thumb.
+    const ws_rect thumb = thumb_rect(track, vertical, size, position, m);
     p.frame(track, colours::black);
-    p.pattern(inside(track), colours::black, 4);
-    draw_part_box(p, thumb_rect(track, vertical, size, position, m));
+    for (const ws_rect& free : subtract(inside(track), thumb)) p.pattern(free, colours::black, 4);
+    draw_part_box(p, thumb);
 }
 
 void draw_size_box(pen& p, const ws_rect& box) {
