@@ -3,7 +3,11 @@
 // (the desktop drawn whole, then quit at the script's end), against a
 // trivial SDL2 program (sdl_start_peer) started the same way in the same
 // run, rounds interleaved. Both are whole processes: the figure is the ratio
-// of the medians of their wall times.
+// of the medians of their wall times. The first round, not counted, is
+// korvane's first start on the drive and in its folders: it writes the
+// system files and keeps its fonts, as every start after a user's first does
+// not. Its data, settings and cache folders are the benchmark's own, so the
+// user's settings (a screen mode, say) cannot change what is measured.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +24,7 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    int runs = 21;
+    int runs = 51;
     std::string program = KORVANE_PATH;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
@@ -36,9 +40,11 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "C");
     fs::create_directories(root / "home");
     fs::create_directories(root / "out");
+    fs::create_directories(root / "config");
     std::ofstream(root / "script.txt") << "";
     const std::vector<std::pair<std::string, std::string>> environment = {
-        {"XDG_DATA_HOME", (root / "home").string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        {"XDG_DATA_HOME", (root / "home").string()}, {"XDG_CONFIG_HOME", (root / "config").string()},
+        {"XDG_CACHE_HOME", (root / "cache").string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
     const std::vector<std::string> korvane = {program, "--drive", "C=" + (root / "C").string(), "--headless",
                                               "--script", (root / "script.txt").string()};
     const std::vector<std::string> peer = {SDL_PEER_PATH};

@@ -14,10 +14,12 @@
 #include "host/boot/dosbox_runner.h"
 #include "host/boot/host_drop.h"
 #include "host/boot/run_loop.h"
+#include "host/boot/user_folders.h"
 #include "host/disk_system/disk_system.h"
 #include "host/display/dump_registry.h"
 #include "host/display/headless_presenter.h"
 #include "host/display/sdl_presenter.h"
+#include "host/graphics_services/fonts.h"
 #include "host/graphics_services/wire_decoder.h"
 #include "host/machine/machine.h"
 #include "host/window_services/window_services.h"
@@ -194,6 +196,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
                                 unreadable.message());
     }
     disk.install();
+    keep_fonts_in(korvane_user_folder("XDG_CACHE_HOME", ".cache"));
     graphics_services graphics(m.memory, settings.screen);
     workstation& screen = graphics.screen();
 

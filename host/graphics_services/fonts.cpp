@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "host/graphics_services/kept_fonts.h"
+
 #include <algorithm>
 #include <bitset>
 #include <optional>
@@ -203,19 +205,39 @@ bitmap_font build(int height, const std::vector<const psf_font*>& fonts, const b
     return out;
 }
 
-struct font_set {
-    bitmap_font normal, small;
-};
+std::filesystem::path& kept_fonts_folder() {
+    static std::filesystem::path folder;
+    return folder;
+}
 
-const font_set& fonts() {
-    static const font_set set = [] {
-        // The FullGreek fonts draw the double-line box characters as true
-        // double lines; the Uni2 fonts add the few Latin letters they lack.
-        psf_font n1 = load_psf("FullGreek-VGA16.psf.gz"), n2 = load_psf("Uni2-VGA16.psf.gz");
-        psf_font s1 = load_psf("FullGreek-VGA8.psf.gz"), s2 = load_psf("Uni2-VGA8.psf.gz");
-        font_set s;
-        s.normal = build(16, {&n1, &n2}, nullptr);
-        s.small = build(8, {&s1, &s2}, &s.normal);
+// The console fonts the screen fonts are built from: 8 x 16 and 8 x 8, each
+// size in order of preference. The FullGreek fonts draw the double-line box
+// characters as true double lines; the Uni2 fonts add the few Latin letters
+// they lack.
+constexpr const char* console_fonts[] = {"FullGreek-VGA16.psf.gz", "Uni2-VGA16.psf.gz", "FullGreek-VGA8.psf.gz",
+                                         "Uni2-VGA8.psf.gz"};
+
+screen_fonts built_fonts() {
+    psf_font n1 = load_psf(console_fonts[0]), n2 = load_psf(console_fonts[1]);
+    psf_font s1 = load_psf(console_fonts[2]), s2 = load_psf(console_fonts[3]);
+    screen_fonts s;
+    s.normal = build(16, {&n1, &n2}, nullptr);
+    s.small = build(8, {&s1, &s2}, &s.normal);
+    return s;
+}
+
+const screen_fonts& fonts() {
+    static const screen_fonts set = [] {
+        const std::filesystem::path& folder = kept_fonts_folder();
+        if (folder.empty()) return built_fonts();
+        std::vector<std::filesystem::path> sources;
+        for (const char* name : console_fonts) sources.push_back(std::filesystem::path(font_dir) / name);
+        const std::filesystem::path file = folder / "screen-fonts";
+        const std::optional<std::string> identity = identity_of(sources);
+        if (identity)
+            if (auto kept = read_kept_fonts(file, *identity)) return std::move(*kept);
+        screen_fonts s = built_fonts();   // throws when a console font cannot be read
+        if (identity) keep_fonts(file, *identity, s);   // if it cannot be kept, the next start builds them again
         return s;
     }();
     return set;
@@ -260,6 +282,8 @@ const std::array<char32_t, 256>& cp437_unicode() {
     };
     return table;
 }
+
+void keep_fonts_in(const std::filesystem::path& folder) { kept_fonts_folder() = folder; }
 
 const bitmap_font& normal_font() { return fonts().normal; }
 const bitmap_font& small_font() { return fonts().small; }

@@ -6,6 +6,7 @@
 // a PC screen.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct bitmap_font {
 // The Unicode character that code page 437 shows for each code (codes 1-31
 // and 127 as the PC's graphic characters; 0 as a blank).
 const std::array<char32_t, 256>& cp437_unicode();
+
+// Where the fonts, once built, are kept for the next start (kept_fonts.h);
+// empty, the default: they are built at every start. Set before the fonts
+// are first used.
+void keep_fonts_in(const std::filesystem::path& folder);
 
 // The fonts, loaded once per process. Throws std::runtime_error with one
 // message naming the missing package when the font files cannot be read.

@@ -271,12 +271,13 @@ int session::spawn(const std::vector<std::string>& arguments,
     pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("cannot start " + program_.string());
     if (child == 0) {
-        // The child: its own folder, no window, no sound, and data and
-        // configuration folders of its own so the user's sample drives and
-        // settings are never touched.
+        // The child: its own folder, no window, no sound, and data,
+        // configuration and cache folders of its own so the user's sample
+        // drives, settings and kept fonts are never touched.
         if (::chdir(out.c_str()) != 0) ::_exit(127);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);

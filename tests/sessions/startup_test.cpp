@@ -3,6 +3,8 @@
 // carried across a restart of the shell by the shell buffer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "session_runner.h"
@@ -109,6 +111,24 @@ TEST_F(startup_test, the_desktop_comes_up_with_menu_bar_disks_and_trash_on_the_g
     }
     const json& file_title = (*object_numbered(menu["titles"], 4))["rect"];
     EXPECT_GT(frame.count({file_title[0], file_title[1], file_title[2], file_title[3]}, sessions::black), 10);
+}
+
+TEST_F(startup_test, fonts_kept_by_one_start_draw_the_same_desktop_at_the_next) {
+    sessions::outcome built = s.run("snap desk.png\n");
+    ASSERT_EQ(built.exit_code, 0) << built.summary();
+    const std::filesystem::path kept = s.data_folder() / ".cache" / "korvane" / "screen-fonts";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    ASSERT_TRUE(built.frame("desk.png").valid());
+    sessions::outcome from_kept = s.run("snap desk.png\n");
+    ASSERT_EQ(from_kept.exit_code, 0) << from_kept.summary();
+    EXPECT_EQ(from_kept.frame("desk.png").differences(built.frame("desk.png")), "");
+
+    // A damaged file: the fonts are built again, and kept whole.
+    std::ofstream(kept, std::ios::trunc) << "damaged";
+    sessions::outcome rebuilt = s.run("snap desk.png\n");
+    ASSERT_EQ(rebuilt.exit_code, 0) << rebuilt.summary();
+    EXPECT_EQ(rebuilt.frame("desk.png").differences(built.frame("desk.png")), "");
+    EXPECT_GT(std::filesystem::file_size(kept), 256u * 24);
 }
 
 TEST_F(startup_test, quit_ends_the_program_with_exit_code_0_and_leaves_the_file_alone) {
