@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
                                               "--script", (root / "script.txt").string()};
     const std::vector<std::string> peer = {SDL_PEER_PATH};
 
-    std::vector<double> shell_ms, peer_ms;
+    std::vector<double> shell_ms, peer_ms, round_ratios;
     bool failed = false;
     for (int round = 0; round <= runs && !failed; ++round) {   // round 0 warms the caches, not counted
         browsing::run_result a = browsing::run_program(korvane, root / "out", environment);
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         } else if (round > 0) {
             shell_ms.push_back(a.seconds * 1000);
             peer_ms.push_back(b.seconds * 1000);
+            if (b.seconds > 0) round_ratios.push_back(a.seconds / b.seconds);
         }
     }
     std::error_code ec;
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
     double shell = browsing::median(shell_ms), sdl = browsing::median(peer_ms);
     std::printf("start-up of korvane headless, the desktop drawn and quit: %.2f ms (median of %d)\n", shell, runs);
     std::printf("a trivial SDL2 program (SDL video, a 640 x 480 window): %.2f ms\n", sdl);
+    // Each round's two runs lie side by side in time, so the load of the
+    // machine moves both: the median of their ratios moves less than the
+    // ratio of the medians.
+    std::printf("median of the rounds' own ratios: %.2f\n", browsing::median(round_ratios));
     std::printf("korvane_start_up  %.2f x sdl_start_peer\n", sdl > 0 ? shell / sdl : 0.0);
     return 0;
 }
