@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "dirs/dirs.h"
 #include "platform/dos_calls.h"
 #include "platform/text.h"
@@ -5,6 +7,12 @@
 namespace {
 
 bool is_dot_name(const dirs_storage& d) { return d.find_data[find_layout::name] == '.'; }
+
+// `found` counts up to the most it can hold: a folder of more entries must
+// never read as one of fewer, which could make it look whole.
+void count_found(folder_list* list, std::uint32_t more) {
+    list->found = std::uint16_t(std::min<std::uint32_t>(0xFFFF, std::uint32_t(list->found) + more));
+}
 
 }  // namespace
 
@@ -28,7 +36,7 @@ std::uint16_t read_folder(folder_list* list) {
             pool_empty = !spare;
         }
         if (!is_dot_name(d)) {
-            ++list->found;
+            count_found(list, 1);
             // With the pool empty the search only counts what it cannot
             // keep, so the window can say how much it leaves out.
             if (spare) {
@@ -43,6 +51,13 @@ std::uint16_t read_folder(folder_list* list) {
                 last = spare;
                 spare = nullptr;
             }
+        }
+        // With the pool empty the rest is only counted: in one call where the
+        // disk system counts, else a find next an entry.
+        std::uint32_t rest = 0;
+        if (pool_empty && dos_count_rest(&rest)) {
+            count_found(list, rest);
+            break;
         }
         found = dos_find_next();
     }

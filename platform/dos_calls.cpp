@@ -65,6 +65,14 @@ std::int16_t dos_find_next() {
     return succeeded();
 }
 
+std::int16_t dos_count_rest(std::uint32_t* count) {
+    dos_registers().ax = 0xE200;
+    dos_call();
+    if (dos_error_flag()) return 0;
+    *count = std::uint32_t(dos_registers().dx) << 16 | dos_registers().ax;
+    return 1;
+}
+
 std::uint16_t dos_open(far_address name, std::uint16_t mode) {
     dos_call_address(std::uint16_t(0x3D00 | (mode & 0xFF)), name);
     return dos_registers().ax;

@@ -31,6 +31,10 @@ std::uint16_t dos_set_drive(std::uint16_t drive);                        // 0Eh,
 void dos_set_dta(far_address area);                                      // 1Ah
 std::int16_t dos_find_first(far_address pattern, std::uint16_t attributes);   // 4Eh
 std::int16_t dos_find_next();                                            // 4Fh
+// E2h: how many entries find next would still give the search of the
+// transfer area ("." and ".." not counted), in `count`; the search ends.
+// 0 on a DOS without it, whose caller then counts with find next.
+std::int16_t dos_count_rest(std::uint32_t* count);
 std::uint16_t dos_open(far_address name, std::uint16_t mode);            // 3Dh -> handle
 std::int16_t dos_close(std::uint16_t handle);                            // 3Eh
 std::uint16_t dos_read(std::uint16_t handle, std::uint16_t count, far_address buffer);    // 3Fh

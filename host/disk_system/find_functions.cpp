@@ -1,5 +1,6 @@
-// Directory searches: 4Eh/4Fh with the find area, 11h/12h with file control
-// blocks (the way DOS programs read a volume label).
+// Directory searches: 4Eh/4Fh with the find area, E2h to count the rest of
+// such a search, 11h/12h with file control blocks (the way DOS programs read
+// a volume label).
 //
 // Find area: bytes 0-20 are the search state (0 drive + 1, 1-11 pattern,
 // 12 attribute mask, 13-16 the search's number), 21 attribute, 22-23 time,
@@ -107,6 +108,18 @@ void find_next(dos_state& s, registers& r) {   // 4Fh
     r.succeed();
 }
 
+// E2h, of this DOS's own: DX:AX = the entries find next would still give
+// the search of the find area, "." and ".." not counted; the search ends.
+// A program that only counts what it cannot keep is spared a call an entry.
+void count_rest(dos_state& s, registers& r) {
+    far_address area = s.transfer_area();
+    if (!s.m.memory.pointer(area, 43)) return r.fail(dos_error::access_denied);
+    std::uint32_t count = s.searches.count_rest(s.m.memory.read32(area + 13));
+    r.ax = std::uint16_t(count);
+    r.dx = std::uint16_t(count >> 16);
+    r.succeed();
+}
+
 // File control blocks: an extended one starts with FFh, its attribute at 6
 // and the ordinary block at 7: drive (0 = current, 1 = A:), 11-byte padded
 // name. The search's number is kept in the block's record fields (12-15).
@@ -179,6 +192,7 @@ void add_find_functions(dos_table& t) {
     t[0x12] = fcb_find_next;
     t[0x4E] = find_first;
     t[0x4F] = find_next;
+    t[0xE2] = count_rest;
 }
 
 }  // namespace host

@@ -22,11 +22,26 @@ const dos_entry* find_searches::next(std::uint32_t number) {
     if (it == searches_.end()) return nullptr;
     search& s = it->second;
     if (s.position >= s.matches.size()) {
-        if (auto a = by_area_.find(s.area); a != by_area_.end() && a->second == number) by_area_.erase(a);
-        searches_.erase(it);
+        end(it);
         return nullptr;
     }
     return &s.matches[s.position++];
+}
+
+std::uint32_t find_searches::count_rest(std::uint32_t number) {
+    auto it = searches_.find(number);
+    if (it == searches_.end()) return 0;
+    search& s = it->second;
+    std::uint32_t count = 0;
+    for (std::size_t i = s.position; i < s.matches.size(); ++i)
+        if (s.matches[i].name != "." && s.matches[i].name != "..") ++count;
+    end(it);
+    return count;
+}
+
+void find_searches::end(std::map<std::uint32_t, search>::iterator it) {
+    if (auto a = by_area_.find(it->second.area); a != by_area_.end() && a->second == it->first) by_area_.erase(a);
+    searches_.erase(it);
 }
 
 }  // namespace host

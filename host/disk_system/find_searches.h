@@ -20,6 +20,9 @@ public:
     // The next entry of a search, or nothing at its end or for an unknown number.
     // The entry stays valid until the next call.
     const dos_entry* next(std::uint32_t number);
+    // The entries `next` would still give, "." and ".." not counted; the
+    // search ends. 0 for an unknown number.
+    std::uint32_t count_rest(std::uint32_t number);
     void clear() { searches_.clear(); by_area_.clear(); }
 
     static constexpr std::size_t most_open = 128;
@@ -30,6 +33,8 @@ private:
         std::vector<dos_entry> matches;
         std::size_t position = 0;
     };
+    void end(std::map<std::uint32_t, search>::iterator it);
+
     std::map<std::uint32_t, search> searches_;   // by number, oldest first
     std::map<std::uint32_t, std::uint32_t> by_area_;
     std::uint32_t last_number_ = 0;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "dirs/dirs.h"
 #include "platform/dos_calls.h"
@@ -139,6 +143,75 @@ TEST_F(read_folder_test, pool_exhausted) {
         EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
         folder_list_release(list);
         EXPECT_EQ(free_entries(), 3);
+    });
+}
+
+// With the pool empty the rest of the folder is counted in one call: the
+// count is what find next gives, by every mask (hidden and system entries
+// only when asked, folders, links; "." and ".." never), whether the pool
+// runs out at the start or midway.
+TEST_F(read_folder_test, the_rest_is_counted_as_find_next_gives_it) {
+    for (const char* n : {"MIXED/A.TXT", "MIXED/B.TXT", "MIXED/C.TXT", "MIXED/D.TXT", "MIXED/HID.TXT", "MIXED/SYS.TXT",
+                          "MIXED/SUB1/IN.TXT", "MIXED/Long name.text"})
+        write_file(n, 3);
+    std::filesystem::create_directories(root / "MIXED" / "SUB2");
+    std::filesystem::create_symlink("SUB1", root / "MIXED" / "TOSUB");
+    auto bits = [&](const char* name, const char* text) {
+        ::setxattr((root / "MIXED" / name).c_str(), "user.DOSATTRIB", text, std::strlen(text), 0);
+    };
+    bits("HID.TXT", "0x2");
+    bits("SYS.TXT", "0x4");
+    run_on_c([&] {
+        directory_model_init();
+        dir_entry* held = nullptr;
+        while (dir_entry* e = dir_entry_take()) {
+            e->next = held;
+            held = e;
+        }
+        for (std::uint16_t mask : {0x00, 0x02, 0x04, 0x10, 0x16}) {
+            std::uint16_t by_find_next = 0;
+            dos_set_dta(far_address_of(dirs_data().find_data));
+            char* pattern = dirs_data().path_scratch;
+            std::strcpy(pattern, "C:\\MIXED\\*.*");
+            for (std::int16_t f = dos_find_first(far_address_of(pattern), mask); f; f = dos_find_next())
+                if (dirs_data().find_data[find_layout::name] != '.') ++by_find_next;
+            for (int free : {0, 2}) {
+                for (int i = 0; i < free; ++i) {
+                    dir_entry* e = held;
+                    held = held->next;
+                    dir_entry_give(e);
+                }
+                folder_list* list = folder_list_get('C', "MIXED", "*", "*", mask);
+                EXPECT_EQ(read_folder(list), read_pool_exhausted) << mask;
+                EXPECT_EQ(list->count, free) << mask;
+                EXPECT_EQ(list->found, by_find_next) << "mask " << mask << ", " << free << " free";
+                folder_list_release(list);
+                while (dir_entry* e = dir_entry_take()) {
+                    e->next = held;
+                    held = e;
+                }
+            }
+        }
+    });
+}
+
+// A folder of more entries than `found` holds reads as partial: the count
+// stops at its most instead of wrapping round to what was kept.
+TEST_F(read_folder_test, more_entries_than_the_count_holds_still_read_as_partial) {
+    const int entries = 65536 + dir_entry_pool_size;
+    std::filesystem::create_directories(root / "HUGE");
+    for (int i = 0; i < entries; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%07d", i);
+        ::close(::open((root / "HUGE" / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    run_on_c([&] {
+        directory_model_init();
+        folder_list* list = folder_list_get('C', "HUGE", "*", "*", 0x10);
+        EXPECT_EQ(read_folder(list), read_pool_exhausted);
+        EXPECT_EQ(list->count, dir_entry_pool_size);
+        EXPECT_EQ(list->found, 0xFFFF);
+        EXPECT_EQ(folder_list_is_partial(list), 1);
     });
 }
 

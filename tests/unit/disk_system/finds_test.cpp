@@ -54,6 +54,31 @@ TEST_F(finds, codes_of_find_first_and_find_next) {
     EXPECT_EQ(error_of(call(0x4F00)), dos_error::no_more_files);
 }
 
+// E2h counts what find next would still give a search, "." and ".." left
+// out, and ends it; an area with no search counts nothing.
+TEST_F(finds, the_rest_of_a_search_is_counted_and_ended) {
+    for (const char* n : {"SUB/A.TXT", "SUB/B.TXT", "SUB/C.TXT", "SUB/D.TXT"}) write_host_file(host(n), "");
+    fs::create_directory(host("SUB/INNER"));
+    auto count = [&] {
+        registers r = call(0xE200);
+        EXPECT_FALSE(r.carry());
+        return std::uint32_t(r.dx) << 16 | r.ax;
+    };
+    struct row {
+        std::uint16_t mask;
+        int nexts;            // find next calls before the count
+        std::uint32_t rest;
+    } rows[] = {{0x10, 0, 5}, {0x10, 1, 5}, {0x10, 2, 4}, {0x00, 0, 3}, {0x00, 3, 0}};
+    for (auto& r : rows) {
+        set_find_area();
+        ASSERT_EQ(error_of(call_path(0x4E00, "C:\\SUB\\*.*", r.mask)), 0);
+        for (int i = 0; i < r.nexts; ++i) call(0x4F00);
+        EXPECT_EQ(count(), r.rest) << "mask " << r.mask << " after " << r.nexts;
+        EXPECT_EQ(error_of(call(0x4F00)), dos_error::no_more_files);
+        EXPECT_EQ(count(), 0u);
+    }
+}
+
 TEST_F(finds, the_find_area_holds_what_folder_reading_copies) {
     write_host_file(host("report.doc"), std::string(70000, 'r'));
     // 14 March 1991, 10:31:46 local time.
