@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace host::dos_names {
 
@@ -133,24 +133,87 @@ std::string alias_for(int n, std::string_view base, std::string_view ext) {
     return alias;
 }
 
+// A set of names kept elsewhere, open-addressed: a folder's names go in
+// without a node each.
+class name_set {
+public:
+    explicit name_set(std::size_t expected) { resize(expected * 2 + 16); }
+    // False when the name was there already.
+    bool insert(std::string_view name) {
+        std::size_t at = slot_of(name);
+        if (slots_[at].data()) return false;
+        slots_[at] = name;
+        if (++size_ * 2 > slots_.size()) resize(slots_.size() * 2);
+        return true;
+    }
+    bool contains(std::string_view name) const { return slots_[slot_of(name)].data() != nullptr; }
+
+private:
+    // Where the name is, or the empty slot it would take.
+    std::size_t slot_of(std::string_view name) const {
+        std::size_t at = std::hash<std::string_view>()(name) & mask_;
+        while (slots_[at].data() && slots_[at] != name) at = (at + 1) & mask_;
+        return at;
+    }
+    void resize(std::size_t at_least) {
+        std::size_t capacity = 16;
+        while (capacity < at_least) capacity <<= 1;
+        std::vector<std::string_view> old = std::move(slots_);
+        slots_.assign(capacity, std::string_view());
+        mask_ = capacity - 1;
+        for (auto& name : old)
+            if (name.data()) slots_[slot_of(name)] = name;
+    }
+
+    std::vector<std::string_view> slots_;   // a null view: empty
+    std::size_t mask_ = 0, size_ = 0;
+};
+
 }  // namespace
 
 std::vector<name_pair> map_host_names(std::vector<std::string> host_names) {
     host_names.erase(std::remove_if(host_names.begin(), host_names.end(),
                                     [](const std::string& n) { return n.empty() || n[0] == '.'; }),
                      host_names.end());
-    std::sort(host_names.begin(), host_names.end());
+    {
+        auto order = name_byte_order(host_names.size(), [&](std::size_t i) -> const std::string& { return host_names[i]; });
+        std::vector<std::string> sorted;
+        sorted.reserve(host_names.size());
+        for (auto i : order) sorted.push_back(std::move(host_names[i]));
+        host_names = std::move(sorted);
+    }
     host_names.erase(std::unique(host_names.begin(), host_names.end()), host_names.end());
 
     std::vector<name_pair> out;
     out.reserve(host_names.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(host_names.size() * 2);
+    std::vector<std::uint32_t> valid;   // the names shown as they are, upper-cased
     for (auto& host : host_names) {
-        std::string dos;
-        if (is_valid_83(host) && taken.insert(upper(host)).second) dos = upper(host);
-        out.push_back({std::move(host), dos});
+        out.push_back({std::move(host), {}});
+        name_pair& pair = out.back();
+        if (!is_valid_83(pair.host)) continue;
+        pair.dos = upper(pair.host);
+        valid.push_back(std::uint32_t(out.size() - 1));
     }
+    // Of names alike but for case, the first in byte order keeps the name;
+    // sorted by DOS name, the alike stand together. `shown` is what they
+    // keep, in order, for the aliases to keep clear of.
+    auto by_dos = name_byte_order(valid.size(), [&](std::size_t i) -> const std::string& { return out[valid[i]].dos; });
+    std::vector<std::string_view> shown;
+    shown.reserve(valid.size());
+    for (std::size_t i = 0; i < by_dos.size();) {
+        std::size_t end = i + 1;
+        std::uint32_t first = valid[by_dos[i]];
+        while (end < by_dos.size() && out[valid[by_dos[end]]].dos == out[first].dos)
+            first = std::min(first, valid[by_dos[end++]]);
+        for (std::size_t j = i; j < end; ++j)
+            if (valid[by_dos[j]] != first) out[valid[by_dos[j]]].dos.clear();
+        shown.push_back(out[first].dos);
+        i = end;
+    }
+    name_set aliases(16);
+    auto taken = [&](std::string_view alias) {
+        return std::binary_search(shown.begin(), shown.end(), alias) || aliases.contains(alias);
+    };
     // The number each alias stem tries next. An alias keeps at most six
     // characters of the base, so names whose bases begin alike try the same
     // aliases; every number below the kept one gave a name already taken,
@@ -168,11 +231,11 @@ std::vector<name_pair> map_host_names(std::vector<std::string> host_names) {
         int& n = next_number[base.substr(0, 6) + '.' + ext];
         for (n = std::max(n, 1);; ++n) {
             std::string alias = alias_for(n, base, ext);
-            if (taken.insert(alias).second) {
-                pair.dos = std::move(alias);
-                ++n;
-                break;
-            }
+            if (taken(alias)) continue;
+            pair.dos = std::move(alias);
+            aliases.insert(pair.dos);
+            ++n;
+            break;
         }
     }
     return out;

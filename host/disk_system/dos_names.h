@@ -2,6 +2,8 @@
 // DOS 8.3 names: which characters DOS allows, the 11-character blank-padded
 // form that wildcard matching works on, and the mapping of a folder's host
 // names to DOS names with stable BASE~N.EXT aliases.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,32 @@ std::string padded_pattern(std::string_view pattern);
 // "?" matches any character, the padding blanks included.
 bool padded_match(std::string_view padded_pattern, std::string_view padded_name);
 bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// The order of `count` names (`name_of(i)`) in bytes, as std::sort of the
+// names would give it: the first eight bytes are compared as one number, the
+// rest only where those agree, since a folder's names mostly differ early.
+template <typename NameOf>
+std::vector<std::uint32_t> name_byte_order(std::size_t count, NameOf name_of) {
+    struct keyed {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<keyed> keys(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string_view n = name_of(i);
+        std::uint64_t prefix = 0;
+        for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < n.size() ? static_cast<unsigned char>(n[b]) : 0u);
+        keys[i] = {prefix, i};
+    }
+    auto before = [&](const keyed& a, const keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return std::string_view(name_of(a.index)) < std::string_view(name_of(b.index));
+    };
+    if (!std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].index;
+    return order;
+}
 
 struct name_pair {
     std::string host;

@@ -1,6 +1,7 @@
 #include "host/disk_system/folder_listings.h"
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -14,6 +15,31 @@
 namespace host {
 
 namespace {
+
+// Reorders `items` in place so that item i is the one that stood at
+// order[i] (a permutation).
+template <typename Item>
+void put_in_order(std::vector<Item>& items, const std::vector<std::uint32_t>& order) {
+    bool same = true;
+    for (std::size_t i = 0; i < order.size() && same; ++i) same = order[i] == i;
+    if (same) return;
+    std::vector<bool> done(items.size());
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (done[start]) continue;
+        Item first = std::move(items[start]);
+        std::size_t at = start;
+        for (;;) {
+            done[at] = true;
+            std::size_t from = order[at];
+            if (from == start) {
+                items[at] = std::move(first);
+                break;
+            }
+            items[at] = std::move(items[from]);
+            at = from;
+        }
+    }
+}
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -56,6 +82,31 @@ bool changes_pass_this_kernel(int dir_fd) {
 
 }  // namespace
 
+void folder_listings::look_at(name& n, int dir_fd, bool watched) {
+    if (n.current) return;
+    struct stat st{};
+    if (::fstatat(dir_fd, n.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        n.look_error = errno;
+        return;
+    }
+    n.look_error = 0;
+    n.mode = st.st_mode;
+    n.links = st.st_nlink;
+    n.size = st.st_size;
+    n.modified = st.st_mtime;
+    if (S_ISLNK(st.st_mode)) return;   // the target's bits, read where the link is followed
+    // In a watched folder a plain file's bits read now stand until an event
+    // names it; elsewhere while its change time stands.
+    bool keeps = watched && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    if (keeps || !n.bits_settled || n.inode != st.st_ino || !same_time(n.changed, st.st_ctim)) {
+        n.bits = read_dos_bits_at(dir_fd, n.host);
+        n.bits_settled = keeps || settled(st.st_ctim);
+    }
+    n.inode = st.st_ino;
+    n.changed = st.st_ctim;
+    n.current = keeps;
+}
+
 bool folder_listings::signature::operator==(const signature& o) const {
     return same_time(changed, o.changed) && same_time(modified, o.modified) && size == o.size && links == o.links;
 }
@@ -81,7 +132,7 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
     signature sig{folder.st_ctim, folder.st_mtim, folder.st_size, folder.st_nlink};
     auto key = std::make_pair(folder.st_dev, folder.st_ino);
     auto it = folders_.find(key);
-    std::vector<std::string> host_names;
+    std::vector<name> records;
     if (it != folders_.end()) {
         kept& k = it->second;
         bool unchanged = k.watch >= 0 ? !k.read_again : k.settled && k.sig == sig;
@@ -89,51 +140,82 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
             k.last_use = ++uses_;
             return k.names;
         }
-        host_names = host_names_in(dir_fd);
+        records = records_of(k, host_names_in(dir_fd));
+        // Events were lost: nothing read before stands.
+        if (k.read_again)
+            for (auto& n : records) n.current = false;
     } else {
         // Watched before it is read, so that no change after the read is missed.
         int watch = watch_folder(dir_fd);
-        host_names = host_names_in(dir_fd);
-        make_room(host_names.size());
+        records = read_and_look(dir_fd, watch >= 0);
+        make_room(records.size());
         it = folders_.emplace(key, kept{}).first;
         it->second.watch = watch;
         if (watch >= 0) by_watch_[watch] = key;
     }
     kept& k = it->second;
-    if (k.read_again)
-        for (auto& n : k.names.names) n.current = false;
     k.read_again = false;
     k.sig = sig;
     k.settled = settled(folder.st_ctim) && settled(folder.st_mtim);
     k.last_use = ++uses_;
     k.names.watched = k.watch >= 0;
-    remap(k, std::move(host_names));
+    remap(k, std::move(records));
     return k.names;
 }
 
-void folder_listings::remap(kept& k, std::vector<std::string> host_names) {
-    // What was read of the host names that are still there stays with them.
-    std::unordered_map<std::string, name> before;
-    before.reserve(k.names.names.size());
-    for (auto& n : k.names.names) before.emplace(n.host, std::move(n));
-    k.names.names.clear();
-    k.names.names.reserve(host_names.size());
-    for (auto& pair : dos_names::map_host_names(std::move(host_names))) {
-        name n;
-        if (auto old = before.find(pair.host); old != before.end()) n = std::move(old->second);
-        n.host = std::move(pair.host);
-        n.dos = std::move(pair.dos);
-        k.names.names.push_back(std::move(n));
+void folder_listings::remap(kept& k, std::vector<name> records) {
+    // In byte order of the host names, as the mapping gives its names (less
+    // those beginning with '.'); each pass after this one goes in order.
+    put_in_order(records, dos_names::name_byte_order(records.size(), [&](std::size_t i) -> const std::string& {
+                     return records[i].host;
+                 }));
+    std::vector<std::string> hosts;
+    hosts.reserve(records.size());
+    for (auto& r : records) hosts.push_back(r.host);
+    auto mapped = dos_names::map_host_names(std::move(hosts));
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < mapped.size(); ++i, ++r) {
+        while (records[r].host != mapped[i].host) ++r;
+        if (r != i) records[i] = std::move(records[r]);
+        records[i].dos = std::move(mapped[i].dos);
     }
-    std::sort(k.names.names.begin(), k.names.names.end(), [](auto& a, auto& b) { return a.dos < b.dos; });
-    index_hosts(k);
+    records.resize(mapped.size());
+    // Then in the order of the DOS names: the same but where aliases or
+    // lower-case host names stand.
+    put_in_order(records, dos_names::name_byte_order(records.size(), [&](std::size_t i) -> const std::string& {
+                     return records[i].dos;
+                 }));
+    k.names.names = std::move(records);
+    k.by_host.clear();
+    k.hosts_indexed = false;
+}
+
+// Records for host names: what was read before of those the folder had.
+std::vector<folder_listings::name> folder_listings::records_of(kept& k, std::vector<std::string> host_names) {
+    std::unordered_map<std::string_view, std::size_t> before;
+    if (!k.names.names.empty()) {
+        before.reserve(k.names.names.size());
+        for (std::size_t i = 0; i < k.names.names.size(); ++i) before.emplace(k.names.names[i].host, i);
+    }
+    // Found first, moved after: the keys are views of the old records' names.
+    constexpr std::size_t none = std::size_t(-1);
+    std::vector<std::size_t> source(host_names.size(), none);
+    for (std::size_t i = 0; i < host_names.size(); ++i)
+        if (auto old = before.find(host_names[i]); old != before.end()) source[i] = old->second;
+    std::vector<name> records(host_names.size());
+    for (std::size_t i = 0; i < host_names.size(); ++i) {
+        if (source[i] != none) records[i] = std::move(k.names.names[source[i]]);
+        records[i].host = std::move(host_names[i]);
+    }
+    return records;
 }
 
 void folder_listings::index_hosts(kept& k) {
+    if (k.hosts_indexed) return;
     k.by_host.clear();
-    if (k.watch < 0) return;
     k.by_host.reserve(k.names.names.size());
     for (std::size_t i = 0; i < k.names.names.size(); ++i) k.by_host.emplace(k.names.names[i].host, i);
+    k.hosts_indexed = true;
 }
 
 int folder_listings::watch_folder(int dir_fd) {
@@ -184,11 +266,12 @@ void folder_listings::take_events() {
         kept& k = it->second;
         std::vector<std::string> hosts(k.renaming->begin(), k.renaming->end());
         k.renaming.reset();
-        remap(k, std::move(hosts));
+        remap(k, records_of(k, std::move(hosts)));
     }
 }
 
 void folder_listings::name_changed(kept& k, const std::string& host) {
+    index_hosts(k);
     if (auto i = k.by_host.find(host); i != k.by_host.end()) k.names.names[i->second].current = false;
 }
 
@@ -240,36 +323,63 @@ void folder_listings::name_removed(kept& k, const std::string& host) {
 }
 
 void folder_listings::look_at_entries(listing& l, int dir_fd) {
+    std::vector<name*> due;
+    for (auto& n : l.names) {
+        if (n.just_looked)
+            n.just_looked = false;
+        else if (!n.current)
+            due.push_back(&n);
+    }
     const bool watched = l.watched;
-    auto look = [&](std::size_t i) {
-        name& n = l.names[i];
-        if (n.current) return;
-        struct stat st{};
-        if (::fstatat(dir_fd, n.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            n.look_error = errno;
-            return;
-        }
-        n.look_error = 0;
-        n.mode = st.st_mode;
-        n.links = st.st_nlink;
-        n.size = st.st_size;
-        n.modified = st.st_mtime;
-        if (S_ISLNK(st.st_mode)) return;   // the target's bits, read where the link is followed
-        // In a watched folder a plain file's bits read now stand until an
-        // event names it; elsewhere while its change time stands.
-        bool keeps = watched && S_ISREG(st.st_mode) && st.st_nlink == 1;
-        if (keeps || !n.bits_settled || n.inode != st.st_ino || !same_time(n.changed, st.st_ctim)) {
-            n.bits = read_dos_bits_at(dir_fd, n.host);
-            n.bits_settled = keeps || settled(st.st_ctim);
-        }
-        n.inode = st.st_ino;
-        n.changed = st.st_ctim;
-        n.current = keeps;
-    };
-    if (l.names.size() >= parallel_from)
-        listing_workers::for_each(l.names.size(), look);
+    auto look = [&](std::size_t i) { look_at(*due[i], dir_fd, watched); };
+    if (due.size() >= parallel_from)
+        listing_workers::for_each(due.size(), look);
     else
-        for (std::size_t i = 0; i < l.names.size(); ++i) look(i);
+        for (std::size_t i = 0; i < due.size(); ++i) look(i);
+}
+
+// A folder read for the first time: each piece of names that getdents64
+// gives is looked at on the workers while the next piece is read.
+std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bool watched) {
+    constexpr std::size_t piece_size = 32;
+    host_names_reader reader(dir_fd);
+    std::vector<std::string> read;
+    std::deque<std::vector<name>> pieces;   // grows without moving what the workers hold
+    auto cut = [&](auto&& each_piece) {
+        for (std::size_t at = 0; at < read.size(); at += piece_size) {
+            auto& piece = pieces.emplace_back(std::min(read.size(), at + piece_size) - at);
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                piece[i].host = std::move(read[at + i]);
+                piece[i].just_looked = true;
+            }
+            each_piece(piece);
+        }
+        read.clear();
+    };
+    auto look_at_piece = [&](std::vector<name>& piece) {
+        for (auto& n : piece) look_at(n, dir_fd, watched);
+    };
+    bool more = reader.read_more(read) && reader.read_more(read);
+    if (!more && read.size() < parallel_from) {   // all of a small folder: no workers
+        cut(look_at_piece);
+    } else {
+        listing_workers::stream(
+            [&](const std::function<void(void*)>& give) {
+                for (;;) {
+                    cut([&](std::vector<name>& piece) { give(&piece); });
+                    if (!more) break;
+                    more = reader.read_more(read);
+                }
+            },
+            [&](void* piece) { look_at_piece(*static_cast<std::vector<name>*>(piece)); });
+    }
+    std::vector<name> names;
+    std::size_t total = 0;
+    for (auto& piece : pieces) total += piece.size();
+    names.reserve(total);
+    for (auto& piece : pieces)
+        for (auto& n : piece) names.push_back(std::move(n));
+    return names;
 }
 
 std::uint8_t folder_listings::bits_of(name& n, int dir_fd, const struct stat& st) {

@@ -71,6 +71,7 @@ public:
         // folder's times move with its contents, a file of several links can
         // change through another folder, a link's target anywhere).
         bool current = false;
+        bool just_looked = false;    // looked at as the folder was read, for the listing that read it
         std::time_t stamped = 0;     // the host time `stamp` was made of
         dos_stamp stamp;
         bool has_stamp = false;
@@ -123,19 +124,25 @@ private:
         listing names;
         int watch = -1;          // the inotify watch, -1 none
         bool read_again = false; // events were lost: read the folder and its entries afresh
-        std::unordered_map<std::string, std::size_t> by_host;   // watched: host name -> index in names
+        // Host name -> index in names, made when the first event needs it.
+        std::unordered_map<std::string, std::size_t> by_host;
+        bool hosts_indexed = false;
         // While events change the folder's names in ways that change aliases:
         // the host names as they now are, mapped afresh once the events are read.
         std::optional<std::unordered_set<std::string>> renaming;
     };
     void take_events();
+    static void look_at(name& n, int dir_fd, bool watched);
+    std::vector<name> read_and_look(int dir_fd, bool watched);
     void name_added(kept& k, const std::string& host);
     void name_removed(kept& k, const std::string& host);
     void name_changed(kept& k, const std::string& host);
     void start_renaming(kept& k);
-    // Maps `host_names` into k's listing, keeping what was read of each name
-    // still there.
-    void remap(kept& k, std::vector<std::string> host_names);
+    // Maps the names of `records`, the folder's entries, into k's listing.
+    void remap(kept& k, std::vector<name> records);
+    // Records for the folder's host names as they now are, with what was
+    // read before of those k had.
+    std::vector<name> records_of(kept& k, std::vector<std::string> host_names);
     void index_hosts(kept& k);
     int watch_folder(int dir_fd);
     void drop(std::map<folder_key, kept>::iterator it);

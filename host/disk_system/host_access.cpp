@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -103,20 +102,34 @@ dos_result<std::string> contained_root::inside_real_path(const std::string& rela
     return result(real.substr(real_ == "/" ? 1 : real_.size() + 1));
 }
 
+host_names_reader::host_names_reader(int dir_fd)
+    : fd_(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), buffer_(64 * 1024) {}
+
+bool host_names_reader::read_more(std::vector<std::string>& out) {
+    if (!fd_) return false;
+    long got = ::syscall(SYS_getdents64, fd_.get(), buffer_.data(), buffer_.size());
+    if (got <= 0) return false;
+    struct entry {   // linux_dirent64
+        std::uint64_t inode;
+        std::int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+    };
+    for (long at = 0; at < got;) {
+        const auto* e = reinterpret_cast<const entry*>(buffer_.data() + at);
+        at += e->length;
+        if (std::strcmp(e->name, ".") == 0 || std::strcmp(e->name, "..") == 0) continue;
+        out.emplace_back(e->name);
+    }
+    return true;
+}
+
 std::vector<std::string> host_names_in(int dir_fd) {
     std::vector<std::string> names;
-    int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return names;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return names;
+    host_names_reader reader(dir_fd);
+    while (reader.read_more(names)) {
     }
-    while (dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.emplace_back(e->d_name);
-    }
-    ::closedir(dir);
     return names;
 }
 

@@ -61,6 +61,20 @@ bool within(const std::string& path, const std::string& root);
 // The host names in an open folder, "." and ".." excluded.
 std::vector<std::string> host_names_in(int dir_fd);
 
+// The same read a piece at a time (one getdents64 each), so that work on
+// the names read can start before the rest of a large folder is read.
+class host_names_reader {
+public:
+    explicit host_names_reader(int dir_fd);
+    // Appends the next names to `out`; false at the end (or when the
+    // folder cannot be read).
+    bool read_more(std::vector<std::string>& out);
+
+private:
+    unique_fd fd_;
+    std::vector<char> buffer_;
+};
+
 // Hidden, system and archive kept as text "0x%x" in user.DOSATTRIB. Reading
 // gives 0 where the file system has no such attribute or another program
 // stored something else there.

@@ -14,6 +14,13 @@ namespace host::listing_workers {
 // different i run at the same time and must touch only what is theirs.
 void for_each(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// Runs `produce` on the calling thread, which hands out pieces of work with
+// `give` as it makes them; the workers call `work` on each piece as it comes,
+// and the caller joins them once `produce` has returned. Returns when every
+// piece given has been worked on. A piece must stay where it is until then.
+void stream(const std::function<void(const std::function<void(void*)>& give)>& produce,
+            const std::function<void(void*)>& work);
+
 // Threads besides the caller: from the host's cores, at most seven.
 std::size_t workers();
 
