@@ -66,7 +66,7 @@ std::int16_t dos_find_next() {
 }
 
 std::int16_t dos_count_rest(std::uint32_t* count) {
-    dos_registers().ax = 0xE200;
+    dos_registers().ax = 0xE300;
     dos_call();
     if (dos_error_flag()) return 0;
     *count = std::uint32_t(dos_registers().dx) << 16 | dos_registers().ax;

@@ -31,7 +31,7 @@ std::uint16_t dos_set_drive(std::uint16_t drive);                        // 0Eh,
 void dos_set_dta(far_address area);                                      // 1Ah
 std::int16_t dos_find_first(far_address pattern, std::uint16_t attributes);   // 4Eh
 std::int16_t dos_find_next();                                            // 4Fh
-// E2h: how many entries find next would still give the search of the
+// E3h: how many entries find next would still give the search of the
 // transfer area ("." and ".." not counted), in `count`; the search ends.
 // 0 on a DOS without it, whose caller then counts with find next.
 std::int16_t dos_count_rest(std::uint32_t* count);

@@ -1,4 +1,4 @@
-// Directory searches: 4Eh/4Fh with the find area, E2h to count the rest of
+// Directory searches: 4Eh/4Fh with the find area, E3h to count the rest of
 // such a search, 11h/12h with file control blocks (the way DOS programs read
 // a volume label).
 //
@@ -108,7 +108,7 @@ void find_next(dos_state& s, registers& r) {   // 4Fh
     r.succeed();
 }
 
-// E2h, of this DOS's own: DX:AX = the entries find next would still give
+// E3h, of this DOS's own: DX:AX = the entries find next would still give
 // the search of the find area, "." and ".." not counted; the search ends.
 // A program that only counts what it cannot keep is spared a call an entry.
 void count_rest(dos_state& s, registers& r) {
@@ -192,7 +192,7 @@ void add_find_functions(dos_table& t) {
     t[0x12] = fcb_find_next;
     t[0x4E] = find_first;
     t[0x4F] = find_next;
-    t[0xE2] = count_rest;
+    t[0xE3] = count_rest;
 }
 
 }  // namespace host

@@ -54,13 +54,13 @@ TEST_F(finds, codes_of_find_first_and_find_next) {
     EXPECT_EQ(error_of(call(0x4F00)), dos_error::no_more_files);
 }
 
-// E2h counts what find next would still give a search, "." and ".." left
+// E3h counts what find next would still give a search, "." and ".." left
 // out, and ends it; an area with no search counts nothing.
 TEST_F(finds, the_rest_of_a_search_is_counted_and_ended) {
     for (const char* n : {"SUB/A.TXT", "SUB/B.TXT", "SUB/C.TXT", "SUB/D.TXT"}) write_host_file(host(n), "");
     fs::create_directory(host("SUB/INNER"));
     auto count = [&] {
-        registers r = call(0xE200);
+        registers r = call(0xE300);
         EXPECT_FALSE(r.carry());
         return std::uint32_t(r.dx) << 16 | r.ax;
     };
