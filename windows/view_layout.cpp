@@ -214,14 +214,17 @@ std::int16_t move_window_objects(desk_window* window, std::int16_t x, std::int16
         return 0;
     const item_span before = span_of(window, window->laid_out_column, window->laid_out_row);
     const item_span after = span_of(window, window->first_column, window->first_row);
-    // Every entry laid out before has its object, unless the pool ran short
-    // then: such a window is made afresh.
+    // Every entry laid out before has its object, and the root has no other
+    // children, unless the pool ran short then: such a window is made afresh
+    // (its items could not be told apart from others otherwise).
     bool whole = true;
+    int laid_out_items = 0;
     walk_span(window, before, span_first(window, before), [&](dir_entry* e, std::int16_t, std::int16_t) {
         whole = e->object >= first_item_object && e->object <= last_item_object;
+        ++laid_out_items;
         return whole;
     });
-    if (!whole) return 0;
+    if (!whole || laid_out_items != child_count(window->root)) return 0;
     walk_span(window, before, span_first(window, before), [&](dir_entry* e, std::int16_t c, std::int16_t r) {
         if (!span_holds(after, c, r)) {
             item_free(e->object);

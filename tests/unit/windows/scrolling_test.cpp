@@ -111,6 +111,50 @@ TEST_F(scrolling_fixture, scrolled_icons_are_the_items_of_a_full_build) {
     });
 }
 
+// A scroll whose items the pool cannot all give ends as a full build does,
+// the first entries with objects, and leaves no object linked nowhere.
+void check_short_scroll(desk_window* w, std::int16_t action, int desktop_items) {
+    SCOPED_TRACE(action);
+    arrow_action(w->handle, action);
+    const auto moved = scrolling_fixture::shown(w);
+    int in_use = 0;
+    for (std::int16_t o = first_item_object; o <= last_item_object; ++o) in_use += screen_tree()[o].next != -1;
+    EXPECT_EQ(in_use, desktop_items + int(moved.size())) << "objects linked nowhere";
+    const rect work = scrolling_fixture::work_of(w);
+    build_window_objects(w, work.x, work.y, work.w, work.h);
+    EXPECT_TRUE(moved == scrolling_fixture::shown(w));
+}
+
+TEST_F(scrolling_fixture, a_window_short_of_objects_scrolls_to_what_a_full_build_makes_and_loses_none) {
+    run([&] {
+        // Laid out short: the desktop holds all but 20 item objects.
+        for (int n = 0; n < 127 - 20; ++n) ASSERT_NE(item_alloc(desktop_object, 0, 0, 1, 1), 0);
+        desk_window* w = open_window({32, 60, 400, 300}, 1, 200);
+        ASSERT_EQ(children_of(w->root).size(), 20u);
+        for (std::int16_t action : {3, 3, 2, 1, 0}) check_short_scroll(w, action, 127 - 20);
+    });
+}
+
+TEST_F(scrolling_fixture, a_scroll_that_runs_out_of_objects_on_the_way_ends_as_a_full_build) {
+    run([&] {
+        // At the last row the window needs one row of items less than
+        // elsewhere; the desktop takes all the other objects but one, so the
+        // row up runs out halfway.
+        desk_window* w = open_window({32, 60, 400, 300}, 1, 200);
+        slider_moved(w->handle, 1000, 1);
+        int desktop_items = 0;
+        while (true) {
+            const std::int16_t o = item_alloc(desktop_object, 0, 0, 1, 1);
+            ASSERT_NE(o, 0);
+            ++desktop_items;
+            if (int(children_of(w->root).size()) + desktop_items == 127 - 1) break;
+        }
+        const std::size_t at_the_end = children_of(w->root).size();
+        check_short_scroll(w, 2, desktop_items);
+        EXPECT_EQ(children_of(w->root).size(), at_the_end + 1);
+    });
+}
+
 TEST_F(scrolling_fixture, a_selected_item_kept_by_a_scroll_stays_selected_where_it_now_is) {
     run([&] {
         desk_window* w = open_window({32, 60, 400, 300});
