@@ -141,9 +141,11 @@ void describe(raster_descriptor& r, far_address address, std::int16_t bytes_per_
 
 }  // namespace
 
-void gs_copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int16_t source_bytes_per_line,
-                  far_address destination, std::int16_t dx, std::int16_t dy, std::int16_t destination_bytes_per_line,
-                  std::int16_t w, std::int16_t h, std::int16_t mode, std::int16_t foreground, std::int16_t background) {
+namespace {
+
+void copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int16_t source_bytes_per_line,
+               far_address destination, std::int16_t dx, std::int16_t dy, std::int16_t destination_bytes_per_line,
+               std::int16_t w, std::int16_t h, std::int16_t mode, std::int16_t foreground, std::int16_t background) {
     drawing_storage& d = drawing_data();
     describe(d.source, source, source_bytes_per_line, h, 0);
     describe(d.destination, destination, destination_bytes_per_line, h, 0);
@@ -158,15 +160,29 @@ void gs_copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int
     p[7] = std::int16_t(dy + h - 1);
     gs_set_raster(0, far_address_of(&d.source));
     gs_set_raster(1, far_address_of(&d.destination));
-    ws_pointer_shape(256);
     if (foreground == -1) gs_copy_raster(mode);
     else gs_copy_mono_raster(mode, foreground, background);
+}
+
+}  // namespace
+
+void gs_copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int16_t source_bytes_per_line,
+                  far_address destination, std::int16_t dx, std::int16_t dy, std::int16_t destination_bytes_per_line,
+                  std::int16_t w, std::int16_t h, std::int16_t mode, std::int16_t foreground, std::int16_t background) {
+    ws_pointer_shape(256);
+    copy_area(source, sx, sy, source_bytes_per_line, destination, dx, dy, destination_bytes_per_line, w, h, mode,
+              foreground, background);
     ws_pointer_shape(257);
 }
 
 void gs_screen_copy(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy, std::int16_t w,
                     std::int16_t h) {
     gs_copy_area(0, sx, sy, 0, 0, dx, dy, 0, w, h, mode, -1, 0);
+}
+
+void gs_screen_copy_pointer_hidden(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy,
+                                   std::int16_t w, std::int16_t h) {
+    copy_area(0, sx, sy, 0, 0, dx, dy, 0, w, h, mode, -1, 0);
 }
 
 void gs_convert_image(far_address source, std::int16_t source_bytes_per_line, far_address destination,

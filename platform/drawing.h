@@ -53,6 +53,10 @@ void gs_copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int
                   std::int16_t w, std::int16_t h, std::int16_t mode, std::int16_t foreground, std::int16_t background);
 void gs_screen_copy(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy, std::int16_t w,
                     std::int16_t h);
+// The same for a caller that keeps the pointer hidden around the copy and
+// what it draws after it (a scroll), so it is not hidden twice.
+void gs_screen_copy_pointer_hidden(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy,
+                                   std::int16_t w, std::int16_t h);
 
 // Standard one-plane bitmap to the device format; the two may be one memory.
 void gs_convert_image(far_address source, std::int16_t source_bytes_per_line, far_address destination,

@@ -207,12 +207,6 @@ desk_window* window_at_depth(std::int16_t n) {
     return window_of_root(at);
 }
 
-int child_count(std::int16_t parent) {
-    int n = 0;
-    for (std::int16_t c = object(parent).first_child; c > parent && n <= screen_tree_size; c = object(c).next) ++n;
-    return n;
-}
-
 std::int16_t next_selected(const tree_object* tree, std::int16_t parent, std::int16_t after) {
     std::int16_t n = after == 0 ? tree[parent].first_child : tree[after].next;
     while (n > parent) {

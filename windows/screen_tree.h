@@ -57,8 +57,6 @@ desk_window* window_at_depth(std::int16_t n);
 // The record of a window root.
 desk_window* window_of_root(std::int16_t root);
 
-// The number of the parent's children.
-int child_count(std::int16_t parent);
 // The next selected child of the parent after `after` (from the first child
 // when `after` is 0); 0 when there is none.
 std::int16_t next_selected(const tree_object* tree, std::int16_t parent, std::int16_t after);

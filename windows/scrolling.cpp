@@ -65,9 +65,10 @@ std::int16_t scroll_to(desk_window* window, std::int16_t vertical, std::int16_t 
         w = std::int16_t(work.w - s);
         (d > 0 ? sx : dx) = s;
     }
+    ws_pointer_shape(ws_pointer::hide);
     gs_clip_rect(work);
-    gs_screen_copy(3, std::int16_t(work.x + sx), std::int16_t(work.y + sy), std::int16_t(work.x + dx),
-                   std::int16_t(work.y + dy), w, h);
+    gs_screen_copy_pointer_hidden(3, std::int16_t(work.x + sx), std::int16_t(work.y + sy), std::int16_t(work.x + dx),
+                                  std::int16_t(work.y + dy), w, h);
     if (vertical) {
         if (d > 0) work.y = std::int16_t(work.y + work.h - s);
         work.h = s;
@@ -75,7 +76,10 @@ std::int16_t scroll_to(desk_window* window, std::int16_t vertical, std::int16_t 
         if (d > 0) work.x = std::int16_t(work.x + work.w - s);
         work.w = s;
     }
-    redraw_uncovered_area(window, work);
+    // Nothing covers the strip: it is drawn at once, without asking for the
+    // visible rectangles again.
+    ws_object_draw(screen_tree_address(), window->root, 8, work);
+    ws_pointer_shape(ws_pointer::show);
     return 1;
 }
 

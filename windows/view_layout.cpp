@@ -108,10 +108,11 @@ void walk_span(const desk_window* w, const item_span& s, dir_entry* e, visitor v
     }
 }
 
-void laid_out(desk_window* w) {
+void laid_out(desk_window* w, std::int16_t items) {
     w->laid_out_folder = w->folder;
     w->laid_out_column = w->first_column;
     w->laid_out_row = w->first_row;
+    w->laid_out_items = items;
 }
 
 // The services redraw nothing for a value they already have, but the call
@@ -195,15 +196,17 @@ void build_window_objects(desk_window* window, std::int16_t x, std::int16_t y, s
     dir_entry* first = layout_items(window, std::int16_t(w / pitch_x), std::int16_t(h / pitch_y));
     const item_span span = span_of(window, window->first_column, window->first_row);
     const bool icons = dirs_data().view_mode == view_modes::icons;
+    std::int16_t items = 0;
     walk_span(window, span, first, [&](dir_entry* e, std::int16_t c, std::int16_t r) {
         std::int16_t o = item_alloc(window->root, 0, 0, 0, 0);
         if (o == 0) return false;
         e->object = o;
         make_item(o, e, icons);
         place_item(o, std::int16_t(c - span.first_column), std::int16_t(r - span.first_row));
+        ++items;
         return true;
     });
-    laid_out(window);
+    laid_out(window, items);
     set_sliders(window);
 }
 
@@ -214,17 +217,17 @@ std::int16_t move_window_objects(desk_window* window, std::int16_t x, std::int16
         return 0;
     const item_span before = span_of(window, window->laid_out_column, window->laid_out_row);
     const item_span after = span_of(window, window->first_column, window->first_row);
-    // Every entry laid out before has its object, and the root has no other
-    // children, unless the pool ran short then: such a window is made afresh
-    // (its items could not be told apart from others otherwise).
+    // Every entry laid out before has its object and there are no others
+    // (the grid was the same then), unless the pool ran short at the build:
+    // such a window is made afresh.
     bool whole = true;
-    int laid_out_items = 0;
+    int found = 0;
     walk_span(window, before, span_first(window, before), [&](dir_entry* e, std::int16_t, std::int16_t) {
         whole = e->object >= first_item_object && e->object <= last_item_object;
-        ++laid_out_items;
+        ++found;
         return whole;
     });
-    if (!whole || laid_out_items != child_count(window->root)) return 0;
+    if (!whole || found != window->laid_out_items) return 0;
     walk_span(window, before, span_first(window, before), [&](dir_entry* e, std::int16_t c, std::int16_t r) {
         if (!span_holds(after, c, r)) {
             item_free(e->object);
@@ -235,7 +238,7 @@ std::int16_t move_window_objects(desk_window* window, std::int16_t x, std::int16
     // The kept items and the new ones, linked in list order as a full build
     // links them.
     const bool icons = dirs_data().view_mode == view_modes::icons;
-    std::int16_t last = -1;
+    std::int16_t last = -1, items = 0;
     bool short_of_objects = false;
     walk_span(window, after, span_first(window, after), [&](dir_entry* e, std::int16_t c, std::int16_t r) {
         const bool kept = e->object >= first_item_object;
@@ -257,11 +260,12 @@ std::int16_t move_window_objects(desk_window* window, std::int16_t x, std::int16
         place_item(e->object, std::int16_t(c - after.first_column), std::int16_t(r - after.first_row));
         children_link(window->root, last, e->object);
         last = e->object;
+        ++items;
         return true;
     });
     children_end(window->root, last);
     if (short_of_objects) return 0;
-    laid_out(window);
+    laid_out(window, items);
     set_sliders(window);
     return 1;
 }

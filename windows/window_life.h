@@ -18,9 +18,6 @@ void set_current_window(std::int16_t handle, std::int16_t rebuild);
 // inside the rectangle, through the window's visible rectangles.
 void redraw_area(std::int16_t handle, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 inline void redraw_area(std::int16_t handle, const rect& r) { redraw_area(handle, r.x, r.y, r.w, r.h); }
-// The same for an area of a window that no other window covers: drawn at
-// once, without asking for the visible rectangles.
-void redraw_uncovered_area(const desk_window* window, const rect& area);
 // Queues a redraw message for the window to ourselves.
 void post_redraw(std::int16_t handle, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 inline void post_redraw(std::int16_t handle, const rect& r) { post_redraw(handle, r.x, r.y, r.w, r.h); }

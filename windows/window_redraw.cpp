@@ -46,12 +46,6 @@ void redraw_area(std::int16_t handle, std::int16_t x, std::int16_t y, std::int16
     ws_pointer_shape(ws_pointer::show);
 }
 
-void redraw_uncovered_area(const desk_window* window, const rect& area) {
-    ws_pointer_shape(ws_pointer::hide);
-    ws_object_draw(screen_tree_address(), window->root, 8, area);
-    ws_pointer_shape(ws_pointer::show);
-}
-
 void post_redraw(std::int16_t handle, std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
     std::int16_t* m = views_data().redraw_message;
     m[0] = 20;

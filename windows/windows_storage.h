@@ -35,11 +35,12 @@ struct desk_window {
     std::int16_t grid_cols, grid_rows;
     folder_list* folder;
     std::int16_t told_partial;      // 1 once the user was told its list is cut short
-    // What the items under the root were last laid out for: the list and the
-    // first shown column and row. A scroll moves those items instead of
-    // making them all again (view_layout.cpp); nullptr when there are none.
+    // What the items under the root were last laid out for: the list, the
+    // first shown column and row, and how many items it has. A scroll moves
+    // those items instead of making them all again (view_layout.cpp);
+    // nullptr when there are none.
     folder_list* laid_out_folder;
-    std::int16_t laid_out_column, laid_out_row;
+    std::int16_t laid_out_column, laid_out_row, laid_out_items;
     // The slider values last given to the window services (horizontal size
     // and position, vertical size and position), -1 before the first: a
     // value that has not changed is not sent again.
