@@ -1,5 +1,5 @@
 // One file copied: the name-conflict questions when the destination exists,
-// then the bytes through the copy buffer, and the source's date, time and
+// then the bytes (copied by the disk system, or through the copy buffer), and the source's date, time and
 // attributes on the copy. A copy that cannot be completed never leaves a
 // part of a file behind under the copy's name, and replacing a file writes
 // the new one under a temporary name first, so a failure keeps the old one.
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint16_t read_mode = 0, file_not_found = 2;
+constexpr std::uint16_t read_mode = 0, invalid_function = 1, file_not_found = 2;
 constexpr std::uint16_t read_only = 0x01, kept_attributes = 0x27;   // read-only, hidden, system, archive
 constexpr std::uint16_t attributes_write = 1;
 constexpr unsigned temporary_names = 1000;
@@ -92,6 +92,45 @@ bool temporary_beside(const char* destination) {
     return false;
 }
 
+// The rest of the source through the copy buffer, for a DOS that cannot
+// copy between handles itself. -> 1 when all of it was written; otherwise
+// the alert has been shown.
+std::int16_t copy_through_buffer(std::uint16_t source, std::uint16_t out) {
+    const fileops_storage& s = fileops_data();
+    for (;;) {
+        const std::uint16_t n = dos_read(source, s.copy_buffer_size, s.copy_buffer);
+        if (!check_disk_error()) return 0;
+        if (n == 0) return 1;
+        const std::uint16_t written = dos_write(out, n, s.copy_buffer);
+        if (!check_disk_error()) return 0;
+        if (written != n) {
+            show_alert(1, fileops_resources::disk_full_alert, nullptr);
+            return 0;
+        }
+        // Fewer bytes than asked for: the end of the file, so no read is
+        // spent on finding it.
+        if (n < s.copy_buffer_size) return 1;
+    }
+}
+
+// The rest of the source into `out`, copied in the disk system (E8h) where
+// it can, so the bytes never pass through the copy buffer. -> 1 when all of
+// it was written; otherwise the alert has been shown.
+std::int16_t copy_bytes(std::uint16_t source, std::uint16_t out) {
+    constexpr std::uint32_t all = 0xFFFFFFFF;
+    std::uint16_t full = 0;
+    std::uint32_t copied = all;
+    // A count as large as asked for may leave more of a host file past 4 GiB.
+    while (copied == all && !full) {
+        copied = dos_copy_handles(source, out, all, full);
+        if (dos_error_flag() && dos_registers().ax == invalid_function) return copy_through_buffer(source, out);
+        if (!check_disk_error()) return 0;
+    }
+    if (!full) return 1;
+    show_alert(1, fileops_resources::disk_full_alert, nullptr);
+    return 0;
+}
+
 // The bytes of the open source into a new file at `path`, with the
 // source's attributes but read-only; a file under the source's own DOS name
 // keeps the host name the source has (a long one, say). -> 1 when the whole file was written
@@ -99,33 +138,11 @@ bool temporary_beside(const char* destination) {
 // part written removed.
 std::int16_t write_copy(const char* original, std::uint16_t source, const char* path, std::uint16_t time,
                         std::uint16_t date, std::uint16_t attributes) {
-    const fileops_storage& s = fileops_data();
     // A read-only part could not be removed.
     const std::uint16_t out =
         dos_create_like(far_address_of(original), far_address_of(path), attributes & kept_attributes & ~read_only);
     if (!check_disk_error()) return 0;
-    std::int16_t result = 1;
-    for (;;) {
-        const std::uint16_t n = dos_read(source, s.copy_buffer_size, s.copy_buffer);
-        if (!check_disk_error()) {
-            result = 0;
-            break;
-        }
-        if (n == 0) break;
-        const std::uint16_t written = dos_write(out, n, s.copy_buffer);
-        if (!check_disk_error()) {
-            result = 0;
-            break;
-        }
-        if (written != n) {
-            show_alert(1, fileops_resources::disk_full_alert, nullptr);
-            result = 0;
-            break;
-        }
-        // Fewer bytes than asked for: the end of the file, so no read is
-        // spent on finding it.
-        if (n < s.copy_buffer_size) break;
-    }
+    std::int16_t result = copy_bytes(source, out);
     if (result) {
         dos_set_file_time(out, time, date);
         result = check_disk_error();

@@ -99,6 +99,19 @@ std::uint16_t dos_write(std::uint16_t handle, std::uint16_t count, far_address b
     return dos_registers().ax;
 }
 
+std::uint32_t dos_copy_handles(std::uint16_t from, std::uint16_t to, std::uint32_t count,
+                               std::uint16_t& destination_full) {
+    dos_register_block& block = dos_registers();
+    block.ax = 0xE800;
+    block.bx = from;
+    block.cx = to;
+    block.si = std::uint16_t(count >> 16);
+    block.di = std::uint16_t(count);
+    dos_call();
+    destination_full = dos_error_flag() ? 0 : block.cx;
+    return dos_error_flag() ? 0 : (std::uint32_t(block.dx) << 16) | block.ax;
+}
+
 std::uint16_t dos_create(far_address name, std::uint16_t attributes) {
     dos_registers().cx = attributes;
     dos_call_address(0x3C00, name);

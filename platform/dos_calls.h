@@ -40,6 +40,14 @@ std::int16_t dos_close(std::uint16_t handle);                            // 3Eh
 std::uint16_t dos_read(std::uint16_t handle, std::uint16_t count, far_address buffer);    // 3Fh
 std::uint16_t dos_write(std::uint16_t handle, std::uint16_t count, far_address buffer);   // 40h
 std::uint16_t dos_create(far_address name, std::uint16_t attributes);    // 3Ch -> handle
+// E8h, of this DOS's own: up to `count` bytes from the position of handle
+// `from` to that of `to`, copied in the host without passing through a
+// buffer here; both move on by the bytes copied, the result.
+// `destination_full` is 1 when the copy stopped short at a full disk (no
+// error, as for 40h). A DOS without it answers error 1 (invalid function),
+// and the caller copies through a buffer instead.
+std::uint32_t dos_copy_handles(std::uint16_t from, std::uint16_t to, std::uint32_t count,
+                               std::uint16_t& destination_full);
 std::int16_t dos_make_dir(far_address path);                             // 39h
 // A copy of `original` made under `name`: E0h and E1h, which keep the
 // original's host name where they can (docs/disk-system.md), or 3Ch and 39h

@@ -43,6 +43,13 @@ struct file_identity {
     std::uint32_t links = 0;
 };
 
+// What drive_file::copy_to did: the bytes copied, and whether it stopped
+// short because the destination's disk is full.
+struct copied_bytes {
+    std::uint32_t count = 0;
+    bool destination_full = false;
+};
+
 // An open file.
 class drive_file {
 public:
@@ -58,6 +65,11 @@ public:
     virtual std::uint16_t set_stamp(dos_stamp s) = 0;
     virtual bool writable() const = 0;
     virtual dos_result<file_identity> identity() = 0;
+    // Up to `count` bytes from this file's position to `destination`'s, both
+    // moved on by the bytes copied. It stops at this file's end or where the
+    // destination's disk is full, which is no error, as for write; a read or
+    // write error is one even after some bytes were copied.
+    virtual dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) = 0;
 };
 
 struct disk_geometry;

@@ -1,5 +1,5 @@
-// Handle functions 3Ch-3Fh, 40h, 42h and 57h. Handles are per program (by
-// PSP); 0-4 are the console devices.
+// Handle functions 3Ch-3Fh, 40h, 42h and 57h, and E8h of this DOS's own.
+// Handles are per program (by PSP); 0-4 are the console devices.
 #include <algorithm>
 #include <utility>
 
@@ -184,6 +184,25 @@ void handle_information(dos_state& s, registers& r) {
     r.succeed();
 }
 
+// E8h, of this DOS's own: a copy from one open file to another made in the
+// host, so the bytes need not pass through a program's buffer. BX the
+// source handle, CX the destination's, SI:DI the most bytes to copy ->
+// DX:AX the bytes copied, both handles moved on by them; CX 1 when the copy
+// stopped short because the destination's disk is full (no error, as for
+// 40h), else 0: the count copied or the source's end reached.
+void copy_between_handles(dos_state& s, registers& r) {
+    open_handle* from = s.handle(r.bx);
+    open_handle* to = s.handle(r.cx);
+    if (!from || !to) return r.fail(dos_error::invalid_handle);
+    if (from->kind != handle_kind::file || to->kind != handle_kind::file) return r.fail(dos_error::access_denied);
+    auto copied = from->file->copy_to(*to->file, (std::uint32_t(r.si) << 16) | r.di);
+    if (!copied.ok()) return r.fail(copied.error);
+    r.ax = std::uint16_t(copied.value.count);
+    r.dx = std::uint16_t(copied.value.count >> 16);
+    r.cx = copied.value.destination_full ? 1 : 0;
+    r.succeed();
+}
+
 // 71h: of the long-name functions only A6h is here; the others answer as a
 // DOS without them does, AX = 7100h with the carry set.
 void long_name_functions(dos_state& s, registers& r) {
@@ -203,6 +222,7 @@ void add_file_functions(dos_table& t) {
     t[0x42] = seek_file;
     t[0x57] = file_time;
     t[0x71] = long_name_functions;
+    t[0xE8] = copy_between_handles;
 }
 
 }  // namespace host

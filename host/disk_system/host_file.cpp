@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "host/disk_system/dos_errors.h"
 #include "host/machine/memory_arena.h"
@@ -64,6 +65,85 @@ dos_result<std::uint32_t> host_file::write(const void* in, std::uint32_t count) 
     }
     if (done) written_since_stamp_ = true;
     return done;
+}
+
+namespace {
+
+// A write that stopped at a full disk, as write reports it: fewer bytes, no error.
+bool disk_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// The kernel does not copy between these two files (other file systems,
+// a kernel or a file system without the call, a file it cannot take).
+bool kernel_refuses(int error) {
+    return error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS || error == EBADF;
+}
+
+constexpr std::uint32_t copy_buffer_bytes = 256 * 1024;
+
+}  // namespace
+
+dos_result<copied_bytes> host_file::copy_to(drive_file& destination, std::uint32_t count) {
+    using result = dos_result<copied_bytes>;
+    if (!can_read_ || !destination.writable()) return result::failure(dos_error::access_denied);
+    copied_bytes done;
+    auto* to = dynamic_cast<host_file*>(&destination);
+    if (!to) return copy_through_buffer(destination, count, done);
+    // A diskette's capacity bounds what may be written, as for write.
+    const std::uint32_t allowed = to->fitting(count);
+    while (done.count < allowed) {
+        const ssize_t n = ::copy_file_range(fd_.get(), nullptr, to->fd_.get(), nullptr, allowed - done.count, 0);
+        if (n > 0) {
+            done.count += std::uint32_t(n);
+            to->written_since_stamp_ = true;
+            continue;
+        }
+        if (n == 0) {
+            // The source's end; or, before any byte, a file the kernel
+            // copies as empty (some special file systems), which reading tells.
+            if (done.count == 0) return copy_through_buffer(destination, count, done);
+            return done;
+        }
+        if (errno == EINTR) continue;
+        if (disk_full(errno)) {
+            done.destination_full = true;
+            return done;
+        }
+        if (kernel_refuses(errno)) return copy_through_buffer(destination, count, done);
+        return result::failure(dos_error_of(errno));
+    }
+    if (allowed < count && more_to_read()) done.destination_full = true;
+    return done;
+}
+
+dos_result<copied_bytes> host_file::copy_through_buffer(drive_file& to, std::uint32_t count, copied_bytes done) {
+    using result = dos_result<copied_bytes>;
+    if (done.count >= count) return done;
+    std::vector<char> buffer(std::min(copy_buffer_bytes, count - done.count));
+    while (done.count < count) {
+        const std::uint32_t wanted = std::min<std::uint32_t>(std::uint32_t(buffer.size()), count - done.count);
+        const ssize_t n = ::read(fd_.get(), buffer.data(), wanted);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return result::failure(dos_error_of(errno));
+        if (n == 0) break;
+        auto written = to.write(buffer.data(), std::uint32_t(n));
+        // The source goes back to the first byte not written, so both
+        // positions stand after what was copied.
+        const std::uint32_t kept = written.ok() ? written.value : 0;
+        if (kept < std::uint32_t(n)) ::lseek(fd_.get(), -off_t(std::uint32_t(n) - kept), SEEK_CUR);
+        if (!written.ok()) return result::failure(written.error);
+        done.count += kept;
+        if (kept < std::uint32_t(n)) {
+            done.destination_full = true;
+            break;
+        }
+    }
+    return done;
+}
+
+bool host_file::more_to_read() {
+    struct stat st{};
+    const off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
+    return at >= 0 && ::fstat(fd_.get(), &st) == 0 && st.st_size > at;
 }
 
 dos_result<std::uint32_t> host_file::seek(std::int64_t offset, int whence) {

@@ -30,6 +30,9 @@ public:
     std::uint16_t set_stamp(dos_stamp s) override;
     bool writable() const override { return can_write_; }
     dos_result<file_identity> identity() override;
+    // In the kernel (copy_file_range) when the destination is a host file
+    // too and the kernel copies between the two, else through a buffer.
+    dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) override;
 
 private:
     unique_fd fd_;
@@ -37,6 +40,10 @@ private:
     space_limit limit_;
     // How much of `count` bytes at the current position fits the limit.
     std::uint32_t fitting(std::uint32_t count);
+    // copy_to through a buffer of this side, `done` copied before.
+    dos_result<copied_bytes> copy_through_buffer(drive_file& to, std::uint32_t count, copied_bytes done);
+    // Whether bytes are left to read from the current position.
+    bool more_to_read();
     // DOS keeps a time set by 5701h even when the file is written afterwards;
     // the host would move it at the next write, so it is set again at close.
     std::optional<dos_stamp> kept_stamp_;

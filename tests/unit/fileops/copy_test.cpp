@@ -143,4 +143,40 @@ TEST_F(copying, the_confirmation_shows_counts_of_a_thousand_and_more_whole_and_c
     EXPECT_EQ(folders_left, "0");
 }
 
+// The bytes are copied by the disk system (E8h) where it offers that, and
+// through the engine's copy buffer on a DOS that answers E8h with "invalid
+// function": the same copies either way, larger than the buffer or empty.
+TEST_F(copying, files_are_copied_whole_with_or_without_the_disk_systems_copy_between_handles) {
+    std::string large(200000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = char('a' + (i * 7 + i / 251) % 26);
+    write_text("SRC/LARGE.DAT", large);
+    write_text("SRC/EMPTY.DAT", "");
+    write_text("SRC/SMALL.TXT", "small");
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "with E8h" : "without E8h");
+        fs::remove_all(host("DST"));
+        fs::create_directories(host("DST"));
+        int copy_calls = 0;
+        run("", [&] {
+            // A DOS in front of the disk system that may not know E8h.
+            const far_address disk_system = machine.interrupts.vector(0x21);
+            const far_address in_front = machine.interrupts.install_native([&](host::registers& r) {
+                if (r.ah() == 0xE8) {
+                    ++copy_calls;
+                    if (!offered) return r.fail(1);
+                }
+                machine.interrupts.call(disk_system, r);
+            });
+            machine.interrupts.set_vector(0x21, in_front);
+            EXPECT_EQ(copy_into(list_of("SRC"), "C:\\DST\\*.*"), 1);
+            machine.interrupts.set_vector(0x21, disk_system);
+        });
+        EXPECT_TRUE(alerts.empty()) << alerts.front();
+        EXPECT_EQ(copy_calls, 3) << "one E8h a file";
+        EXPECT_EQ(contents("DST/LARGE.DAT"), large);
+        EXPECT_EQ(contents("DST/EMPTY.DAT"), "");
+        EXPECT_EQ(contents("DST/SMALL.TXT"), "small");
+    }
+}
+
 }  // namespace
