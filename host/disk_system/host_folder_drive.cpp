@@ -41,6 +41,14 @@ dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t 
     return entry_of(name, st.st_mode, st.st_size, stored, stamp);
 }
 
+// The host path of a DOS path whose every name is spelled on the host as
+// DOS gives it, as the names DOS programs create are.
+std::string exact_relative(const dos_path& path) {
+    std::string relative;
+    for (const std::string& part : path) relative = relative.empty() ? part : relative + "/" + part;
+    return relative;
+}
+
 // Clusters the entries of an open folder take, subfolders (a cluster each)
 // and their contents included; links take none.
 std::uint64_t clusters_in_folder(int dir_fd, std::uint64_t cluster, int depth) {
@@ -107,6 +115,18 @@ std::string host_folder_drive::host_name_of(const folder& f, const std::string& 
 dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_path& path) {
     using result = dos_result<folder>;
     folder f;
+    // A host entry spelled exactly as the DOS name owns it, so a path of
+    // such names opens in one step; any other is walked a name at a time,
+    // which also gives the walk's errors.
+    if (!path.empty()) {
+        std::string relative = exact_relative(path);
+        auto exact = root_.open(relative, O_RDONLY | O_DIRECTORY);
+        if (exact.ok()) {
+            f.fd = std::move(exact.value);
+            f.relative = std::move(relative);
+            return f;
+        }
+    }
     f.relative = ".";
     auto fd = root_.open(".", O_RDONLY | O_DIRECTORY);
     if (!fd.ok()) return result::failure(fd.error);
@@ -217,18 +237,22 @@ dos_result<dos_entry> host_folder_drive::entry(const dos_path& path) {
 dos_result<std::unique_ptr<drive_file>> host_folder_drive::open(const dos_path& path, file_access access) {
     using result = dos_result<std::unique_ptr<drive_file>>;
     if (path.empty()) return result::failure(dos_error::access_denied);
-    auto l = locate(path);
-    if (!l.ok()) return result::failure(l.error);
-    if (l.value.host_name.empty()) return result::failure(dos_error::file_not_found);
-    int flags = access == file_access::read ? O_RDONLY : access == file_access::write ? O_WRONLY : O_RDWR;
+    const int flags = access == file_access::read ? O_RDONLY : access == file_access::write ? O_WRONLY : O_RDWR;
     // Non-blocking so that a host pipe or device cannot hang the open; only
-    // regular files are let through below.
-    auto fd = root_.open(l.value.relative(), flags | O_NONBLOCK);
-    if (!fd.ok()) return result::failure(fd.error);
+    // regular files are let through below. A path of names spelled as DOS
+    // gives them opens in one step; any other is located first.
+    auto fd = root_.open(exact_relative(path), flags | O_NONBLOCK);
+    if (!fd.ok()) {
+        auto l = locate(path);
+        if (!l.ok()) return result::failure(l.error);
+        if (l.value.host_name.empty()) return result::failure(dos_error::file_not_found);
+        fd = root_.open(l.value.relative(), flags | O_NONBLOCK);
+        if (!fd.ok()) return result::failure(fd.error);
+    }
     struct stat st{};
     if (::fstat(fd.value.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result::failure(dos_error::access_denied);
     if (access != file_access::read && !(st.st_mode & S_IWUSR)) return result::failure(dos_error::access_denied);
-    ::fcntl(fd.value.get(), F_SETFL, ::fcntl(fd.value.get(), F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd.value.get(), F_SETFL, flags);   // the flags it was opened with, less O_NONBLOCK
     return result(std::make_unique<host_file>(std::move(fd.value), access != file_access::write,
                                               access != file_access::read,
                                               access != file_access::read ? write_limit() : space_limit{}));
@@ -261,24 +285,28 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
         ::fcntl(existing.value.get(), F_SETFL, ::fcntl(existing.value.get(), F_GETFL) & ~O_NONBLOCK);
         fd = std::move(existing.value);
     }
-    store_attributes(fd.get(), attributes);
+    store_attributes(fd.get(), attributes, l.value.host_name.empty());
     return result(std::make_unique<host_file>(std::move(fd), true, true, write_limit()));
 }
 
 // The attributes are stored as well as the file system allows; a file
-// system without extended attributes still gets the file.
-void host_folder_drive::store_attributes(int fd, std::uint8_t attributes) {
-    write_dos_bits(path_of_fd(fd), attributes);
+// system without extended attributes still gets the file. A new file has
+// no bits stored yet, so none are read to be cleared.
+void host_folder_drive::store_attributes(int fd, std::uint8_t attributes, bool new_file) {
+    constexpr std::uint8_t stored = dos_attribute::hidden | dos_attribute::system | dos_attribute::archive;
+    if (!new_file || (attributes & stored)) write_dos_bits(path_of_fd(fd), attributes);
     struct stat st{};
     if (::fstat(fd, &st) == 0) {
-        mode_t mode = st.st_mode & 07777;
-        mode = (attributes & dos_attribute::read_only) ? mode & ~write_bits : mode | S_IWUSR;
-        ::fchmod(fd, mode);
+        const mode_t old_mode = st.st_mode & 07777;
+        const mode_t mode = (attributes & dos_attribute::read_only) ? old_mode & ~write_bits : old_mode | S_IWUSR;
+        if (mode != old_mode) ::fchmod(fd, mode);
     }
 }
 
 std::string host_folder_drive::host_name(const dos_path& path) {
     if (path.empty()) return {};
+    // Names spelled on the host as DOS gives them are their own host names.
+    if (root_.open(exact_relative(path), O_PATH | O_NOFOLLOW).ok()) return path.back();
     auto l = locate(path);
     return l.ok() ? l.value.host_name : std::string();
 }
@@ -310,6 +338,8 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const do
                                                                         std::uint8_t attributes) {
     using result = dos_result<std::unique_ptr<drive_file>>;
     if (path.empty() || (attributes & (dos_attribute::volume | dos_attribute::folder))) return create(path, attributes);
+    // The DOS name itself, or no name to keep: nothing but a create.
+    if (host_name.empty() || host_name == path.back()) return create(path, attributes);
     auto l = locate(path);
     if (!l.ok()) return result::failure(l.error);
     if (!may_take_host_name(l.value, host_name)) return create(path, attributes);
@@ -323,7 +353,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const do
         listings_.forget(l.value.parent.fd.get());
         return create(path, attributes);
     }
-    store_attributes(made.value.get(), attributes);
+    store_attributes(made.value.get(), attributes, true);
     return result(std::make_unique<host_file>(std::move(made.value), true, true, write_limit()));
 }
 

@@ -78,7 +78,7 @@ private:
     // The new entry `host_name` of the folder shows under `dos_name`.
     bool shows_as(const folder& f, const std::string& host_name, const std::string& dos_name);
     // The attributes of a new or emptied file, as well as the file system keeps them.
-    static void store_attributes(int fd, std::uint8_t attributes);
+    static void store_attributes(int fd, std::uint8_t attributes, bool new_file);
     dos_result<dos_entry> entry_in(const folder& f, const std::string& host_name, const std::string& dos_name);
     // The entry of a link of `f` whose own modification time is `link_modified`.
     dos_entry link_entry(const folder& f, const std::string& host_name, const std::string& dos_name,
