@@ -23,6 +23,13 @@ protected:
         for (const dir_entry* e = list->entries; e; e = e->next) out += std::string(out.empty() ? "" : " ") + e->name;
         return out;
     }
+    // Moves every free entry onto `held`, as other lists would hold them.
+    static void hold_free_entries(dir_entry*& held) {
+        while (dir_entry* e = dir_entry_take()) {
+            e->next = held;
+            held = e;
+        }
+    }
     static int free_entries() {
         int n = 0;
         for (dir_entry* e = dirs_data().free_entries; e; e = e->next) ++n;
@@ -164,10 +171,7 @@ TEST_F(read_folder_test, the_rest_is_counted_as_find_next_gives_it) {
     run_on_c([&] {
         directory_model_init();
         dir_entry* held = nullptr;
-        while (dir_entry* e = dir_entry_take()) {
-            e->next = held;
-            held = e;
-        }
+        hold_free_entries(held);
         for (std::uint16_t mask : {0x00, 0x02, 0x04, 0x10, 0x16}) {
             std::uint16_t by_find_next = 0;
             dos_set_dta(far_address_of(dirs_data().find_data));
@@ -186,10 +190,7 @@ TEST_F(read_folder_test, the_rest_is_counted_as_find_next_gives_it) {
                 EXPECT_EQ(list->count, free) << mask;
                 EXPECT_EQ(list->found, by_find_next) << "mask " << mask << ", " << free << " free";
                 folder_list_release(list);
-                while (dir_entry* e = dir_entry_take()) {
-                    e->next = held;
-                    held = e;
-                }
+                hold_free_entries(held);
             }
         }
     });
