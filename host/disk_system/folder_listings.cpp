@@ -123,34 +123,54 @@ const std::string* folder_listings::listing::host_of(const std::string& dos) {
     return n ? &n->host : nullptr;
 }
 
-folder_listings::folder_listings() : events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+folder_listings::folder_listings() = default;
 
 folder_listings::~folder_listings() = default;   // closing the instance removes its watches
 
-folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& folder) {
+folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& folder, folder_use use) {
     take_events();
     signature sig{folder.st_ctim, folder.st_mtim, folder.st_size, folder.st_nlink};
     auto key = std::make_pair(folder.st_dev, folder.st_ino);
     auto it = folders_.find(key);
+    const bool listing_use = use == folder_use::listing;
     std::vector<name> records;
     if (it != folders_.end()) {
         kept& k = it->second;
+        if (listing_use && k.watch < 0 && !k.unwatchable) {
+            // Kept from lookups so far: watched from its first listing on,
+            // and read afresh once the watch stands.
+            k.watch = watch_folder(dir_fd);
+            k.unwatchable = k.watch < 0;
+            if (k.watch >= 0) {
+                by_watch_[k.watch] = key;
+                k.read_again = true;
+            }
+        }
         bool unchanged = k.watch >= 0 ? !k.read_again : k.settled && k.sig == sig;
         if (unchanged) {
             k.last_use = ++uses_;
             return k.names;
         }
         records = records_of(k, host_names_in(dir_fd));
-        // Events were lost: nothing read before stands.
+        // Events were lost, or the folder was not watched: nothing read
+        // before stands.
         if (k.read_again)
             for (auto& n : records) n.current = false;
     } else {
-        // Watched before it is read, so that no change after the read is missed.
-        int watch = watch_folder(dir_fd);
-        records = read_and_look(dir_fd, watch >= 0);
+        // Watched before it is read, so that no change after the read is
+        // missed. A lookup of one name needs the names alone.
+        int watch = listing_use ? watch_folder(dir_fd) : -1;
+        if (listing_use) {
+            records = read_and_look(dir_fd, watch >= 0);
+        } else {
+            std::vector<std::string> host_names = host_names_in(dir_fd);
+            records.resize(host_names.size());
+            for (std::size_t i = 0; i < host_names.size(); ++i) records[i].host = std::move(host_names[i]);
+        }
         make_room(records.size());
         it = folders_.emplace(key, kept{}).first;
         it->second.watch = watch;
+        it->second.unwatchable = listing_use && watch < 0;
         if (watch >= 0) by_watch_[watch] = key;
     }
     kept& k = it->second;
@@ -219,7 +239,14 @@ void folder_listings::index_hosts(kept& k) {
 }
 
 int folder_listings::watch_folder(int dir_fd) {
-    if (!watch_folders || !events_ || !changes_pass_this_kernel(dir_fd)) return -1;
+    if (!watch_folders || !changes_pass_this_kernel(dir_fd)) return -1;
+    // Made at the first watch: a process that never lists a folder never
+    // waits for the kernel to take an instance's watches down at exit.
+    if (!events_ && !no_events_) {
+        events_ = unique_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        no_events_ = !events_;
+    }
+    if (!events_) return -1;
     // The watch limit reached, or a file system that refuses: checked as unwatched.
     return ::inotify_add_watch(events_.get(), path_of_fd(dir_fd).c_str(), watched_events);
 }

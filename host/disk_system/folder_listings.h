@@ -89,9 +89,13 @@ public:
     folder_listings(const folder_listings&) = delete;
     folder_listings& operator=(const folder_listings&) = delete;
 
+    // What a folder's names are wanted for: a listing watches the folder,
+    // the lookup of one name does not (a folder only looked in, as at
+    // start-up, is kept by the checks of unwatched folders).
+    enum class folder_use { lookup, listing };
     // The names of open folder `dir_fd`, whose fstat is `folder`, read from
     // the host unless kept and unchanged. Valid until the next call.
-    listing& of(int dir_fd, const struct stat& folder);
+    listing& of(int dir_fd, const struct stat& folder, folder_use use);
     // Looks at every entry of `l` (a listing of open folder `dir_fd`) that is
     // not current: its lstat, and its stored bits unless a link or kept in it
     // while its change time stands. Spread over worker threads for many.
@@ -123,6 +127,7 @@ private:
         std::uint64_t last_use = 0;
         listing names;
         int watch = -1;          // the inotify watch, -1 none
+        bool unwatchable = false;   // a watch was refused: checked as unwatched
         bool read_again = false; // events were lost: read the folder and its entries afresh
         // Host name -> index in names, made when the first event needs it.
         std::unordered_map<std::string, std::size_t> by_host;
@@ -150,7 +155,8 @@ private:
 
     std::map<folder_key, kept> folders_;
     std::unordered_map<int, folder_key> by_watch_;
-    unique_fd events_;   // the inotify instance; closed where the host has none
+    unique_fd events_;   // the inotify instance, made at the first watch
+    bool no_events_ = false;   // the host gave none
     std::uint64_t uses_ = 0;
     std::unordered_map<std::time_t, dos_stamp> stamps_;
 };

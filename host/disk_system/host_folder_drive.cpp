@@ -108,7 +108,7 @@ std::string host_folder_drive::host_name_of(const folder& f, const std::string& 
     struct stat st{};
     if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_name;
     if (::fstat(f.fd.get(), &st) != 0) return {};
-    const std::string* host = listings_.of(f.fd.get(), st).host_of(dos_name);
+    const std::string* host = listings_.of(f.fd.get(), st, folder_listings::folder_use::lookup).host_of(dos_name);
     return host ? *host : std::string();
 }
 
@@ -190,7 +190,7 @@ dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path)
     if (!f.ok()) return result::failure(f.error);
     struct stat st{};
     ::fstat(f.value.fd.get(), &st);
-    folder_listings::listing& names = listings_.of(f.value.fd.get(), st);
+    folder_listings::listing& names = listings_.of(f.value.fd.get(), st, folder_listings::folder_use::listing);
     listings_.look_at_entries(names, f.value.fd.get());
     std::vector<dos_entry> entries;
     entries.reserve(names.names.size() + 2);
@@ -315,7 +315,7 @@ std::string host_folder_drive::dos_name_in_root(const std::string& host_name) {
     auto root = open_folder({});
     struct stat st{};
     if (!root.ok() || ::fstat(root.value.fd.get(), &st) != 0) return {};
-    for (const folder_listings::name& n : listings_.of(root.value.fd.get(), st).names)
+    for (const folder_listings::name& n : listings_.of(root.value.fd.get(), st, folder_listings::folder_use::lookup).names)
         if (n.host == host_name) return n.dos;
     return {};
 }

@@ -41,7 +41,7 @@ bool folders_watched_in(const fs::path& folder) {
     unique_fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st{};
     ::fstat(fd.get(), &st);
-    return listings.of(fd.get(), st).watched;
+    return listings.of(fd.get(), st, folder_listings::folder_use::listing).watched;
 }
 
 // A change made by a process of its own.
@@ -190,6 +190,19 @@ TEST_F(kept_folders, a_folder_replaced_on_the_host_lists_its_successor) {
     write_host_file(host("SUB/KEEP.TXT"), "12");
     EXPECT_EQ(names("C:\\SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "KEEP.TXT", "NEW.TXT"}));
     EXPECT_EQ(listing("C:\\SUB\\*.*"), fresh_listing("C:\\SUB\\*.*"));
+}
+
+// A folder only looked in (a name opened by its alias) is kept unwatched;
+// its first listing watches it and reads it afresh, so a change made just
+// after the lookup, within the same timestamp tick, still shows.
+TEST_F(kept_folders, a_folder_kept_from_lookups_is_read_afresh_at_its_first_listing) {
+    write_host_file(host("F/Long name.txt"), "long");
+    std::this_thread::sleep_for(std::chrono::nanoseconds(folder_listings::settling_nanoseconds + 100'000'000));
+    close(open("C:\\F\\LONGNA~1.TXT"));
+    write_host_file(host("F/b.txt"), "");
+    fs::last_write_time(host("F"), fs::last_write_time(host("F/Long name.txt")));
+    EXPECT_EQ(names("C:\\F\\*.*", 0), (std::vector<std::string>{"B.TXT", "LONGNA~1.TXT"}));
+    EXPECT_EQ(listing("C:\\F\\*.*"), fresh_listing("C:\\F\\*.*"));
 }
 
 // More events than the host queues: the events lost (here a file deleted
