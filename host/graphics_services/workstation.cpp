@@ -275,16 +275,26 @@ void workstation::fill_rectangle(gs_box corners) {
     const fill_pattern& pattern = pattern_for(s.attr.fill_interior, s.attr.fill_style);
     std::uint8_t ink = s.ink(s.attr.fill_colour);
     int w = a.x2 - a.x1 + 1;
+    const int mode_now = s.attr.write_mode;
+    if ((mode_now == write_modes::replace || mode_now == write_modes::transparent) &&
+        std::all_of(pattern.begin(), pattern.end(), [](std::uint16_t bits) { return bits == 0xFFFF; })) {
+        // Solid, the most common fill: every row the same, nothing to ask
+        // of each. The upright edges of frames are one pixel wide, where a
+        // call would cost more than the pixel it sets.
+        std::uint8_t* row = &s.fb.at(a.x1, a.y1);
+        for (int y = a.y1; y <= a.y2; ++y, row += s.fb.width) {
+            if (w == 1) *row = ink;
+            else std::memset(row, ink, std::size_t(w));
+        }
+        frame_changed(s.fb, on_frame_changed);
+        return;
+    }
     pattern_lines lines(a.x1, a.x2, s.pattern_scratch);
-    with_write_mode(s.attr.write_mode, [&]<int mode>() {
+    with_write_mode(mode_now, [&]<int mode>() {
         for (int y = a.y1; y <= a.y2; ++y) {
             std::uint16_t bits = pattern[y & 15];
             std::uint8_t* row = &s.fb.at(0, y);
-            // The upright edges of frames are one pixel wide: there a call
-            // would cost more than the pixel it sets.
-            if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent) && w == 1)
-                row[a.x1] = ink;
-            else if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent))
+            if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent))
                 std::memset(row + a.x1, ink, w);
             else if (bits == 0 && (mode == write_modes::replace || mode == write_modes::reverse_transparent))
                 std::memset(row + a.x1, mode == write_modes::replace ? 0 : ink, w);
