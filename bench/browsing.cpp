@@ -73,7 +73,9 @@ public:
     }
     fs::path root() const { return root_; }
     std::vector<std::pair<std::string, std::string>> environment() const {
-        return {{"XDG_DATA_HOME", (root_ / "home").string()}};
+        return {{"XDG_DATA_HOME", (root_ / "home").string()},
+                {"XDG_CONFIG_HOME", (root_ / "home").string()},
+                {"XDG_CACHE_HOME", (root_ / "home").string()}};
     }
 
 private:
