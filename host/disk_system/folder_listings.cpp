@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
@@ -286,6 +287,8 @@ void folder_listings::take_events() {
             if (k.renaming && std::find(renamed.begin(), renamed.end(), it->first) == renamed.end())
                 renamed.push_back(it->first);
         }
+        // Room for one more event was left: the queue was empty then.
+        if (std::size_t(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) break;
     }
     for (auto& key : renamed) {
         auto it = folders_.find(key);   // gone when a later event dropped it
@@ -363,6 +366,18 @@ void folder_listings::look_at_entries(listing& l, int dir_fd) {
         listing_workers::for_each(due.size(), look);
     else
         for (std::size_t i = 0; i < due.size(); ++i) look(i);
+    if (!watched) return;
+    // A file that has gained a link in this folder changes through either
+    // name, and the events name only the one written: neither stands alone.
+    std::unordered_set<ino_t> shared;
+    for (name* n : due)
+        if (!n->look_error && S_ISREG(n->mode) && n->links > 1) shared.insert(n->inode);
+    if (shared.empty()) return;
+    for (auto& n : l.names)
+        if (n.current && shared.count(n.inode)) {
+            n.current = false;
+            look_at(n, dir_fd, watched);
+        }
 }
 
 // A folder read for the first time: each piece of names that getdents64

@@ -17,6 +17,10 @@ namespace host {
 
 namespace {
 
+// A folder about to change through the drive is watched, as a listed one
+// is: its kept names then take the change in place.
+constexpr auto changes = folder_listings::folder_use::listing;
+
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 std::uint8_t attributes_of(mode_t mode, std::uint8_t stored) {
@@ -104,11 +108,12 @@ dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std
 // The host name behind a DOS name in an open folder, or "". A host entry
 // spelled exactly as the DOS name always owns it, which spares reading the
 // folder for the names DOS programs create.
-std::string host_folder_drive::host_name_of(const folder& f, const std::string& dos_name) {
+std::string host_folder_drive::host_name_of(const folder& f, const std::string& dos_name,
+                                           folder_listings::folder_use use) {
     struct stat st{};
     if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_name;
     if (::fstat(f.fd.get(), &st) != 0) return {};
-    const std::string* host = listings_.of(f.fd.get(), st, folder_listings::folder_use::lookup).host_of(dos_name);
+    const std::string* host = listings_.of(f.fd.get(), st, use).host_of(dos_name);
     return host ? *host : std::string();
 }
 
@@ -137,7 +142,7 @@ dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_p
         return result::failure(dos_error::path_not_found);
     f.fd = std::move(fd.value);
     for (auto& part : path) {
-        std::string host = host_name_of(f, part);
+        std::string host = host_name_of(f, part, folder_listings::folder_use::lookup);
         if (host.empty()) return result::failure(dos_error::path_not_found);
         std::string relative = join_relative(f.relative, host);
         auto next = root_.open(relative, O_RDONLY | O_DIRECTORY);
@@ -151,13 +156,14 @@ dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_p
     return f;
 }
 
-dos_result<host_folder_drive::located> host_folder_drive::locate(const dos_path& path) {
+dos_result<host_folder_drive::located> host_folder_drive::locate(const dos_path& path,
+                                                                 folder_listings::folder_use use) {
     using result = dos_result<located>;
     auto parent = open_folder(dos_path(path.begin(), path.end() - 1));
     if (!parent.ok()) return result::failure(parent.error);
     located l;
     l.dos_name = path.back();
-    l.host_name = host_name_of(parent.value, l.dos_name);
+    l.host_name = host_name_of(parent.value, l.dos_name, use);
     l.parent = std::move(parent.value);
     return l;
 }
@@ -214,7 +220,7 @@ dos_result<std::optional<dos_entry>> host_folder_drive::entry_named(const dos_pa
     using result = dos_result<std::optional<dos_entry>>;
     auto f = open_folder(path);
     if (!f.ok()) return result::failure(f.error);
-    std::string host = host_name_of(f.value, name);
+    std::string host = host_name_of(f.value, name, folder_listings::folder_use::lookup);
     if (host.empty()) return result(std::nullopt);
     auto e = entry_in(f.value, host, name);
     if (!e.ok()) return result(std::nullopt);   // gone since it was found, as a listing skips it
@@ -262,7 +268,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
     using result = dos_result<std::unique_ptr<drive_file>>;
     if (path.empty() || (attributes & (dos_attribute::volume | dos_attribute::folder)))
         return result::failure(dos_error::access_denied);
-    auto l = locate(path);
+    auto l = locate(path, changes);
     if (!l.ok()) return result::failure(l.error);
     unique_fd fd;
     listings_.forget(l.value.parent.fd.get());   // the folder is about to change
@@ -330,7 +336,7 @@ bool host_folder_drive::may_take_host_name(const located& l, const std::string& 
 
 bool host_folder_drive::shows_as(const folder& f, const std::string& host_name, const std::string& dos_name) {
     listings_.forget(f.fd.get());
-    return host_name_of(f, dos_name) == host_name;
+    return host_name_of(f, dos_name, folder_listings::folder_use::listing) == host_name;
 }
 
 dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const dos_path& path,
@@ -340,7 +346,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const do
     if (path.empty() || (attributes & (dos_attribute::volume | dos_attribute::folder))) return create(path, attributes);
     // The DOS name itself, or no name to keep: nothing but a create.
     if (host_name.empty() || host_name == path.back()) return create(path, attributes);
-    auto l = locate(path);
+    auto l = locate(path, changes);
     if (!l.ok()) return result::failure(l.error);
     if (!may_take_host_name(l.value, host_name)) return create(path, attributes);
     listings_.forget(l.value.parent.fd.get());
@@ -359,7 +365,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const do
 
 std::uint16_t host_folder_drive::make_folder_named(const dos_path& path, const std::string& host_name) {
     if (path.empty()) return make_folder(path);
-    auto l = locate(path);
+    auto l = locate(path, changes);
     if (!l.ok()) return l.error;
     if (!may_take_host_name(l.value, host_name)) return make_folder(path);
     listings_.forget(l.value.parent.fd.get());
@@ -374,7 +380,7 @@ std::uint16_t host_folder_drive::make_folder_named(const dos_path& path, const s
 
 std::uint16_t host_folder_drive::make_folder(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
-    auto l = locate(path);
+    auto l = locate(path, changes);
     if (!l.ok()) return l.error;
     listings_.forget(l.value.parent.fd.get());
     if (!l.value.host_name.empty()) return dos_error::access_denied;
@@ -385,7 +391,7 @@ std::uint16_t host_folder_drive::make_folder(const dos_path& path) {
 
 std::uint16_t host_folder_drive::remove_folder(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
-    auto l = locate(path);
+    auto l = locate(path, changes);
     if (!l.ok()) return l.error;
     listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::path_not_found;
@@ -403,7 +409,7 @@ std::uint16_t host_folder_drive::remove_folder(const dos_path& path) {
 
 std::uint16_t host_folder_drive::remove_file(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
-    auto l = locate(path);
+    auto l = locate(path, changes);
     if (!l.ok()) return l.error;
     listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::file_not_found;
@@ -416,10 +422,10 @@ std::uint16_t host_folder_drive::remove_file(const dos_path& path) {
 
 std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to) {
     if (from.empty() || to.empty()) return dos_error::access_denied;
-    auto source = locate(from);
+    auto source = locate(from, changes);
     if (!source.ok()) return source.error;
     if (source.value.host_name.empty()) return dos_error::file_not_found;
-    auto target = locate(to);
+    auto target = locate(to, changes);
     if (!target.ok()) return target.error;
     listings_.forget(source.value.parent.fd.get());
     listings_.forget(target.value.parent.fd.get());
@@ -448,9 +454,9 @@ std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to
 
 std::uint16_t host_folder_drive::replace_file(const dos_path& replacement, const dos_path& replaced) {
     if (replacement.empty() || replaced.empty()) return dos_error::access_denied;
-    auto source = locate(replacement);
+    auto source = locate(replacement, changes);
     if (!source.ok()) return source.error;
-    auto target = locate(replaced);
+    auto target = locate(replaced, changes);
     if (!target.ok()) return target.error;
     listings_.forget(source.value.parent.fd.get());
     listings_.forget(target.value.parent.fd.get());
@@ -477,7 +483,7 @@ std::uint16_t host_folder_drive::replace_file(const dos_path& replacement, const
 
 std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8_t attributes) {
     if (path.empty() || (attributes & dos_attribute::volume)) return dos_error::access_denied;
-    auto l = locate(path);
+    auto l = locate(path, changes);
     if (!l.ok()) return l.error;
     listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::file_not_found;

@@ -69,8 +69,9 @@ private:
     std::shared_ptr<unique_fd> limit_root_;
 
     dos_result<folder> open_folder(const dos_path& path);
-    std::string host_name_of(const folder& f, const std::string& dos_name);
-    dos_result<located> locate(const dos_path& path);
+    std::string host_name_of(const folder& f, const std::string& dos_name, folder_listings::folder_use use);
+    dos_result<located> locate(const dos_path& path,
+                               folder_listings::folder_use use = folder_listings::folder_use::lookup);
     // Whether a host name can stand for the new entry of `l`: a name of its
     // own (not the DOS name, no '/', no leading dot) that nothing in the
     // folder has yet, while nothing has the DOS name either.

@@ -133,6 +133,12 @@ std::vector<host_change> host_changes() {
          },
          names{"SUB"}},
         {"a hidden name", file("a.txt"), file(".profile"), names{"A.TXT"}},
+        {"a second link written through", file("a.txt", "1"),
+         [](const fs::path& f) {
+             fs::create_hard_link(f / "a.txt", f / "b.txt");
+             std::ofstream(f / "b.txt", std::ios::app) << "longer";
+         },
+         names{"A.TXT", "B.TXT"}},
     };
 }
 
