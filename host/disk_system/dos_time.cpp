@@ -18,8 +18,19 @@ std::time_t time_of(dos_stamp s) {
     tm.tm_hour = s.time >> 11;
     tm.tm_min = (s.time >> 5) & 63;
     tm.tm_sec = (s.time & 31) * 2;
-    tm.tm_isdst = -1;   // let the host decide whether summer time applied then
-    return std::mktime(&tm);
+    // As mktime with the host deciding whether summer time applied then, but
+    // through localtime_r, which reads the host's time zone once: glibc's
+    // mktime looks at /etc/localtime again at every call, one copied file
+    // after another. The offset of the moment found is checked once more,
+    // so a time just across a change of offset lands on its own side.
+    const std::time_t as_utc = timegm(&tm);
+    std::time_t t = as_utc;
+    for (int i = 0; i < 2; ++i) {
+        std::tm local{};
+        if (!localtime_r(&t, &local)) break;
+        t = as_utc - local.tm_gmtoff;
+    }
+    return t;
 }
 
 }  // namespace host

@@ -113,8 +113,16 @@ std::string host_folder_drive::host_name_of(const folder& f, const std::string& 
     struct stat st{};
     if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_name;
     if (::fstat(f.fd.get(), &st) != 0) return {};
+    f.stat = st;
     const std::string* host = listings_.of(f.fd.get(), st, use).host_of(dos_name);
     return host ? *host : std::string();
+}
+
+void host_folder_drive::forget_listing(const folder& f) {
+    if (f.stat)
+        listings_.forget(*f.stat);
+    else
+        listings_.forget(f.fd.get());
 }
 
 dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_path& path) {
@@ -271,7 +279,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
     auto l = locate(path, changes);
     if (!l.ok()) return result::failure(l.error);
     unique_fd fd;
-    listings_.forget(l.value.parent.fd.get());   // the folder is about to change
+    forget_listing(l.value.parent);   // the folder is about to change
     if (l.value.host_name.empty()) {
         // Created as DOS gave the name. O_EXCL: a file that appeared meanwhile
         // is not truncated behind the checks below.

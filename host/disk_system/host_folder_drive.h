@@ -7,7 +7,9 @@
 // path can cross.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 #include "host/disk_system/drive.h"
 #include "host/disk_system/dos_names.h"
@@ -54,6 +56,8 @@ private:
     struct folder {
         unique_fd fd;
         std::string relative;
+        // The folder's own stat, once a lookup has read it.
+        mutable std::optional<struct stat> stat;
     };
     // A path's last component in its (existing) parent folder.
     struct located {
@@ -69,6 +73,8 @@ private:
     std::shared_ptr<unique_fd> limit_root_;
 
     dos_result<folder> open_folder(const dos_path& path);
+    // Drops what is kept of a folder about to change (folder_listings::forget).
+    void forget_listing(const folder& f);
     std::string host_name_of(const folder& f, const std::string& dos_name, folder_listings::folder_use use);
     dos_result<located> locate(const dos_path& path,
                                folder_listings::folder_use use = folder_listings::folder_use::lookup);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -211,6 +213,38 @@ TEST(dos_time, stamps_round_trip_in_two_second_steps) {
     EXPECT_EQ(odd.time, 1);                                                     // rounded down to 2 s
     EXPECT_EQ(dos_stamp_of(0), dos_stamp{});                                    // 1970 reads as 1980
     EXPECT_EQ(dos_stamp_of(time_of({0, (127 << 9) | (12 << 5) | 31}) + 86400 * 400).date >> 9, 127);
+}
+
+// The host time of a stamp is what mktime gives for that local time, in
+// winter and in summer, the days the offset changes included (a zone given
+// by its rule, so no zone file is needed).
+TEST(dos_time, host_times_follow_the_zones_summer_time_as_mktime_does) {
+    const char* old_zone = std::getenv("TZ");
+    const std::string kept = old_zone ? old_zone : "";
+    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    ::tzset();
+    struct row {
+        int year, month, day, hour, minute;
+    } rows[] = {{2024, 1, 15, 12, 0}, {2024, 7, 15, 12, 0}, {2024, 3, 31, 1, 58}, {2024, 3, 31, 3, 0},
+                {2024, 10, 27, 1, 58}, {2024, 10, 27, 3, 2}, {1980, 1, 1, 0, 0}, {2107, 12, 31, 23, 58}};
+    for (auto& r : rows) {
+        std::tm tm{};
+        tm.tm_year = r.year - 1900;
+        tm.tm_mon = r.month - 1;
+        tm.tm_mday = r.day;
+        tm.tm_hour = r.hour;
+        tm.tm_min = r.minute;
+        tm.tm_isdst = -1;
+        const dos_stamp s{std::uint16_t((r.hour << 11) | (r.minute << 5)),
+                          std::uint16_t(((r.year - 1980) << 9) | (r.month << 5) | r.day)};
+        EXPECT_EQ(time_of(s), std::mktime(&tm)) << r.year << "-" << r.month << "-" << r.day << " " << r.hour;
+        EXPECT_EQ(dos_stamp_of(time_of(s)), s) << r.year << "-" << r.month << "-" << r.day << " " << r.hour;
+    }
+    if (old_zone)
+        ::setenv("TZ", kept.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(disk_geometry, figures_fit_sixteen_bits) {
