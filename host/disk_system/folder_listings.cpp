@@ -129,11 +129,13 @@ folder_listings::folder_listings() = default;
 folder_listings::~folder_listings() = default;   // closing the instance removes its watches
 
 folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& folder, folder_use use) {
+    just_read_ = nullptr;
     take_events();
     signature sig{folder.st_ctim, folder.st_mtim, folder.st_size, folder.st_nlink};
     auto key = std::make_pair(folder.st_dev, folder.st_ino);
     auto it = folders_.find(key);
     const bool listing_use = use == folder_use::listing;
+    bool read_now = false;   // every entry looked at by read_and_look
     std::vector<name> records;
     if (it != folders_.end()) {
         kept& k = it->second;
@@ -163,6 +165,7 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
         int watch = listing_use ? watch_folder(dir_fd) : -1;
         if (listing_use) {
             records = read_and_look(dir_fd, watch >= 0);
+            read_now = true;
         } else {
             std::vector<std::string> host_names = host_names_in(dir_fd);
             records.resize(host_names.size());
@@ -181,6 +184,7 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
     k.last_use = ++uses_;
     k.names.watched = k.watch >= 0;
     remap(k, std::move(records));
+    if (read_now) just_read_ = &k.names;
     return k.names;
 }
 
@@ -353,13 +357,14 @@ void folder_listings::name_removed(kept& k, const std::string& host) {
 }
 
 void folder_listings::look_at_entries(listing& l, int dir_fd) {
-    std::vector<name*> due;
-    for (auto& n : l.names) {
-        if (n.just_looked)
-            n.just_looked = false;
-        else if (!n.current)
-            due.push_back(&n);
+    // Every entry of a folder just read was looked at as it was read.
+    if (&l == just_read_) {
+        just_read_ = nullptr;
+        return;
     }
+    std::vector<name*> due;
+    for (auto& n : l.names)
+        if (!n.current) due.push_back(&n);
     const bool watched = l.watched;
     auto look = [&](std::size_t i) { look_at(*due[i], dir_fd, watched); };
     if (due.size() >= parallel_from)
@@ -392,7 +397,6 @@ std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bo
             auto& piece = pieces.emplace_back(std::min(read.size(), at + piece_size) - at);
             for (std::size_t i = 0; i < piece.size(); ++i) {
                 piece[i].host = std::move(read[at + i]);
-                piece[i].just_looked = true;
             }
             each_piece(piece);
         }

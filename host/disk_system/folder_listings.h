@@ -71,7 +71,6 @@ public:
         // folder's times move with its contents, a file of several links can
         // change through another folder, a link's target anywhere).
         bool current = false;
-        bool just_looked = false;    // looked at as the folder was read, for the listing that read it
         std::time_t stamped = 0;     // the host time `stamp` was made of
         dos_stamp stamp;
         bool has_stamp = false;
@@ -99,6 +98,7 @@ public:
     // Looks at every entry of `l` (a listing of open folder `dir_fd`) that is
     // not current: its lstat, and its stored bits unless a link or kept in it
     // while its change time stands. Spread over worker threads for many.
+    // Nothing when `of` has just read the folder, looking at each entry.
     void look_at_entries(listing& l, int dir_fd);
     // The stored bits of an entry of open folder `dir_fd`, not a link, whose
     // lstat is `st`: those kept in `n` while its change time stands.
@@ -155,6 +155,9 @@ private:
 
     std::map<folder_key, kept> folders_;
     std::unordered_map<int, folder_key> by_watch_;
+    // The listing the last `of` read afresh, every entry looked at; only
+    // ever compared, never followed.
+    const listing* just_read_ = nullptr;
     unique_fd events_;   // the inotify instance, made at the first watch
     bool no_events_ = false;   // the host gave none
     std::uint64_t uses_ = 0;

@@ -211,6 +211,21 @@ TEST_F(kept_folders, a_folder_kept_from_lookups_is_read_afresh_at_its_first_list
     EXPECT_EQ(listing("C:\\F\\*.*"), fresh_listing("C:\\F\\*.*"));
 }
 
+// A folder first read for a change through the drive (a file made in it)
+// and changed on the host before its first listing: the listing shows the
+// host's change, not what was looked at for the drive's.
+TEST_F(kept_folders, a_folder_read_for_a_change_lists_later_host_changes) {
+    write_host_file(host("G/c.txt"), "1");
+    fs::create_directories(host("G/SUB"));
+    close(create("C:\\G\\NEW.TXT"));
+    std::ofstream(host("G/c.txt"), std::ios::app) << "grown";
+    write_host_file(host("G/SUB/inner.txt"), "moves the folder's times");
+    fs::last_write_time(host("G/SUB"), fs::file_time_type::clock::now() - std::chrono::hours(30));
+    auto first_listing = listing("C:\\G\\*.*");
+    EXPECT_EQ(first_listing, fresh_listing("C:\\G\\*.*"));
+    EXPECT_EQ(names("C:\\G\\*.*", 0x10), (std::vector<std::string>{".", "..", "C.TXT", "NEW.TXT", "SUB"}));
+}
+
 // More events than the host queues: the events lost (here a file deleted
 // after the queue filled) still show, since the drive reads its folders
 // afresh once it learns of the overflow.
