@@ -27,6 +27,7 @@ std::uint16_t read_folder(folder_list* list) {
     dir_entry* spare = nullptr;
     std::uint16_t result = 0;
     bool pool_empty = false;
+    bool may_count_rest = true;   // until the disk system answers that it cannot
 
     dos_set_dta(far_address_of(d.find_data));
     std::int16_t found = dos_find_first(far_address_of(list->path), list->attributes);
@@ -55,9 +56,12 @@ std::uint16_t read_folder(folder_list* list) {
         // With the pool empty the rest is only counted: in one call where the
         // disk system counts, else a find next an entry.
         std::uint32_t rest = 0;
-        if (pool_empty && dos_count_rest(&rest)) {
-            count_found(list, rest);
-            break;
+        if (pool_empty && may_count_rest) {
+            if (dos_count_rest(&rest)) {
+                count_found(list, rest);
+                break;
+            }
+            may_count_rest = false;
         }
         found = dos_find_next();
     }

@@ -156,7 +156,7 @@ TEST_F(read_folder_test, pool_exhausted) {
 // With the pool empty the rest of the folder is counted in one call: the
 // count is what find next gives, by every mask (hidden and system entries
 // only when asked, folders, links; "." and ".." never), whether the pool
-// runs out at the start or midway.
+// runs out at the start or midway, and on a DOS without that call.
 TEST_F(read_folder_test, the_rest_is_counted_as_find_next_gives_it) {
     for (const char* n : {"MIXED/A.TXT", "MIXED/B.TXT", "MIXED/C.TXT", "MIXED/D.TXT", "MIXED/HID.TXT", "MIXED/SYS.TXT",
                           "MIXED/SUB1/IN.TXT", "MIXED/Long name.text"})
@@ -172,27 +172,38 @@ TEST_F(read_folder_test, the_rest_is_counted_as_find_next_gives_it) {
         directory_model_init();
         dir_entry* held = nullptr;
         hold_free_entries(held);
-        for (std::uint16_t mask : {0x00, 0x02, 0x04, 0x10, 0x16}) {
-            std::uint16_t by_find_next = 0;
-            dos_set_dta(far_address_of(dirs_data().find_data));
-            char* pattern = dirs_data().path_scratch;
-            std::strcpy(pattern, "C:\\MIXED\\*.*");
-            for (std::int16_t f = dos_find_first(far_address_of(pattern), mask); f; f = dos_find_next())
-                if (dirs_data().find_data[find_layout::name] != '.') ++by_find_next;
-            for (int free : {0, 2}) {
-                for (int i = 0; i < free; ++i) {
-                    dir_entry* e = held;
-                    held = held->next;
-                    dir_entry_give(e);
+        // A DOS without the count: read_folder counts with find next.
+        const host::far_address dos_vector = machine.interrupts.vector(0x21);
+        const host::far_address without_count = machine.interrupts.install_native([&](host::registers& r) {
+            if (r.ax >> 8 == 0xE3) return r.fail(1);
+            machine.interrupts.call(dos_vector, r);
+        });
+        for (bool counts : {true, false}) {
+            for (std::uint16_t mask : {0x00, 0x02, 0x04, 0x10, 0x16}) {
+                machine.interrupts.set_vector(0x21, counts ? dos_vector : without_count);
+                std::uint16_t by_find_next = 0;
+                dos_set_dta(far_address_of(dirs_data().find_data));
+                char* pattern = dirs_data().path_scratch;
+                std::strcpy(pattern, "C:\\MIXED\\*.*");
+                for (std::int16_t f = dos_find_first(far_address_of(pattern), mask); f; f = dos_find_next())
+                    if (dirs_data().find_data[find_layout::name] != '.') ++by_find_next;
+                for (int free : {0, 2}) {
+                    for (int i = 0; i < free; ++i) {
+                        dir_entry* e = held;
+                        held = held->next;
+                        dir_entry_give(e);
+                    }
+                    folder_list* list = folder_list_get('C', "MIXED", "*", "*", mask);
+                    EXPECT_EQ(read_folder(list), read_pool_exhausted) << mask;
+                    EXPECT_EQ(list->count, free) << mask;
+                    EXPECT_EQ(list->found, by_find_next)
+                        << "mask " << mask << ", " << free << " free" << (counts ? "" : ", without E3h");
+                    folder_list_release(list);
+                    hold_free_entries(held);
                 }
-                folder_list* list = folder_list_get('C', "MIXED", "*", "*", mask);
-                EXPECT_EQ(read_folder(list), read_pool_exhausted) << mask;
-                EXPECT_EQ(list->count, free) << mask;
-                EXPECT_EQ(list->found, by_find_next) << "mask " << mask << ", " << free << " free";
-                folder_list_release(list);
-                hold_free_entries(held);
             }
         }
+        machine.interrupts.set_vector(0x21, dos_vector);
     });
 }
 
