@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "host/disk_system/dos_errors.h"
 #include "host/machine/memory_arena.h"
@@ -80,6 +80,13 @@ bool kernel_refuses(int error) {
 
 constexpr std::uint32_t copy_buffer_bytes = 256 * 1024;
 
+// The buffer of copies the kernel does not make, taken once rather than
+// allocated (and cleared) for every file.
+char* copy_buffer() {
+    static thread_local const std::unique_ptr<char[]> buffer(new char[copy_buffer_bytes]);
+    return buffer.get();
+}
+
 }  // namespace
 
 dos_result<copied_bytes> host_file::copy_to(drive_file& destination, std::uint32_t count) {
@@ -118,14 +125,14 @@ dos_result<copied_bytes> host_file::copy_to(drive_file& destination, std::uint32
 dos_result<copied_bytes> host_file::copy_through_buffer(drive_file& to, std::uint32_t count, copied_bytes done) {
     using result = dos_result<copied_bytes>;
     if (done.count >= count) return done;
-    std::vector<char> buffer(std::min(copy_buffer_bytes, count - done.count));
+    char* buffer = copy_buffer();
     while (done.count < count) {
-        const std::uint32_t wanted = std::min<std::uint32_t>(std::uint32_t(buffer.size()), count - done.count);
-        const ssize_t n = ::read(fd_.get(), buffer.data(), wanted);
+        const std::uint32_t wanted = std::min(copy_buffer_bytes, count - done.count);
+        const ssize_t n = ::read(fd_.get(), buffer, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return result::failure(dos_error_of(errno));
         if (n == 0) break;
-        auto written = to.write(buffer.data(), std::uint32_t(n));
+        auto written = to.write(buffer, std::uint32_t(n));
         // The source goes back to the first byte not written, so both
         // positions stand after what was copied.
         const std::uint32_t kept = written.ok() ? written.value : 0;
