@@ -405,7 +405,10 @@ std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bo
     auto look_at_piece = [&](std::vector<name>& piece) {
         for (auto& n : piece) look_at(n, dir_fd, watched);
     };
-    bool more = reader.read_more(read) && reader.read_more(read);
+    // The workers start on the first piece the kernel gives, unless that
+    // is the whole of a small folder.
+    bool more = reader.read_more(read);
+    if (more && read.size() < parallel_from) more = reader.read_more(read);
     if (!more && read.size() < parallel_from) {   // all of a small folder: no workers
         cut(look_at_piece);
     } else {

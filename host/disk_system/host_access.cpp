@@ -103,7 +103,7 @@ dos_result<std::string> contained_root::inside_real_path(const std::string& rela
 }
 
 host_names_reader::host_names_reader(int dir_fd)
-    : fd_(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), buffer_(64 * 1024) {}
+    : fd_(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), buffer_(16 * 1024) {}
 
 bool host_names_reader::read_more(std::vector<std::string>& out) {
     if (!fd_) return false;

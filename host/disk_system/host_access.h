@@ -61,8 +61,9 @@ bool within(const std::string& path, const std::string& root);
 // The host names in an open folder, "." and ".." excluded.
 std::vector<std::string> host_names_in(int dir_fd);
 
-// The same read a piece at a time (one getdents64 each), so that work on
-// the names read can start before the rest of a large folder is read.
+// The same read a piece at a time (one getdents64 of 16 KB, some 500 names,
+// each), so that work on the names read can start before the rest of a
+// large folder is read.
 class host_names_reader {
 public:
     explicit host_names_reader(int dir_fd);
