@@ -137,6 +137,7 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
     const bool listing_use = use == folder_use::listing;
     bool read_now = false;   // every entry looked at by read_and_look
     std::vector<name> records;
+    name_plan plan;          // with read_now, the mapping of the records' names
     if (it != folders_.end()) {
         kept& k = it->second;
         if (listing_use && k.watch < 0 && !k.unwatchable) {
@@ -164,7 +165,7 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
         // missed. A lookup of one name needs the names alone.
         int watch = listing_use ? watch_folder(dir_fd) : -1;
         if (listing_use) {
-            records = read_and_look(dir_fd, watch >= 0);
+            records = read_and_look(dir_fd, watch >= 0, plan);
             read_now = true;
         } else {
             std::vector<std::string> host_names = host_names_in(dir_fd);
@@ -183,33 +184,64 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
     k.settled = settled(folder.st_ctim) && settled(folder.st_mtim);
     k.last_use = ++uses_;
     k.names.watched = k.watch >= 0;
-    remap(k, std::move(records));
-    if (read_now) just_read_ = &k.names;
+    if (read_now) {
+        remap(k, std::move(records), std::move(plan));
+        just_read_ = &k.names;
+    } else {
+        remap(k, std::move(records));
+    }
     return k.names;
 }
 
+// How a folder's host names map to DOS names, worked out from the names
+// alone, so that it can be done while the entries are still looked at.
+folder_listings::name_plan folder_listings::plan_names(const std::vector<std::string>& hosts) {
+    name_plan plan;
+    // The mapping comes in byte order of the host names, less those
+    // beginning with '.'; `by_host` gives the records in the same order.
+    plan.by_host = dos_names::name_byte_order(hosts.size(), [&](std::size_t i) -> const std::string& {
+        return hosts[i];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(hosts.size());
+    for (auto i : plan.by_host) sorted.push_back(hosts[i]);
+    plan.mapped = dos_names::map_host_names(std::move(sorted));
+    plan.by_dos = dos_names::name_byte_order(plan.mapped.size(), [&](std::size_t i) -> const std::string& {
+        return plan.mapped[i].dos;
+    });
+    return plan;
+}
+
 void folder_listings::remap(kept& k, std::vector<name> records) {
-    // In byte order of the host names, as the mapping gives its names (less
-    // those beginning with '.'); each pass after this one goes in order.
-    put_in_order(records, dos_names::name_byte_order(records.size(), [&](std::size_t i) -> const std::string& {
-                     return records[i].host;
-                 }));
     std::vector<std::string> hosts;
     hosts.reserve(records.size());
     for (auto& r : records) hosts.push_back(r.host);
-    auto mapped = dos_names::map_host_names(std::move(hosts));
+    remap(k, std::move(records), plan_names(hosts));
+}
+
+// Puts `records` (whose host names `plan` was made of, in that order) in
+// the order of their DOS names, moved in place: a large folder's records
+// take megabytes.
+void folder_listings::remap(kept& k, std::vector<name> records, name_plan plan) {
+    const auto& mapped = plan.mapped;
+    std::vector<std::uint32_t> record_of(mapped.size());
     std::size_t r = 0;
     for (std::size_t i = 0; i < mapped.size(); ++i, ++r) {
-        while (records[r].host != mapped[i].host) ++r;
-        if (r != i) records[i] = std::move(records[r]);
-        records[i].dos = std::move(mapped[i].dos);
+        while (records[plan.by_host[r]].host != mapped[i].host) ++r;
+        record_of[i] = plan.by_host[r];
     }
+    std::vector<std::uint32_t> order;
+    order.reserve(records.size());
+    std::vector<bool> placed(records.size());
+    for (auto i : plan.by_dos) {
+        order.push_back(record_of[i]);
+        placed[record_of[i]] = true;
+    }
+    for (std::uint32_t i = 0; i < records.size(); ++i)
+        if (!placed[i]) order.push_back(i);   // the names left out, dropped below
+    for (std::size_t i = 0; i < mapped.size(); ++i) records[record_of[i]].dos = std::move(plan.mapped[i].dos);
+    put_in_order(records, order);
     records.resize(mapped.size());
-    // Then in the order of the DOS names: the same but where aliases or
-    // lower-case host names stand.
-    put_in_order(records, dos_names::name_byte_order(records.size(), [&](std::size_t i) -> const std::string& {
-                     return records[i].dos;
-                 }));
     k.names.names = std::move(records);
     k.by_host.clear();
     k.hosts_indexed = false;
@@ -387,15 +419,16 @@ void folder_listings::look_at_entries(listing& l, int dir_fd) {
 
 // A folder read for the first time: each piece of names that getdents64
 // gives is looked at on the workers while the next piece is read.
-std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bool watched) {
+std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bool watched, name_plan& plan) {
     constexpr std::size_t piece_size = 32;
     host_names_reader reader(dir_fd);
-    std::vector<std::string> read;
+    std::vector<std::string> read, hosts;   // hosts: every name, in the order of the records
     std::deque<std::vector<name>> pieces;   // grows without moving what the workers hold
     auto cut = [&](auto&& each_piece) {
         for (std::size_t at = 0; at < read.size(); at += piece_size) {
             auto& piece = pieces.emplace_back(std::min(read.size(), at + piece_size) - at);
             for (std::size_t i = 0; i < piece.size(); ++i) {
+                hosts.push_back(read[at + i]);
                 piece[i].host = std::move(read[at + i]);
             }
             each_piece(piece);
@@ -411,6 +444,7 @@ std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bo
     if (more && read.size() < parallel_from) more = reader.read_more(read);
     if (!more && read.size() < parallel_from) {   // all of a small folder: no workers
         cut(look_at_piece);
+        plan = plan_names(hosts);
     } else {
         listing_workers::stream(
             [&](const std::function<void(void*)>& give) {
@@ -419,6 +453,8 @@ std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bo
                     if (!more) break;
                     more = reader.read_more(read);
                 }
+                // While the workers look at the last pieces.
+                plan = plan_names(hosts);
             },
             [&](void* piece) { look_at_piece(*static_cast<std::vector<name>*>(piece)); });
     }

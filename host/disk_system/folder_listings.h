@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/disk_system/dos_names.h"
 #include "host/disk_system/dos_time.h"
 #include "host/disk_system/host_access.h"
 
@@ -138,13 +139,22 @@ private:
     };
     void take_events();
     static void look_at(name& n, int dir_fd, bool watched);
-    std::vector<name> read_and_look(int dir_fd, bool watched);
+    struct name_plan {
+        std::vector<std::uint32_t> by_host;       // the names' indices in byte order
+        std::vector<dos_names::name_pair> mapped;  // map_host_names of them, in that order
+        std::vector<std::uint32_t> by_dos;        // indices into `mapped` in DOS order
+    };
+    static name_plan plan_names(const std::vector<std::string>& hosts);
+    // A first read: the records of the folder's names, each looked at, and
+    // in `plan` the mapping of their names.
+    std::vector<name> read_and_look(int dir_fd, bool watched, name_plan& plan);
     void name_added(kept& k, const std::string& host);
     void name_removed(kept& k, const std::string& host);
     void name_changed(kept& k, const std::string& host);
     void start_renaming(kept& k);
     // Maps the names of `records`, the folder's entries, into k's listing.
     void remap(kept& k, std::vector<name> records);
+    void remap(kept& k, std::vector<name> records, name_plan plan);
     // Records for the folder's host names as they now are, with what was
     // read before of those k had.
     std::vector<name> records_of(kept& k, std::vector<std::string> host_names);
