@@ -121,7 +121,7 @@ std::string alias_part(std::string_view text, bool drop_dots) {
     for (unsigned char c : text) {
         if (c == ' ' || (drop_dots && c == '.')) continue;
         if (c >= 0x80 && c < 0xC0) continue;   // continuation of a UTF-8 sequence
-        out += is_name_char(c) ? char(std::toupper(c)) : '_';
+        out += is_name_char(c) ? (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c)) : '_';
     }
     return out;
 }

@@ -34,17 +34,27 @@ bool padded_match(std::string_view padded_pattern, std::string_view padded_name)
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 // The order of `count` names (`name_of(i)`) in bytes, as std::sort of the
-// names would give it: the first eight bytes are compared as one number, the
-// rest only where those agree, since a folder's names mostly differ early.
+// names would give it: eight bytes are compared as one number, the rest only
+// where those agree, since a folder's names mostly differ early (after what
+// they all begin with).
 template <typename NameOf>
 std::vector<std::uint32_t> name_byte_order(std::size_t count, NameOf name_of) {
     struct keyed {
         std::uint64_t prefix;
         std::uint32_t index;
     };
+    // Bytes every name begins with decide nothing: the number is taken
+    // after them ("Quarterly report 00001", "Quarterly report 00002").
+    std::size_t common = count ? std::string_view(name_of(0)).size() : 0;
+    for (std::uint32_t i = 1; i < count && common; ++i) {
+        std::string_view n = name_of(i), first = name_of(0);
+        std::size_t same = 0;
+        while (same < common && same < n.size() && n[same] == first[same]) ++same;
+        common = same;
+    }
     std::vector<keyed> keys(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::string_view n = name_of(i);
+        std::string_view n = std::string_view(name_of(i)).substr(common);
         std::uint64_t prefix = 0;
         for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < n.size() ? static_cast<unsigned char>(n[b]) : 0u);
         keys[i] = {prefix, i};
