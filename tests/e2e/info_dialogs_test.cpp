@@ -5,6 +5,7 @@
 // name.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tests/e2e/journey_fixture.h"
@@ -22,9 +23,16 @@ protected:
         if (!IsSkipped()) prepare(looking);
     }
     void prepare(sessions::session& s) override {
-        s.put_file('C', "NOTES.TXT", "first notes");
+        put_notes(s);
         s.environment.push_back({"TZ", "UTC"});
     }
+    // The information dialogs show times: every run's NOTES.TXT has one.
+    static void put_notes(sessions::session& s) {
+        s.put_file('C', "NOTES.TXT", "first notes");
+        std::filesystem::last_write_time(s.drive_folder('C') / "NOTES.TXT", noted_at);
+    }
+    static inline const std::filesystem::file_time_type noted_at =
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 30);
 
     sessions::session looking;
 
@@ -33,7 +41,7 @@ protected:
     json look() {
         std::filesystem::remove_all(looking.drive_folder('C') / "REPORTS");
         std::filesystem::remove(looking.drive_folder('C') / "MEMO.TXT");
-        looking.put_file('C', "NOTES.TXT", "first notes");
+        put_notes(looking);
         return j.look(looking);
     }
 
@@ -69,6 +77,14 @@ TEST_F(info_in_the_window, a_folder_is_made_and_a_file_renamed) {
     EXPECT_TRUE(std::filesystem::is_directory(headless.drive_folder('C') / "REPORTS"));
     EXPECT_EQ(headless.read_file('C', "MEMO.TXT"), "first notes");
 
+    // The window's run makes REPORTS later than the headless one, perhaps
+    // in another minute: it gets the headless folder's time before each
+    // action, so the folder's information shows the same time.
+    const auto made_headless = std::filesystem::last_write_time(headless.drive_folder('C') / "REPORTS");
+    j.before_each_action = [&] {
+        std::error_code absent;
+        std::filesystem::last_write_time(windowed.drive_folder('C') / "REPORTS", made_headless, absent);
+    };
     ASSERT_EQ(j.replay_in_window(x, windowed, out), "");
     EXPECT_TRUE(std::filesystem::is_directory(windowed.drive_folder('C') / "REPORTS"));
     EXPECT_EQ(windowed.read_file('C', "MEMO.TXT"), "first notes");

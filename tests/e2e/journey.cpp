@@ -156,6 +156,7 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
         host::script_line parsed = host::parse_script_line(line);
         if (!parsed.error.empty()) return "step " + std::to_string(i) + " \"" + line + "\": " + parsed.error;
         if (!parsed.action) continue;
+        if (before_each_action) before_each_action();
         const script_action& a = *parsed.action;
         bool done = true;
         std::string frame = checkpoint_name(i);

@@ -12,6 +12,7 @@
 //     sessions::outcome headless = s.run(j.script());
 //     EXPECT_EQ(j.replay(x, program, headless), "");
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -71,6 +72,11 @@ public:
     // the program ended with exit code 0, else what went wrong.
     std::string replay_in_window(const x_display& x, sessions::session& windowed,
                                  const sessions::outcome& headless) const;
+
+    // Called before each action of a replay, to set the host's state to the
+    // headless run's where the two runs cannot agree by themselves (the time
+    // of a folder the journey makes).
+    std::function<void()> before_each_action;
 
 private:
     std::vector<std::string> lines_;
