@@ -289,9 +289,15 @@ void workstation::fill_rectangle(gs_box corners) {
         frame_changed(s.fb, on_frame_changed);
         return;
     }
+    // In replace mode a row is the row 16 above it. Where the fill spans the
+    // frame's width its rows lie end to end, so past the first 16 the rows
+    // are copied from those above in blocks that double, long copies that
+    // run at the speed of memset.
+    const bool whole_rows = mode_now == write_modes::replace && a.x1 == 0 && a.x2 == s.fb.width - 1;
+    const int last_drawn = whole_rows ? std::min(a.y2, a.y1 + 15) : a.y2;
     pattern_lines lines(a.x1, a.x2, s.pattern_scratch);
     with_write_mode(mode_now, [&]<int mode>() {
-        for (int y = a.y1; y <= a.y2; ++y) {
+        for (int y = a.y1; y <= last_drawn; ++y) {
             std::uint16_t bits = pattern[y & 15];
             std::uint8_t* row = &s.fb.at(0, y);
             if (bits == 0xFFFF && (mode == write_modes::replace || mode == write_modes::transparent))
@@ -304,6 +310,12 @@ void workstation::fill_rectangle(gs_box corners) {
                 lines.fill<mode>(row, y & 15, bits, ink);
         }
     });
+    if (whole_rows) {
+        std::uint8_t* first = &s.fb.at(0, a.y1);
+        const std::size_t row_bytes = std::size_t(s.fb.width), all = row_bytes * std::size_t(a.y2 - a.y1 + 1);
+        for (std::size_t done = row_bytes * 16; done < all; done *= 2)
+            std::memcpy(first + done, first, std::min(done, all - done));
+    }
     frame_changed(s.fb, on_frame_changed);
 }
 

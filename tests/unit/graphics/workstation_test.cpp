@@ -60,7 +60,9 @@ TEST(fills, every_mode_pattern_and_clip_matches_filling_pixel_by_pixel) {
         int x1, y1, x2, y2;
     };
     const box boxes[] = {{0, 0, 639, 479}, {3, 5, 4, 5},     {7, 1, 8, 30},    {8, 2, 15, 17},  {9, 0, 30, 3},
-                         {1, 1, 1, 1},     {100, 7, 116, 9}, {623, 470, 639, 479}, {40, 40, 20, 20}};
+                         {1, 1, 1, 1},     {100, 7, 116, 9}, {623, 470, 639, 479}, {40, 40, 20, 20},
+                         // the whole width: past 16 rows, copied from the rows above
+                         {0, 5, 639, 40},  {0, 3, 639, 12},  {0, 7, 639, 479}};
     const box clips[] = {{0, 0, 639, 479}, {5, 3, 27, 12}, {9, 0, 9, 479}};
     std::vector<std::pair<int, int>> fills = {{0, 1}, {1, 1}};
     for (int style = 1; style <= pattern_style_count + 1; ++style) fills.push_back({fill_interiors::pattern, style});
