@@ -282,9 +282,13 @@ void workstation::fill_rectangle(gs_box corners) {
         // of each. The upright edges of frames are one pixel wide, where a
         // call would cost more than the pixel it sets.
         std::uint8_t* row = &s.fb.at(a.x1, a.y1);
-        for (int y = a.y1; y <= a.y2; ++y, row += s.fb.width) {
-            if (w == 1) *row = ink;
-            else std::memset(row, ink, std::size_t(w));
+        if (w == s.fb.width) {   // rows end to end: one set
+            std::memset(row, ink, std::size_t(w) * std::size_t(a.y2 - a.y1 + 1));
+        } else {
+            for (int y = a.y1; y <= a.y2; ++y, row += s.fb.width) {
+                if (w == 1) *row = ink;
+                else std::memset(row, ink, std::size_t(w));
+            }
         }
         frame_changed(s.fb, on_frame_changed);
         return;
