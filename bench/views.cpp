@@ -172,7 +172,9 @@ bool start_shell() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = bench::with_repeated_runs(argc, argv, 9);
+    int arg_count = int(args.size()) - 1;
+    benchmark::Initialize(&arg_count, args.data());
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("korvane-bench-views-" + std::to_string(::getpid()));
     fs::create_directories(root / "MANY");

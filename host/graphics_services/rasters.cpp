@@ -49,14 +49,6 @@ memory_raster::memory_raster(real_memory& memory, const raster_view& view) {
     standard_ = view.format == 1;
 }
 
-std::size_t memory_raster::byte_of(int x, int y, int plane) const {
-    std::size_t plane_bytes = std::size_t(words_per_line_) * 2 * height_;
-    std::size_t at = plane * plane_bytes + std::size_t(y) * words_per_line_ * 2;
-    // Standard words keep their high byte (the left eight pixels) second.
-    std::size_t in_word = standard_ ? ((x & 15) < 8 ? 1 : 0) : ((x & 15) < 8 ? 0 : 1);
-    return at + std::size_t(x >> 4) * 2 + in_word;
-}
-
 std::uint8_t memory_raster::get(int x, int y) const {
     std::uint8_t value = 0, bit = std::uint8_t(0x80 >> (x & 7));
     for (int p = 0; p < planes_; ++p)
@@ -85,12 +77,6 @@ void memory_raster::read_row(int x, int y, int n, std::uint8_t* out) const {
             out[i++] = get(at, y);
         }
     }
-}
-
-std::uint8_t memory_raster::set_bits(int x, int y) const {
-    std::uint8_t bits = 0;
-    for (int p = 0; p < planes_; ++p) bits |= bytes_[byte_of(x, y, p)];
-    return bits;
 }
 
 void memory_raster::write_row(int x, int y, int n, const std::uint8_t* in) {

@@ -60,6 +60,21 @@ private:
     bool standard_ = false;
 };
 
+// In the header: a mono copy asks for every eight pixels of an icon.
+inline std::size_t memory_raster::byte_of(int x, int y, int plane) const {
+    std::size_t plane_bytes = std::size_t(words_per_line_) * 2 * height_;
+    std::size_t at = plane * plane_bytes + std::size_t(y) * words_per_line_ * 2;
+    // Standard words keep their high byte (the left eight pixels) second.
+    std::size_t in_word = standard_ ? ((x & 15) < 8 ? 1 : 0) : ((x & 15) < 8 ? 0 : 1);
+    return at + std::size_t(x >> 4) * 2 + in_word;
+}
+
+inline std::uint8_t memory_raster::set_bits(int x, int y) const {
+    std::uint8_t bits = 0;
+    for (int p = 0; p < planes_; ++p) bits |= bytes_[byte_of(x, y, p)];
+    return bits;
+}
+
 // Reorders the words of a raster between the standard and the device format
 // (the operation is its own inverse). Source and destination may overlap.
 bool transform_memory_raster(real_memory& memory, const raster_view& source, const raster_view& destination);
