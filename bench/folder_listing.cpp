@@ -23,6 +23,7 @@
 
 #include "dirs/dirs.h"
 #include "host/disk_system/disk_system.h"
+#include "host/disk_system/folder_listings.h"
 #include "host/machine/machine.h"
 #include "shell/data_segment.h"
 
@@ -168,6 +169,16 @@ void shell_read_of(benchmark::State& state, int key, const std::string& folder, 
     });
 }
 
+// A first read on the calling thread alone, none of its entries' calls
+// spread over the workers: where the workers stop paying for their waking.
+void shell_first_read_serial(benchmark::State& state, const std::string& folder, int entries) {
+    auto& parallel = host::folder_listings::parallel_from;
+    const std::size_t was = parallel;
+    parallel = std::size_t(-1);
+    shell_read_of(state, 0, folder, entries, true);
+    parallel = was;
+}
+
 void shell_read(benchmark::State& state, int key) { shell_read_of(state, key, "BENCH", folder_entries, false); }
 void shell_first_read(benchmark::State& state, int key) { shell_read_of(state, key, "BENCH", folder_entries, true); }
 
@@ -237,6 +248,10 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark((std::string("sort_entries/") + key_names[key]).c_str(), shell_sort, key);
         benchmark::RegisterBenchmark((std::string("std_sort/") + key_names[key]).c_str(), host_sort, key);
     }
+    benchmark::RegisterBenchmark("read_folder_first_serial", shell_first_read_serial, std::string("BENCH"),
+                                 folder_entries);
+    benchmark::RegisterBenchmark(count_name("read_large_first_serial", 4000).c_str(), shell_first_read_serial,
+                                 large_folder(4000), 4000);
     for (int count : large_counts) {
         std::string folder = large_folder(count);
         benchmark::RegisterBenchmark(count_name("read_large_first", count).c_str(), shell_read_of, 0, folder, count,
@@ -272,6 +287,14 @@ int main(int argc, char** argv) {
         if (peer > 0 && first > 0 && again > 0 && std_sort > 0)
             std::printf("  sort by %-4s  first read %.2fx, read again %.2fx, sort alone %.2fx\n", key, first / peer,
                         again / peer, sort / std_sort);
+    }
+    {
+        double serial = ns("read_folder_first_serial"), workers = ns("read_folder_first/name");
+        double large_serial = ns(count_name("read_large_first_serial", 4000));
+        double large_workers = ns(count_name("read_large_first", 4000));
+        if (serial > 0 && workers > 0 && large_serial > 0 && large_workers > 0)
+            std::printf("\nfirst reads on one thread against the workers: %d entries %.2fx, 4000 entries %.2fx\n",
+                        folder_entries, serial / workers, large_serial / large_workers);
     }
     std::printf("\nfolders the shell keeps 400 of, against readdir + stat + std::sort of the whole folder:\n");
     for (int count : large_counts) {
