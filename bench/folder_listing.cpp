@@ -156,6 +156,9 @@ void in_shell_program(int key, const std::string& folder, Body body) {
 // afresh before each read (not timed).
 void shell_read_of(benchmark::State& state, int key, const std::string& folder, int entries, bool first) {
     in_shell_program(key, folder, [&](folder_list* list) {
+        // Read again means kept: a benchmark run before may have mapped the
+        // drive afresh.
+        if (!first) read_folder(list);
         for (auto _ : state) {
             if (first) {
                 state.PauseTiming();
@@ -272,7 +275,9 @@ void register_benchmarks() {
 
 int main(int argc, char** argv) {
     register_benchmarks();
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = bench::with_repeated_runs(argc, argv, 9);
+    int arg_count = int(args.size()) - 1;
+    benchmark::Initialize(&arg_count, args.data());
     bench::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ns = [&](const std::string& name) {
