@@ -73,9 +73,7 @@ public:
     }
     fs::path root() const { return root_; }
     std::vector<std::pair<std::string, std::string>> environment() const {
-        return {{"XDG_DATA_HOME", (root_ / "home").string()},
-                {"XDG_CONFIG_HOME", (root_ / "home").string()},
-                {"XDG_CACHE_HOME", (root_ / "home").string()}};
+        return browsing::own_user_folders(root_ / "home");
     }
 
 private:

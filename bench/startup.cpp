@@ -40,11 +40,9 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "C");
     fs::create_directories(root / "home");
     fs::create_directories(root / "out");
-    fs::create_directories(root / "config");
     std::ofstream(root / "script.txt") << "";
-    const std::vector<std::pair<std::string, std::string>> environment = {
-        {"XDG_DATA_HOME", (root / "home").string()}, {"XDG_CONFIG_HOME", (root / "config").string()},
-        {"XDG_CACHE_HOME", (root / "cache").string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    std::vector<std::pair<std::string, std::string>> environment = browsing::own_user_folders(root / "home");
+    environment.insert(environment.end(), {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     const std::vector<std::string> korvane = {program, "--drive", "C=" + (root / "C").string(), "--headless",
                                               "--script", (root / "script.txt").string()};
     const std::vector<std::string> peer = {SDL_PEER_PATH};
