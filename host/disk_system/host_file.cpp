@@ -34,6 +34,12 @@ dos_result<std::uint32_t> host_file::read(void* out, std::uint32_t count) {
     return done;
 }
 
+namespace {
+// A write that stopped at a full disk, reported as DOS does: fewer bytes,
+// no error.
+bool disk_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+}  // namespace
+
 std::uint32_t host_file::fitting(std::uint32_t count) {
     if (!limit_.free_clusters || limit_.cluster_bytes == 0 || count == 0) return count;
     struct stat st{};
@@ -57,8 +63,7 @@ dos_result<std::uint32_t> host_file::write(const void* in, std::uint32_t count) 
         ssize_t n = ::write(fd_.get(), static_cast<const char*>(in) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            // A full disk is reported as DOS does: fewer bytes than asked, no error.
-            if (done || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
+            if (done || disk_full(errno)) break;
             return dos_result<std::uint32_t>::failure(dos_error_of(errno));
         }
         done += std::uint32_t(n);
@@ -68,9 +73,6 @@ dos_result<std::uint32_t> host_file::write(const void* in, std::uint32_t count) 
 }
 
 namespace {
-
-// A write that stopped at a full disk, as write reports it: fewer bytes, no error.
-bool disk_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // The kernel does not copy between these two files (other file systems,
 // a kernel or a file system without the call, a file it cannot take).

@@ -48,8 +48,8 @@ dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t 
 // The host path of a DOS path whose every name is spelled on the host as
 // DOS gives it, as the names DOS programs create are.
 std::string exact_relative(const dos_path& path) {
-    std::string relative;
-    for (const std::string& part : path) relative = relative.empty() ? part : relative + "/" + part;
+    std::string relative = ".";
+    for (const std::string& part : path) relative = join_relative(relative, part);
     return relative;
 }
 
