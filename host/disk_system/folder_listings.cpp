@@ -53,6 +53,12 @@ bool settled(const timespec& changed) {
     return age > folder_listings::settling_nanoseconds;
 }
 
+// Whether the bits kept in `n` still hold for the entry whose lstat is
+// `st`: read settled, and the same inode with the same change time since.
+bool bits_stand(const folder_listings::name& n, const struct stat& st) {
+    return n.bits_settled && n.inode == st.st_ino && same_time(n.changed, st.st_ctim);
+}
+
 constexpr std::uint32_t watched_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                          IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
                                          IN_ONLYDIR;
@@ -99,7 +105,7 @@ void folder_listings::look_at(name& n, int dir_fd, bool watched) {
     // In a watched folder a plain file's bits read now stand until an event
     // names it; elsewhere while its change time stands.
     bool keeps = watched && S_ISREG(st.st_mode) && st.st_nlink == 1;
-    if (keeps || !n.bits_settled || n.inode != st.st_ino || !same_time(n.changed, st.st_ctim)) {
+    if (keeps || !bits_stand(n, st)) {
         n.bits = read_dos_bits_at(dir_fd, n.host);
         n.bits_settled = keeps || settled(st.st_ctim);
     }
@@ -307,7 +313,10 @@ void folder_listings::take_events() {
             if (w == by_watch_.end()) continue;   // a watch removed before
             auto it = folders_.find(w->second);
             if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-                if (e->mask & IN_IGNORED) it->second.watch = -1;   // already gone
+                if (e->mask & IN_IGNORED) {   // the kernel took the watch down already
+                    it->second.watch = -1;
+                    by_watch_.erase(w);
+                }
                 drop(it);
                 continue;
             }
@@ -468,7 +477,7 @@ std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bo
 }
 
 std::uint8_t folder_listings::bits_of(name& n, int dir_fd, const struct stat& st) {
-    if (n.bits_settled && n.inode == st.st_ino && same_time(n.changed, st.st_ctim)) return n.bits;
+    if (bits_stand(n, st)) return n.bits;
     n.bits = read_dos_bits_at(dir_fd, n.host);
     n.inode = st.st_ino;
     n.changed = st.st_ctim;
@@ -477,15 +486,10 @@ std::uint8_t folder_listings::bits_of(name& n, int dir_fd, const struct stat& st
 }
 
 void folder_listings::drop(std::map<folder_key, kept>::iterator it) {
+    // Only a folder with a watch is in by_watch_.
     if (it->second.watch >= 0) {
         by_watch_.erase(it->second.watch);
         ::inotify_rm_watch(events_.get(), it->second.watch);
-    } else {
-        for (auto w = by_watch_.begin(); w != by_watch_.end(); ++w)
-            if (w->second == it->first) {
-                by_watch_.erase(w);
-                break;
-            }
     }
     folders_.erase(it);
 }
