@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int entry_count = 400;
-constexpr int frame_box = 19;          // title bar height and scroll column width on 640 x 480
+constexpr int frame_box = 19;  // title bar height and scroll column width on 640 x 480
 constexpr double frame_ms = 16.7;
 
 struct area {
@@ -85,8 +85,8 @@ public:
     driver(fs::path program, const bench_drive& drive) : program_(std::move(program)), drive_(drive) {}
 
     std::vector<std::string> arguments(const fs::path& script) const {
-        return {program_.string(), "--drive", "C=" + (drive_.root() / "C").string(), "--headless", "--script",
-                script.string()};
+        return {program_.string(), "--drive",  "C=" + (drive_.root() / "C").string(),
+                "--headless",      "--script", script.string()};
     }
     // Writes `script` to a file of its own; its path.
     fs::path script_file(const std::string& script) {
@@ -99,8 +99,8 @@ public:
     // Runs `script` once, ending with a dump; that dump, or an error.
     std::optional<json> dump_after(const std::string& script, std::string& error) {
         const fs::path out = output_folder("check-" + std::to_string(scripts_ + 1));
-        browsing::run_result r = browsing::run_program(arguments(script_file(script + "dump check.json\n")), out,
-                                                       drive_.environment());
+        browsing::run_result r =
+            browsing::run_program(arguments(script_file(script + "dump check.json\n")), out, drive_.environment());
         std::ifstream in(out / "check.json");
         if (r.exit_code != 0 || !in) {
             std::ifstream err(out / "stderr.txt");
@@ -151,12 +151,12 @@ int selected_count(const json& dump) {
 
 struct action {
     std::string name, view;
-    std::string base, with;      // the pair of scripts
-    std::string note;            // what the check run found
-    int times = 1;               // repeats of the action in `with`
-    std::string step;            // the action's lines, `times` over at the end of `with`
-    double pair_ms = 0;          // median of the pair differences (one action)
-    std::optional<double> live_ms, live_p90_ms;   // from handing over the lines to the next wait for input
+    std::string base, with;                      // the pair of scripts
+    std::string note;                            // what the check run found
+    int times = 1;                               // repeats of the action in `with`
+    std::string step;                            // the action's lines, `times` over at the end of `with`
+    double pair_ms = 0;                          // median of the pair differences (one action)
+    std::optional<double> live_ms, live_p90_ms;  // from handing over the lines to the next wait for input
     std::optional<double> instructions;
 
     double ms() const { return live_ms ? *live_ms : pair_ms; }
@@ -165,10 +165,10 @@ struct action {
 // The scripts of one view, worked out from dumps of the program itself.
 struct view_scripts {
     std::string name;
-    std::string prepared;   // C: open, full size, in this view
-    std::string opened;     // and MANY opened in place
-    std::string opened_small, full_box;   // MANY opened in C:'s window at its first size; its full box
-    area work;              // the work area with MANY open
+    std::string prepared;                // C: open, full size, in this view
+    std::string opened;                  // and MANY opened in place
+    std::string opened_small, full_box;  // MANY opened in C:'s window at its first size; its full box
+    area work;                           // the work area with MANY open
 };
 
 struct desk_points {
@@ -234,13 +234,18 @@ std::optional<view_scripts> find_view(driver& d, const desk_points& desk, bool t
         std::optional<json> many = d.dump_after(*script, error);
         if (!many) return std::nullopt;
         const json& w = (*many)["windows"];
-        if (w.size() != 1 || w[0]["info"].get<std::string>().find(std::to_string(entry_count) + " items") == std::string::npos)
+        if (w.size() != 1 ||
+            w[0]["info"].get<std::string>().find(std::to_string(entry_count) + " items") == std::string::npos)
             return error = "opening MANY in the " + v.name + " view did not show its " + std::to_string(entry_count) +
                            " entries",
                    std::nullopt;
-        if (script == &v.opened) v.work = area(w[0]["work"]);
-        else v.full_box = "click " + point(area(w[0]["outline"]).x + area(w[0]["outline"]).w - frame_box / 2,
-                                           area(w[0]["outline"]).y + frame_box / 2) + "\n";
+        if (script == &v.opened)
+            v.work = area(w[0]["work"]);
+        else
+            v.full_box = "click " +
+                         point(area(w[0]["outline"]).x + area(w[0]["outline"]).w - frame_box / 2,
+                               area(w[0]["outline"]).y + frame_box / 2) +
+                         "\n";
     }
     return v;
 }
@@ -272,7 +277,8 @@ std::vector<action> plan(const std::vector<view_scripts>& views) {
         // little to the right) to the bottom right: the band grows right and
         // down. Once only: a second band would first clear the selection.
         const int band_w = w.w - 5, band_h = w.h - 4;
-        add("rubber band", v.opened, "drag " + point(w.x + 2, w.y + 1) + " " + point(w.x + 2 + band_w, w.y + 1 + band_h) + "\n", 1);
+        add("rubber band", v.opened,
+            "drag " + point(w.x + 2, w.y + 1) + " " + point(w.x + 2 + band_w, w.y + 1 + band_h) + "\n", 1);
         // The drag moves the pointer in steps of at most 4 pixels.
         out.back().note = std::to_string((std::max(band_w, band_h) + 3) / 4) + " pointer steps";
     }
@@ -282,7 +288,7 @@ std::vector<action> plan(const std::vector<view_scripts>& views) {
 // One run of each "with" script ending in a dump: the action must have done
 // what it is named for, or its figures would measure something else.
 bool check(driver& d, std::vector<action>& actions, std::string& error) {
-    std::map<std::string, json> opened_windows;   // by view, after MANY opened full size
+    std::map<std::string, json> opened_windows;  // by view, after MANY opened full size
     for (action& a : actions) {
         std::optional<json> dump = d.dump_after(a.with, error);
         if (!dump) return error = a.name + " (" + a.view + "): " + error, false;
@@ -293,7 +299,8 @@ bool check(driver& d, std::vector<action>& actions, std::string& error) {
             a.note = w["info"];
             opened_windows[a.view] = w;
         } else if (a.name.ends_with("scroll")) {
-            if (position <= 0 || position >= 1000) return error = a.name + " (" + a.view + ") did not scroll or hit the end", false;
+            if (position <= 0 || position >= 1000)
+                return error = a.name + " (" + a.view + ") did not scroll or hit the end", false;
             a.note = "slider at " + std::to_string(position) + " of 1000";
         } else if (a.name.starts_with("full")) {
             // Either way the window must end as the scrolls find it.
@@ -330,7 +337,8 @@ bool measure_live(driver& d, std::vector<action>& actions, int runs, std::string
     int n = 0;
     for (action& a : actions) {
         const fs::path whole = d.output_folder("frame-" + std::to_string(++n));
-        if (browsing::run_program(d.arguments(d.script_file(a.with + "snap whole.png\n")), whole, d.drive().environment())
+        if (browsing::run_program(d.arguments(d.script_file(a.with + "snap whole.png\n")), whole,
+                                  d.drive().environment())
                 .exit_code != 0)
             return error = "a run of " + a.name + " ending in a snap failed", false;
         std::vector<double> samples;
@@ -408,8 +416,8 @@ void measure_instructions(driver& d, std::vector<action>& actions, const fs::pat
         const fs::path out = d.output_folder("callgrind");
         counted_run run;
         run.profile = out / ("callgrind.out." + std::to_string(++n));
-        std::optional<std::uint64_t> total =
-            browsing::count_instructions(valgrind, d.arguments(d.script_file(script)), out, d.drive().environment(), run.profile);
+        std::optional<std::uint64_t> total = browsing::count_instructions(valgrind, d.arguments(d.script_file(script)),
+                                                                          out, d.drive().environment(), run.profile);
         if (total) run.total = double(*total);
         return counted[script] = run;
     };
@@ -447,13 +455,14 @@ void report(const std::vector<action>& actions, int runs) {
         std::printf("%-22s %-6s %5d %13s %8.3f %8s %8s %7.3f  %s\n", a.name.c_str(), a.view.c_str(), a.times, count,
                     a.pair_ms, live, p90, a.ms() / frame_ms, a.note.c_str());
     }
-    std::printf("\nOne action each. instructions: callgrind, the pair's difference divided by `times`, the repeats of\n"
-                "the action in the script (each repeat is a press whose frame is complete before the next line is\n"
-                "read). pair ms: wall time, median over %d rounds of the pair's difference divided by `times`; it\n"
-                "carries the noise of two whole runs. live ms: wall time inside one run, from handing the action's\n"
-                "line to the program to its next wait for input; median (and 90th percentile) of %d runs x `times`.\n"
-                "/ frame: live ms (pair ms without /proc) as a share of a %.1f ms frame.\n\n",
-                runs, runs, frame_ms);
+    std::printf(
+        "\nOne action each. instructions: callgrind, the pair's difference divided by `times`, the repeats of\n"
+        "the action in the script (each repeat is a press whose frame is complete before the next line is\n"
+        "read). pair ms: wall time, median over %d rounds of the pair's difference divided by `times`; it\n"
+        "carries the noise of two whole runs. live ms: wall time inside one run, from handing the action's\n"
+        "line to the program to its next wait for input; median (and 90th percentile) of %d runs x `times`.\n"
+        "/ frame: live ms (pair ms without /proc) as a share of a %.1f ms frame.\n\n",
+        runs, runs, frame_ms);
     for (const char* view : {"icons", "text"})
         for (const char* name : {"one-row scroll", "page scroll"})
             for (const char* peer_name : {"full redraw (full box)", "full redraw (Escape)"}) {
@@ -475,10 +484,14 @@ int main(int argc, char** argv) {
     bool callgrind = true, hot_spots = false;
     fs::path program = KORVANE_PATH;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--no-callgrind")) callgrind = false;
-        else if (!std::strcmp(argv[i], "--hot-spots")) hot_spots = true;
-        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--no-callgrind"))
+            callgrind = false;
+        else if (!std::strcmp(argv[i], "--hot-spots"))
+            hot_spots = true;
+        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc)
+            program = argv[++i];
         else {
             std::fprintf(stderr, "usage: %s [--runs N] [--no-callgrind] [--hot-spots] [--program PATH]\n", argv[0]);
             return 2;
@@ -489,14 +502,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Browsing in korvane, headless on 640 x 480, a full-size window on a folder of %d files.\n"
-                "An action runs from the press to the program waiting for input again, its frame complete.\n"
-                "Instructions and pair ms are the difference between two runs of the program, the same session\n"
-                "script with and without the action at its end, so start-up, set-up and quitting cancel out;\n"
-                "live ms is taken inside one run. The kernel's share of reading the folder counts in the times\n"
-                "but not in the instructions (callgrind sees user space only). Headless, no frame reaches a\n"
-                "screen: presenting a frame to a real window is not part of these figures.\n",
-                entry_count);
+    std::printf(
+        "Browsing in korvane, headless on 640 x 480, a full-size window on a folder of %d files.\n"
+        "An action runs from the press to the program waiting for input again, its frame complete.\n"
+        "Instructions and pair ms are the difference between two runs of the program, the same session\n"
+        "script with and without the action at its end, so start-up, set-up and quitting cancel out;\n"
+        "live ms is taken inside one run. The kernel's share of reading the folder counts in the times\n"
+        "but not in the instructions (callgrind sees user space only). Headless, no frame reaches a\n"
+        "screen: presenting a frame to a real window is not part of these figures.\n",
+        entry_count);
     if (std::ifstream load("/proc/loadavg"); load) {
         double one_minute = 0;
         if (load >> one_minute) std::printf("Load average of the machine: %.1f (times move with it).\n", one_minute);

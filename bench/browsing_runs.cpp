@@ -57,8 +57,7 @@ run_result run_program(const std::vector<std::string>& arguments, const fs::path
     const pid_t pid = start_child(arguments, folder, environment, -1);
     if (pid < 0) return result;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.exit_code = exit_code_of(status);
     return result;
@@ -86,7 +85,7 @@ std::optional<std::uint64_t> profile_total(const fs::path& profile) {
             if (line.compare(0, k.size(), k) != 0) continue;
             std::istringstream numbers(line.substr(k.size()));
             std::uint64_t n = 0;
-            if (numbers >> n) total = n;   // "totals:" comes last and wins
+            if (numbers >> n) total = n;  // "totals:" comes last and wins
         }
     }
     return total;
@@ -119,7 +118,8 @@ std::map<std::string, double> profile_functions(const fs::path& valgrind, const 
         std::size_t close = line.find(")  ");
         if (close == std::string::npos || line.find("PROGRAM TOTALS") != std::string::npos) continue;
         std::string number;
-        for (char c : line.substr(0, line.find('('))) if (c >= '0' && c <= '9') number += c;
+        for (char c : line.substr(0, line.find('(')))
+            if (c >= '0' && c <= '9') number += c;
         if (number.empty()) continue;
         std::string name = line.substr(close + 3);
         if (std::size_t object = name.rfind(" ["); object != std::string::npos) name.resize(object);
@@ -202,8 +202,7 @@ int live_session::finish() {
     }
     if (!exit_code_) {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0) {
-        }
+        while (::waitpid(pid_, &status, 0) < 0) {}
         exit_code_ = exit_code_of(status);
     }
     return *exit_code_;

@@ -13,8 +13,8 @@
 namespace browsing {
 
 struct run_result {
-    int exit_code = -1;          // -1: died of a signal or could not start
-    double seconds = 0;          // wall time from the start to the exit
+    int exit_code = -1;  // -1: died of a signal or could not start
+    double seconds = 0;  // wall time from the start to the exit
 };
 
 // Runs `arguments` (the program first) in `folder` with `environment` added
@@ -81,8 +81,8 @@ private:
     bool waiting_for_input();
 
     int pid_ = -1;
-    int input_ = -1;          // the write end of the program's standard input
-    int unread_probe_ = -1;   // a copy of the read end, to see what is unread
+    int input_ = -1;         // the write end of the program's standard input
+    int unread_probe_ = -1;  // a copy of the read end, to see what is unread
     std::string syscall_file_;
     std::optional<int> exit_code_;
     bool unseen_ = false;

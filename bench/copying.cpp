@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 struct tree_case {
-    const char* name;       // the folder on C:
+    const char* name;  // the folder on C:
     const char* what;
     int folders, files_each;
     std::size_t bytes_each;
@@ -50,7 +50,8 @@ const tree_case cases[] = {
 };
 
 std::string point(const json& r) {
-    return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " + std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
+    return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
+           std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
 }
 const json* labelled(const json& dump, const std::string& label) {
     for (const json& o : dump["tree"])
@@ -102,8 +103,14 @@ public:
     driver(fs::path program, const bench_drives& drives) : program_(std::move(program)), drives_(drives) {}
 
     std::vector<std::string> arguments(const std::string& script) const {
-        return {program_.string(), "--drive", "C=" + (drives_.root() / "C").string(), "--drive",
-                "D=" + (drives_.root() / "D").string(), "--headless", "--script", script};
+        return {program_.string(),
+                "--drive",
+                "C=" + (drives_.root() / "C").string(),
+                "--drive",
+                "D=" + (drives_.root() / "D").string(),
+                "--headless",
+                "--script",
+                script};
     }
     std::string script_file(const std::string& text) {
         const fs::path p = drives_.root() / ("script-" + std::to_string(++scripts_) + ".txt");
@@ -122,8 +129,8 @@ public:
         if (!hard || !d) return error = "no Hard disk or Disk D icon on the desktop", false;
         // The left end of D:'s label stays clear of the window.
         const json& r = (*d)["rect"];
-        const std::string on_d = std::to_string(r[0].get<int>() + 6) + " " +
-                                 std::to_string(r[1].get<int>() + r[3].get<int>() - 5);
+        const std::string on_d =
+            std::to_string(r[0].get<int>() + 6) + " " + std::to_string(r[1].get<int>() + r[3].get<int>() - 5);
         open_c_ = "click " + point((*hard)["rect"]) + " 2\n";
         std::optional<json> window = dump_after(open_c_, error);
         if (!window) return false;
@@ -159,7 +166,7 @@ private:
 // the next wait for input.
 std::optional<double> desktop_copy(driver& d, const bench_drives& drives, const std::string& drop) {
     browsing::live_session program(d.arguments("-"), d.output("live"), drives.environment());
-    if (!program.feed(drop)) return std::nullopt;   // the confirmation waits
+    if (!program.feed(drop)) return std::nullopt;  // the confirmation waits
     std::optional<double> t = program.feed("key Enter\n", 600);
     if (program.finish() != 0) return std::nullopt;
     return t;
@@ -206,8 +213,10 @@ int main(int argc, char** argv) {
     int runs = 5;
     fs::path program = KORVANE_PATH;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc)
+            program = argv[++i];
         else {
             std::fprintf(stderr, "usage: %s [--runs N] [--program PATH]\n", argv[0]);
             return 2;
@@ -221,10 +230,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "this system does not show what a program waits for; no live times\n");
         return 1;
     }
-    std::printf("Copying through the desktop (one drop of a folder on a disk icon, headless) against cp -r\n"
-                "of the same tree on the same file system, in the same run; medians of %d rounds.\n"
-                "Throughput ratio = cp's time / the desktop's time (1.00: as fast as cp).\n\n",
-                runs);
+    std::printf(
+        "Copying through the desktop (one drop of a folder on a disk icon, headless) against cp -r\n"
+        "of the same tree on the same file system, in the same run; medians of %d rounds.\n"
+        "Throughput ratio = cp's time / the desktop's time (1.00: as fast as cp).\n\n",
+        runs);
 
     bench_drives drives;
     driver d(program, drives);
@@ -259,16 +269,17 @@ int main(int argc, char** argv) {
         std::printf("\nstrace is not installed: no system call counts\n");
         return 0;
     }
-    std::printf("\nSystem calls per file (strace -f -c; the desktop's as the difference of a run with the drop\n"
-                "and one without it):\n");
+    std::printf(
+        "\nSystem calls per file (strace -f -c; the desktop's as the difference of a run with the drop\n"
+        "and one without it):\n");
     for (const tree_case& t : cases) {
         drives.clear_targets();
         auto with = strace_counts(d.arguments(d.script_file(drops[t.name] + "key Enter\n")), d.output("with"),
                                   drives.environment());
         auto without = strace_counts(d.arguments(d.script_file(d.open_c())), d.output("without"), drives.environment());
-        auto peer = strace_counts({"/bin/cp", "-r", (drives.root() / "C" / t.name).string(),
-                                   (drives.root() / "PEER" / t.name).string()},
-                                  d.output("peer"), {});
+        auto peer = strace_counts(
+            {"/bin/cp", "-r", (drives.root() / "C" / t.name).string(), (drives.root() / "PEER" / t.name).string()},
+            d.output("peer"), {});
         if (!with || !without || !peer) {
             std::printf("%s: a traced run failed\n", t.what);
             continue;

@@ -95,21 +95,21 @@ struct host_entry {
 bool host_before(const host_entry& a, const host_entry& b, int key) {
     if (a.folder != b.folder) return a.folder;
     switch (key) {
-    case 1:
-        if (a.mtime / 60 != b.mtime / 60) return a.mtime > b.mtime;
-        return false;
-    case 2:
-        if (a.size != b.size) return a.size > b.size;
-        return a.name < b.name;
-    case 3: {
-        auto ea = a.name.find('.'), eb = b.name.find('.');
-        std::string xa = ea == std::string::npos ? "" : a.name.substr(ea);
-        std::string xb = eb == std::string::npos ? "" : b.name.substr(eb);
-        if (xa != xb) return xa < xb;
-        return a.name < b.name;
-    }
-    default:
-        return a.name < b.name;
+        case 1:
+            if (a.mtime / 60 != b.mtime / 60) return a.mtime > b.mtime;
+            return false;
+        case 2:
+            if (a.size != b.size) return a.size > b.size;
+            return a.name < b.name;
+        case 3: {
+            auto ea = a.name.find('.'), eb = b.name.find('.');
+            std::string xa = ea == std::string::npos ? "" : a.name.substr(ea);
+            std::string xb = eb == std::string::npos ? "" : b.name.substr(eb);
+            if (xa != xb) return xa < xb;
+            return a.name < b.name;
+        }
+        default:
+            return a.name < b.name;
     }
 }
 
@@ -239,7 +239,6 @@ void host_sort(benchmark::State& state, int key) {
     }
 }
 
-
 std::string count_name(const char* what, int count) { return std::string(what) + "/" + std::to_string(count); }
 
 void register_benchmarks() {
@@ -306,8 +305,8 @@ int main(int argc, char** argv) {
         double first = ns(count_name("read_large_first", count)), again = ns(count_name("read_large_again", count));
         double peer = ns(count_name("readdir_stat_sort_large", count));
         if (peer > 0 && first > 0 && again > 0)
-            std::printf("  %6d entries  first read %.2fx (%.2f ms), read again %.2fx (%.2f ms)\n", count,
-                        first / peer, first / 1e6, again / peer, again / 1e6);
+            std::printf("  %6d entries  first read %.2fx (%.2f ms), read again %.2fx (%.2f ms)\n", count, first / peer,
+                        first / 1e6, again / peer, again / 1e6);
     }
     std::printf("\nlong names sharing a prefix against as many distinct 8.3 names, first reads:\n");
     for (int count : name_set_counts) {

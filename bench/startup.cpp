@@ -43,13 +43,13 @@ int main(int argc, char** argv) {
     std::ofstream(root / "script.txt") << "";
     std::vector<std::pair<std::string, std::string>> environment = browsing::own_user_folders(root / "home");
     environment.insert(environment.end(), {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
-    const std::vector<std::string> korvane = {program, "--drive", "C=" + (root / "C").string(), "--headless",
-                                              "--script", (root / "script.txt").string()};
+    const std::vector<std::string> korvane = {program,      "--drive",  "C=" + (root / "C").string(),
+                                              "--headless", "--script", (root / "script.txt").string()};
     const std::vector<std::string> peer = {SDL_PEER_PATH};
 
     std::vector<double> shell_ms, peer_ms, round_ratios;
     bool failed = false;
-    for (int round = 0; round <= runs && !failed; ++round) {   // round 0 warms the caches, not counted
+    for (int round = 0; round <= runs && !failed; ++round) {  // round 0 warms the caches, not counted
         browsing::run_result a = browsing::run_program(korvane, root / "out", environment);
         browsing::run_result b = browsing::run_program(peer, root / "out", environment);
         if (a.exit_code != 0 || b.exit_code != 0) {

@@ -7,13 +7,13 @@
 // share of a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "bench/ratio_report.h"
 #include "config/desktop_icons.h"
@@ -121,7 +121,7 @@ void drag_step(benchmark::State& state, std::uint16_t view) {
     gs_set_mode_color(0, 3, 1);
     std::int16_t dx = 0;
     for (auto _ : state) {
-        dx = std::int16_t(dx ^ 3);   // the pointer moved: the outlines go elsewhere
+        dx = std::int16_t(dx ^ 3);  // the pointer moved: the outlines go elsewhere
         draw_outlines(std::int16_t(box.x + dx), box.y, template_count, outline, drag_point_limit, points);
         draw_outlines(std::int16_t(box.x + dx), box.y, template_count, outline, drag_point_limit, points);
         const std::int16_t x = std::int16_t(w.x + 100 + dx), y = std::int16_t(w.y + 50);
@@ -180,13 +180,14 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "MANY");
     fs::create_directories(root / "KORVANE");
     for (int i = 0; i < entry_count; ++i)
-        std::ofstream(root / "MANY" / ("FILE" + std::to_string(i) + (i % 3 ? ".TXT" : ".COM"))) << std::string(std::size_t(i), 'x');
+        std::ofstream(root / "MANY" / ("FILE" + std::to_string(i) + (i % 3 ? ".TXT" : ".COM")))
+            << std::string(std::size_t(i), 'x');
     // A folder changed within the host's timestamp tick is read afresh each
     // time; opening it again is measured once it has settled.
     ::sleep(2);
     auto icons = host::built_icon_file_high();
-    std::ofstream(root / "KORVANE" / "KORVHI.ICN", std::ios::binary).write(reinterpret_cast<const char*>(icons.data()),
-                                                                          std::streamsize(icons.size()));
+    std::ofstream(root / "KORVANE" / "KORVHI.ICN", std::ios::binary)
+        .write(reinterpret_cast<const char*>(icons.data()), std::streamsize(icons.size()));
 
     host::machine machine;
     host::machine_scope scope(machine);
@@ -202,8 +203,10 @@ int main(int argc, char** argv) {
     if (ws.resources().load(machine, host::built_resource_file(), {8, 16})) return 1;
     machine.interrupts.set_vector(0xEF, machine.interrupts.install_native(
                                             [&](host::registers& r) {
-                                                if (r.cx == 0x473) graphics.handle_trap(r);
-                                                else if (r.cx == 200) ws.handle_trap(r);
+                                                if (r.cx == 0x473)
+                                                    graphics.handle_trap(r);
+                                                else if (r.cx == 200)
+                                                    ws.handle_trap(r);
                                             },
                                             host::services_entry_bytes));
 

@@ -37,9 +37,9 @@ struct desk {
 
     desk() {
         auto put = [&](int n, std::uint16_t type, std::uint32_t spec, int x, int y, int w, int h) {
-            obj::write_object(m.memory, scene, n,
-                              {-1, -1, -1, type, 0, 0, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w),
-                               std::int16_t(h)});
+            obj::write_object(
+                m.memory, scene, n,
+                {-1, -1, -1, type, 0, 0, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w), std::int16_t(h)});
             if (n > 0) obj::add(m.memory, scene, 0, n);
         };
         put(0, obj::type_root, obj::box::make(3, 4, 1, 1, 0), 0, 0, 640, 480);
@@ -48,8 +48,8 @@ struct desk {
                 40 + (i / 8) * 72, 64, 60);
         wm.set(0, host::windows::attribute::desktop_tree,
                {std::int16_t(host::far_offset(scene)), std::int16_t(host::far_segment(scene)), 0, 0}, app);
-        const ws_rect outlines[4] = {{40, 40, 320, 240}, {160, 100, 320, 240}, {280, 160, 320, 240},
-                                     {100, 220, 400, 220}};
+        const ws_rect outlines[4] = {
+            {40, 40, 320, 240}, {160, 100, 320, 240}, {280, 160, 320, 240}, {100, 220, 400, 220}};
         for (int i = 0; i < 4; ++i) {
             handles[i] = wm.create(app, 0xFFFF, wm.desk_area());
             wm.open(handles[i], outlines[i]);

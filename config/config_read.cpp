@@ -24,8 +24,17 @@ const char* skip_one(const char* p) { return *p ? p + 1 : p; }
 
 bool entry_letter(char letter) {
     switch (letter) {
-    case 'D': case 'F': case 'f': case 'G': case 'M': case 'P': case 'p': case 'T': return true;
-    default: return false;
+        case 'D':
+        case 'F':
+        case 'f':
+        case 'G':
+        case 'M':
+        case 'P':
+        case 'p':
+        case 'T':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -33,14 +42,29 @@ void kind_and_flags(char letter, app_entry& e) {
     e.kind = item_kinds::file;
     e.flags = 0;
     switch (letter) {
-    case 'D': e.kind = item_kinds::folder; break;
-    case 'f': e.flags = app_flags::lower_case; break;
-    case 'G': e.flags = app_flags::graphics; break;
-    case 'P': e.flags = app_flags::ask_parameters; break;
-    case 'p': e.flags = app_flags::ask_parameters | app_flags::lower_case; break;
-    case 'M': e.kind = item_kinds::disk, e.flags = 0x07; break;
-    case 'T': e.kind = item_kinds::trash, e.flags = 0x07; break;
-    default: break;
+        case 'D':
+            e.kind = item_kinds::folder;
+            break;
+        case 'f':
+            e.flags = app_flags::lower_case;
+            break;
+        case 'G':
+            e.flags = app_flags::graphics;
+            break;
+        case 'P':
+            e.flags = app_flags::ask_parameters;
+            break;
+        case 'p':
+            e.flags = app_flags::ask_parameters | app_flags::lower_case;
+            break;
+        case 'M':
+            e.kind = item_kinds::disk, e.flags = 0x07;
+            break;
+        case 'T':
+            e.kind = item_kinds::trash, e.flags = 0x07;
+            break;
+        default:
+            break;
     }
 }
 
@@ -84,7 +108,7 @@ const char* read_settings_line(const char* p) {
     p = read_hex_byte(p, &settings);
     p = read_hex_byte(p, &sound);
     settings_from_byte(std::uint8_t(settings), config_data().settings);
-    gs_escape(sound_setting, 1, sound == 0 ? 1 : 0);   // 1 turns sound off, 0 on
+    gs_escape(sound_setting, 1, sound == 0 ? 1 : 0);  // 1 turns sound off, 0 on
     return p;
 }
 

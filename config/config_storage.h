@@ -8,28 +8,28 @@
 #include "platform/far_memory.h"
 #include "platform/object_records.h"
 
-constexpr int config_buffer_size = 2048;   // the text; one more byte holds a read text's NUL
+constexpr int config_buffer_size = 2048;  // the text; one more byte holds a read text's NUL
 constexpr int text_pool_size = 4096;
 constexpr int app_entry_pool_size = 64;
 constexpr int window_slot_count = 4;
-constexpr int slot_path_size = 68;         // 67 characters and the terminator
+constexpr int slot_path_size = 68;  // 67 characters and the terminator
 
 constexpr int icon_record_count = 72;
 constexpr int icon_record_bytes = 34;
 constexpr int icon_header_bytes = 4;
-constexpr int icon_records_end = icon_header_bytes + icon_record_count * icon_record_bytes;   // 2452
+constexpr int icon_records_end = icon_header_bytes + icon_record_count * icon_record_bytes;  // 2452
 constexpr int icon_name_count_max = 32;
 constexpr int icon_bitmap_limit = 144;
 
 // app_entry flags.
 namespace app_flags {
-constexpr std::uint16_t graphics = 0x03;   // both bits: type G
-constexpr std::uint16_t desktop = 0x04;    // disk and trash icons: a place on the desktop
-constexpr std::uint16_t ask_parameters = 0x08;   // type P
-constexpr std::uint16_t lower_case = 0x10;       // types f and p
+constexpr std::uint16_t graphics = 0x03;        // both bits: type G
+constexpr std::uint16_t desktop = 0x04;         // disk and trash icons: a place on the desktop
+constexpr std::uint16_t ask_parameters = 0x08;  // type P
+constexpr std::uint16_t lower_case = 0x10;      // types f and p
 // Made from a built-in registry line of the resource file: never written back.
 constexpr std::uint16_t built_in = 0x20;
-}
+}  // namespace app_flags
 
 // item kind
 namespace item_kinds {
@@ -41,28 +41,28 @@ struct app_entry {
     app_entry* next;
     std::uint16_t flags;
     std::uint16_t kind;
-    std::int16_t object;     // the screen object of a desktop icon
-    char* name;              // in text_pool
-    char* doc_types;         // in text_pool; comma-separated patterns
+    std::int16_t object;  // the screen object of a desktop icon
+    char* name;           // in text_pool
+    char* doc_types;      // in text_pool; comma-separated patterns
     std::int16_t icon;
     std::int16_t doc_icon;
-    std::uint16_t drive;     // upper-case letter of a disk icon, 0 none
-    std::int16_t x, y;       // the desktop icon's cell, screen pixels
+    std::uint16_t drive;  // upper-case letter of a disk icon, 0 none
+    std::int16_t x, y;    // the desktop icon's cell, screen pixels
 };
 
 // The settings byte of the configuration, unpacked.
 struct saved_settings {
-    std::int16_t view_mode;            // 0 icons, 1 text lines
-    std::int16_t sort_key;             // 0 name, 1 date, 2 size, 3 type
+    std::int16_t view_mode;  // 0 icons, 1 text lines
+    std::int16_t sort_key;   // 0 name, 1 date, 2 size, 3 type
     std::int16_t confirm_deletes;
     std::int16_t confirm_copies;
-    std::int16_t double_click_speed;   // 0 to 4
+    std::int16_t double_click_speed;  // 0 to 4
 };
 
 // One remembered directory window; an empty path marks an empty slot.
 struct window_slot {
     std::int16_t first_column, first_row;
-    std::int16_t x, y, w, h;           // outline in pixels
+    std::int16_t x, y, w, h;  // outline in pixels
     std::int16_t origin_object;
     char path[slot_path_size];
 };
@@ -85,17 +85,17 @@ struct config_storage {
     // The desktop grid and the two drag outlines (points relative to an item).
     std::int16_t icon_cell_width, icon_cell_height;
     std::int16_t grid_step_x, grid_step_y;
-    std::int16_t icon_outline[18];     // 9 points
-    std::int16_t text_outline[10];     // 5 points
+    std::int16_t icon_outline[18];  // 9 points
+    std::int16_t text_outline[10];  // 5 points
 
     // The loaded icon file.
-    std::uint16_t icon_header[2];      // end value, base value
-    icon_descriptor icon_table[icon_record_count];       // masks in standard format
-    icon_descriptor icon_templates[icon_record_count];   // masks and images in device format
-    std::int16_t icon_count;           // records before the end mark
-    far_address icon_bitmaps;          // the data after the records: bitmaps, names, name table
-    far_address icon_mask_copies;      // device-format copies of the masks
-    std::uint16_t icon_data_size;      // bytes from the records to the name table
+    std::uint16_t icon_header[2];                       // end value, base value
+    icon_descriptor icon_table[icon_record_count];      // masks in standard format
+    icon_descriptor icon_templates[icon_record_count];  // masks and images in device format
+    std::int16_t icon_count;                            // records before the end mark
+    far_address icon_bitmaps;                           // the data after the records: bitmaps, names, name table
+    far_address icon_mask_copies;                       // device-format copies of the masks
+    std::uint16_t icon_data_size;                       // bytes from the records to the name table
     std::uint16_t bitmap_bytes;
     std::int16_t icon_name_count;
     std::int16_t mask_numbers[icon_bitmap_limit];

@@ -24,10 +24,14 @@ char* line_end(char* p) {
 
 char type_letter(const app_entry& e) {
     switch (e.kind) {
-    case item_kinds::folder: return 'D';
-    case item_kinds::disk: return 'M';
-    case item_kinds::trash: return 'T';
-    default: break;
+        case item_kinds::folder:
+            return 'D';
+        case item_kinds::disk:
+            return 'M';
+        case item_kinds::trash:
+            return 'T';
+        default:
+            break;
     }
     if ((e.flags & app_flags::graphics) == app_flags::graphics) return 'G';
     const char letter = (e.flags & app_flags::ask_parameters) ? 'P' : 'F';
@@ -62,7 +66,7 @@ char* write_entry_line(char* p, const app_entry& e) {
     }
     p = write_text_field(p, e.name);
     p = write_text_field(p, e.doc_types);
-    return line_end(p - 1);   // the line end takes the place of the last space
+    return line_end(p - 1);  // the line end takes the place of the last space
 }
 
 // `kept` false writes the slot empty, so it is not reopened.
@@ -107,8 +111,7 @@ int build_text(bool* complete, int windows_kept = window_slot_count) {
     for (const app_entry* e = c.registry; e; e = e->next) {
         if (e->flags & app_flags::built_in) continue;
         // A text holding '@' cannot be read back as it was; nor can a line that does not fit.
-        if (holds_at_sign(e->name) || holds_at_sign(e->doc_types) ||
-            p - text + entry_line_length(*e) > text_limit) {
+        if (holds_at_sign(e->name) || holds_at_sign(e->doc_types) || p - text + entry_line_length(*e) > text_limit) {
             *complete = false;
             continue;
         }

@@ -35,8 +35,8 @@ void build_outlines(config_storage& c) {
     const icon_descriptor& first = c.icon_table[0];
     const std::int16_t W = c.icon_cell_width, H = c.icon_cell_height, A = first.icon_h;
     const std::int16_t m = std::int16_t((W - first.icon_w) / 2);
-    const std::int16_t icon[18] = {m, 0, m, A, 0, A, 0, H, W, H, W, A, std::int16_t(W - m), A,
-                                   std::int16_t(W - m), 0, m, 0};
+    const std::int16_t icon[18] = {m, 0, m, A, 0, A, 0, H, W, H, W, A, std::int16_t(W - m), A, std::int16_t(W - m),
+                                   0, m, 0};
     for (int i = 0; i < 18; ++i) c.icon_outline[i] = icon[i];
     const std::int16_t tw = std::int16_t(12 * metrics().cell_w), th = metrics().cell_h;
     const std::int16_t text[10] = {0, 0, tw, 0, tw, th, 0, th, 0, 0};

@@ -17,7 +17,6 @@ void snap_to_grid(std::int16_t x, std::int16_t y, std::int16_t* x_out, std::int1
 // further away that way, else horizontally. Without a trash: one step right.
 void step_toward_trash(std::int16_t x, std::int16_t y, std::int16_t* x_out, std::int16_t* y_out);
 
-
 // Closed polylines of the drag outlines, relative to an item's corner.
 constexpr int icon_outline_points = 9, text_outline_points = 5;
 const std::int16_t* icon_outline();

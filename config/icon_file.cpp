@@ -75,7 +75,7 @@ bool fix_names(config_storage& c, std::uint16_t base) {
         if (at < 0 || std::uint32_t(at) >= block_size) return false;
         std::uint32_t end = std::uint32_t(at);
         while (end < block_size && data[end]) ++end;
-        if (end == block_size) return false;   // no terminator inside the data
+        if (end == block_size) return false;  // no terminator inside the data
         word[0] = std::uint8_t(at & 0xFF);
         word[1] = std::uint8_t(at >> 8);
         if (data[at]) ++c.icon_name_count;
@@ -94,7 +94,7 @@ int number_masks(config_storage& c, int bitmaps) {
 }
 
 far_address bitmap_at(far_address block, int number, std::uint16_t bytes) {
-    return block + std::uint32_t(number) * bytes;   // offsets stay below 64 KiB: checked at load
+    return block + std::uint32_t(number) * bytes;  // offsets stay below 64 KiB: checked at load
 }
 
 void fix_records(config_storage& c) {
@@ -139,7 +139,7 @@ void convert_bitmaps(config_storage& c, int bitmaps) {
 
 std::int16_t icon_load() {
     config_storage& c = config_data();
-    release_icons(c);   // loading again gives back what the last load held
+    release_icons(c);  // loading again gives back what the last load held
 
     const char* name = free_string(metrics().height > 300 ? 6 : 8);
     // Only read: a read-only icon file loads as well.

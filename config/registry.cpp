@@ -52,7 +52,7 @@ void app_list_reverse() {
 
 app_entry* find_app_for(std::int16_t mode, std::uint16_t kind, std::int16_t object, const char* file_name,
                         std::int16_t* is_program) {
-    if (mode && object < 0) return nullptr;   // nothing under the point: no desktop icon either
+    if (mode && object < 0) return nullptr;  // nothing under the point: no desktop icon either
     for (app_entry* e = registry(); e; e = e->next) {
         if (mode) {
             if (e->object == object && (e->flags & app_flags::desktop)) return e;

@@ -20,7 +20,7 @@ bool on_search_path(const char* file_name, Work work) {
         ++n;
     }
     scratch[n] = 0;
-    if (file_name[n]) return false;   // longer than any path: cannot be found
+    if (file_name[n]) return false;  // longer than any path: cannot be found
 
     // The search starts in the current folder of the drive the shell started on.
     const std::uint16_t start_drive = config_data().start_drive;

@@ -5,7 +5,7 @@ namespace {
 std::int16_t hex_digit(char c) {
     if (c >= '0' && c <= '9') return std::int16_t(c - '0');
     if (c >= 'A' && c <= 'F') return std::int16_t(c - 'A' + 10);
-    return 0;   // lower case and every other character
+    return 0;  // lower case and every other character
 }
 
 }  // namespace

@@ -76,25 +76,26 @@ void follow_start_type(far_address tree, std::int16_t type) {
 }
 
 // The pairs the strip steps by for a press on `object` at pointer y.
-std::int16_t step_of(far_address tree, std::int16_t object, std::int16_t pointer_y, std::int16_t n, std::int16_t count) {
+std::int16_t step_of(far_address tree, std::int16_t object, std::int16_t pointer_y, std::int16_t n,
+                     std::int16_t count) {
     switch (object) {
-    case up_arrow:
-        return -1;
-    case down_arrow:
-        return 1;
-    case track: {
-        std::int16_t x = 0, y = 0;
-        ws_object_offset(tree, slider, x, y);
-        return pointer_y > y ? 1 : -1;
-    }
-    case slider: {
-        ws_window_update(take_mouse);
-        const std::int16_t p = ws_drag_slider(tree, track, slider, vertical);
-        ws_window_update(give_mouse_back);
-        return std::int16_t(mul_div_round(p, std::int16_t(count - 1), 1000) - n);
-    }
-    default:
-        return 0;
+        case up_arrow:
+            return -1;
+        case down_arrow:
+            return 1;
+        case track: {
+            std::int16_t x = 0, y = 0;
+            ws_object_offset(tree, slider, x, y);
+            return pointer_y > y ? 1 : -1;
+        }
+        case slider: {
+            ws_window_update(take_mouse);
+            const std::int16_t p = ws_drag_slider(tree, track, slider, vertical);
+            ws_window_update(give_mouse_back);
+            return std::int16_t(mul_div_round(p, std::int16_t(count - 1), 1000) - n);
+        }
+        default:
+            return 0;
     }
 }
 
@@ -136,7 +137,8 @@ std::int16_t icon_strip_run(far_address tree, std::int16_t n, std::int16_t count
     for (;;) {
         std::int16_t k = 0;
         while (k < cursor_fields && !field_empty(tree, std::int16_t(first_type_field + k))) ++k;
-        const std::int16_t exit = std::int16_t(ws_dialog_run(tree, std::int16_t(first_type_field + k)) & ~double_click_bit);
+        const std::int16_t exit =
+            std::int16_t(ws_dialog_run(tree, std::int16_t(first_type_field + k)) & ~double_click_bit);
         ws_mouse mouse;
         ws_pointer_state(mouse);
         if (exit == install_button || exit == remove_button || exit == cancel_button) break;

@@ -7,8 +7,8 @@
 #include "config/config_text.h"
 #include "config/registry.h"
 #include "dialogs/dialogs_storage.h"
-#include "dialogs/registry_change.h"
 #include "dialogs/install_app_objects.h"
+#include "dialogs/registry_change.h"
 #include "dialogs/settings_dialogs.h"
 #include "frame/frame.h"
 #include "platform/dialogs.h"
@@ -21,7 +21,7 @@ using namespace install_app_objects;
 constexpr std::uint16_t disabled_state = 0x0008;
 constexpr std::int16_t install_choice = 0, remove_choice = 1;
 constexpr std::int16_t type_g_choice = 0, type_p_choice = 2;
-constexpr unsigned program_name_max = 12;   // NAME.EXT
+constexpr unsigned program_name_max = 12;  // NAME.EXT
 
 // The extensions of a list of *.EXT patterns, one a field; the fields past
 // the list's patterns are emptied.
@@ -64,16 +64,19 @@ void show_start_type(far_address tree, std::uint16_t flags) {
         dialog_set_state(tree, (flags & app_flags::ask_parameters) ? type_p : type_f, state_selected_bit);
     }
     const bool lower = (flags & app_flags::lower_case) && !type_g_flags;
-    dialog_set_state(tree, lower ? lower_case_variant : normal_variant,
-                     std::uint16_t(dialog_state(tree, lower ? lower_case_variant : normal_variant) | state_selected_bit));
+    dialog_set_state(
+        tree, lower ? lower_case_variant : normal_variant,
+        std::uint16_t(dialog_state(tree, lower ? lower_case_variant : normal_variant) | state_selected_bit));
 }
 
 // The flags the start type and variant read back give.
 std::uint16_t flags_chosen(far_address tree) {
     std::uint16_t flags = radio_selected(tree, lower_case_variant, 2) == 0 ? app_flags::lower_case : 0;
     const std::int16_t type = radio_selected(tree, type_g, type_count);
-    if (type == type_g_choice) flags = app_flags::graphics;
-    else if (type == type_p_choice) flags |= app_flags::ask_parameters;
+    if (type == type_g_choice)
+        flags = app_flags::graphics;
+    else if (type == type_p_choice)
+        flags |= app_flags::ask_parameters;
     return flags;
 }
 

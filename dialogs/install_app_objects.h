@@ -13,7 +13,7 @@ constexpr std::int16_t variant_box = 18, lower_case_variant = 19, normal_variant
 constexpr std::int16_t pair_name = 22, icon_box = 23, program_icon = 24, document_icon = 25;
 constexpr std::int16_t scroll_frame = 26, up_arrow = 27, down_arrow = 28, track = 29, slider = 30;
 constexpr std::int16_t install_button = 31, remove_button = 32, cancel_button = 33, button_count = 3;
-}
+}  // namespace install_app_objects
 
 // Pair n of the icon file: program icon 8 + n, document icon 40 + n.
 constexpr std::int16_t first_program_icon = 8, first_document_icon = 40;

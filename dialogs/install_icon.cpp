@@ -129,8 +129,8 @@ std::int16_t install_icon_dialog(app_entry* entry) {
         field_get_text(tree, label_field, d.label_text);
         const std::uint16_t letter = std::uint8_t(d.drive_text[0]);
         const char* label = trimmed(d.label_text);
-        const std::int16_t picture = (dialog_state(tree, diskette_icon) & state_selected_bit) ? diskette_picture
-                                                                                              : hard_disk_picture;
+        const std::int16_t picture =
+            (dialog_state(tree, diskette_icon) & state_selected_bit) ? diskette_picture : hard_disk_picture;
         const std::int16_t button = radio_selected(tree, install_button, button_count);
         if (button == install_choice && !install_allowed(letter, label)) {
             // The dialog comes back with what was typed, to be mended.

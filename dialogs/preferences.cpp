@@ -37,8 +37,9 @@ std::int16_t preferences_dialog() {
     for (std::int16_t i = 0; i < speed_count; ++i) dialog_set_state(tree, std::int16_t(first_speed + i), 0);
     double_click_speed() = ws_double_click(0, read_speed);
     // A speed the services should never report is shown as the nearest one.
-    const std::int16_t shown = double_click_speed() < 0 ? 0 : double_click_speed() >= speed_count ? speed_count - 1
-                                                                                                  : double_click_speed();
+    const std::int16_t shown = double_click_speed() < 0              ? 0
+                               : double_click_speed() >= speed_count ? speed_count - 1
+                                                                     : double_click_speed();
     dialog_set_state(tree, std::int16_t(first_speed + shown), state_selected_bit);
     show_pair(tree, sound_on, gs_escape(sound_setting, 1, sound_query) == sound_on_value);
 

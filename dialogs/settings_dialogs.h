@@ -14,9 +14,9 @@ std::int16_t preferences_dialog();
 
 // Alerts of the settings dialogs.
 namespace settings_alerts {
-constexpr std::int16_t registry_full = 24;   // no free registry entry or text room
-constexpr std::int16_t text_refused = 39;    // a text the configuration cannot keep
-}
+constexpr std::int16_t registry_full = 24;  // no free registry entry or text room
+constexpr std::int16_t text_refused = 39;   // a text the configuration cannot keep
+}  // namespace settings_alerts
 
 // Edits the disk icon `entry` (tree 7). -> 1 when the registry changed:
 // the caller rebuilds the desktop icons and redraws the desktop.

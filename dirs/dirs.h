@@ -15,7 +15,7 @@ constexpr std::uint16_t no_more_files = 18;
 
 // Links both pools and gives find_data to the disk system.
 void directory_model_init();
-dir_entry* dir_entry_take();   // nullptr when the pool is empty
+dir_entry* dir_entry_take();  // nullptr when the pool is empty
 void dir_entry_give(dir_entry* entry);
 void dir_entry_give_chain(dir_entry* first);
 dir_entry* dir_entry_of_object(dir_entry* first, std::int16_t object);

@@ -23,11 +23,11 @@ std::uint16_t read_folder(folder_list* list) {
     list->found = 0;
     dir_entry_give_chain(list->entries);
     list->entries = nullptr;
-    dir_entry* last = nullptr;   // the append point; the list head while null
+    dir_entry* last = nullptr;  // the append point; the list head while null
     dir_entry* spare = nullptr;
     std::uint16_t result = 0;
     bool pool_empty = false;
-    bool may_count_rest = true;   // until the disk system answers that it cannot
+    bool may_count_rest = true;  // until the disk system answers that it cannot
 
     dos_set_dta(far_address_of(d.find_data));
     std::int16_t found = dos_find_first(far_address_of(list->path), list->attributes);
@@ -42,7 +42,7 @@ std::uint16_t read_folder(folder_list* list) {
             // keep, so the window can say how much it leaves out.
             if (spare) {
                 copy_bytes(find_layout::entry_bytes, d.find_data + find_layout::attributes, &spare->attributes);
-                spare->name[12] = 0;   // a name from the disk is never longer than 12
+                spare->name[12] = 0;  // a name from the disk is never longer than 12
                 list->total += spare->size;
                 d.sort_table[list->count++] = spare;
                 if (last)
@@ -88,7 +88,7 @@ std::uint16_t folder_unreadable(char drive, const char* folder) {
 
 std::int16_t folder_read_failed(const folder_list* list, std::uint16_t result) {
     return list && list->count == 0 && result != dos_error_codes::no_more_files && result != read_pool_exhausted ? 1
-                                                                                                                  : 0;
+                                                                                                                 : 0;
 }
 
 std::int16_t folder_list_is_partial(const folder_list* list) {

@@ -68,20 +68,20 @@ std::int16_t later_first(std::uint16_t a, std::uint16_t b) { return a == b ? 0 :
 
 std::int16_t compare_by_key(const dir_entry* a, const dir_entry* b, std::uint16_t key) {
     switch (key) {
-    case sort_keys::date: {
-        if (std::int16_t by_date = later_first(a->date, b->date)) return by_date;
-        return later_first(std::uint16_t(a->time >> 5), std::uint16_t(b->time >> 5));
-    }
-    case sort_keys::size: {
-        auto sa = std::int32_t(a->size), sb = std::int32_t(b->size);
-        if (sa != sb) return sb > sa ? 1 : -1;
-        return text_compare(a->name, b->name);
-    }
-    case sort_keys::type: {
-        if (std::int16_t by_type = text_compare(find_char(a->name, '.'), find_char(b->name, '.'))) return by_type;
-        return text_compare(a->name, b->name);
-    }
-    default:
-        return text_compare(a->name, b->name);
+        case sort_keys::date: {
+            if (std::int16_t by_date = later_first(a->date, b->date)) return by_date;
+            return later_first(std::uint16_t(a->time >> 5), std::uint16_t(b->time >> 5));
+        }
+        case sort_keys::size: {
+            auto sa = std::int32_t(a->size), sb = std::int32_t(b->size);
+            if (sa != sb) return sb > sa ? 1 : -1;
+            return text_compare(a->name, b->name);
+        }
+        case sort_keys::type: {
+            if (std::int16_t by_type = text_compare(find_char(a->name, '.'), find_char(b->name, '.'))) return by_type;
+            return text_compare(a->name, b->name);
+        }
+        default:
+            return text_compare(a->name, b->name);
     }
 }

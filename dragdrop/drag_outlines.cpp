@@ -101,8 +101,8 @@ std::int16_t wait_mouse_move(std::int16_t x, std::int16_t y, ws_mouse& out) {
     request.events = ws_event_bits::button | ws_event_bits::rect1;
     request.clicks = 1;
     request.button_mask = 0xFF;
-    request.button_state = 0;   // every button up
-    request.first = ws_mouse_rect{2, x, y, 2, 2};   // 2: wait for leaving
+    request.button_state = 0;                      // every button up
+    request.first = ws_mouse_rect{2, x, y, 2, 2};  // 2: wait for leaving
     ws_event event;
     ws_wait_multi(request, event);
     out = ws_mouse{event.x, event.y, event.buttons, event.shift};

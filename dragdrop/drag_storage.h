@@ -12,8 +12,8 @@ constexpr int drag_point_limit = 60;
 // The drop target shown selected while the pointer is over it; object 0
 // means none.
 struct drop_highlight {
-    std::int16_t window;   // handle, 0 the desktop
-    std::int16_t parent;   // the window's root, 1 the desktop
+    std::int16_t window;  // handle, 0 the desktop
+    std::int16_t parent;  // the window's root, 1 the desktop
     std::int16_t object;
 };
 

@@ -117,7 +117,7 @@ void drop_disks_to_desktop_icon(std::int16_t target_object) {
     for (std::int16_t icon = next_selected(tree, desktop_object, 0); icon != 0;
          icon = next_selected(tree, desktop_object, icon)) {
         const app_entry* own = desktop_entry(icon);
-        if (!own || own == target) continue;   // dropped on itself
+        if (!own || own == target) continue;  // dropped on itself
         if (own->kind == item_kinds::trash) {
             show_alert(1, drop_alerts::trash_on_icon, nullptr);
             continue;

@@ -22,7 +22,7 @@ struct dir_entry;
 namespace drop_alerts {
 constexpr std::int16_t trash_on_icon = 22, erase_disk = 23, items_on_desktop = 25, trash_on_window = 26;
 constexpr std::int16_t disk_root_too_large = 40;
-}
+}  // namespace drop_alerts
 
 // Hands a drop to its action by source and target. target_root is the
 // target window's root (1 for the desktop); a target object equal to it is

@@ -42,7 +42,7 @@ bool text_line_hit(rect box, const rect& tested) {
 std::int16_t mask_bit_at(std::int16_t x, std::int16_t y, far_address mask, std::int16_t bytes_per_line) {
     if (x < 0 || y < 0 || mask == 0) return 0;
     std::int32_t word_index = std::int32_t(bytes_per_line) * y / 2 + x / 16;
-    std::uint16_t bits = far_read_word(mask + std::uint32_t(2 * word_index));   // 0 outside memory
+    std::uint16_t bits = far_read_word(mask + std::uint32_t(2 * word_index));  // 0 outside memory
     return std::int16_t(bits >> (15 - x % 16) & 1);
 }
 
@@ -52,12 +52,12 @@ std::int16_t object_hit_test(tree_object* tree, std::int16_t parent, std::int16_
     // Desktop icons are always icons, whatever the windows show.
     std::uint16_t view = parent == desktop_object ? 0 : dirs_data().view_mode;
     switch (view) {
-    case 0:
-        return icon_hit(object, {std::int16_t(x - at.x), std::int16_t(y - at.y), w, h}) ? object : parent;
-    case 1:
-        return text_line_hit(at, {x, y, w, h}) ? object : parent;
-    default:
-        return object;
+        case 0:
+            return icon_hit(object, {std::int16_t(x - at.x), std::int16_t(y - at.y), w, h}) ? object : parent;
+        case 1:
+            return text_line_hit(at, {x, y, w, h}) ? object : parent;
+        default:
+            return object;
     }
 }
 

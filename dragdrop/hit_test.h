@@ -32,4 +32,3 @@ std::int16_t object_hit_test(tree_object* tree, std::int16_t parent, std::int16_
 // 16-bit words, bit 15 of a word its leftmost pixel. 0 or 1; 0 for a
 // negative position or a mask outside memory.
 std::int16_t mask_bit_at(std::int16_t x, std::int16_t y, far_address mask, std::int16_t bytes_per_line);
-

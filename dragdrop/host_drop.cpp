@@ -21,9 +21,9 @@ std::int16_t host_items_dropped(char drive, std::int16_t x, std::int16_t y) {
     std::int16_t ran = 0;
     if (handle != 0) {
         desk_window* w = window_of_handle(handle);
-        if (!w || !w->folder) return 0;   // a window of no folder
+        if (!w || !w->folder) return 0;  // a window of no folder
         const std::int16_t object = find_object_at(tree, w->root, x, y);
-        if (object == -1) return 0;       // its frame
+        if (object == -1) return 0;  // its frame
         dir_entry* entry = nullptr;
         std::int16_t is_program = 0;
         app_entry* app = object == w->root ? nullptr : item_of_object(handle, object, &entry, &is_program);

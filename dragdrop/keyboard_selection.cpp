@@ -57,10 +57,14 @@ void bring_into_view(desk_window* w, std::int16_t index) {
     const std::int16_t row = std::int16_t(index / columns), column = std::int16_t(index % columns);
     const std::int16_t rows_shown = w->visible_rows > 0 ? w->visible_rows : 1;
     const std::int16_t columns_shown = w->visible_cols > 0 ? w->visible_cols : 1;
-    if (row < w->first_row) scroll_to(w, 1, row);
-    else if (row >= w->first_row + rows_shown) scroll_to(w, 1, std::int16_t(row - rows_shown + 1));
-    if (column < w->first_column) scroll_to(w, 0, column);
-    else if (column >= w->first_column + columns_shown) scroll_to(w, 0, std::int16_t(column - columns_shown + 1));
+    if (row < w->first_row)
+        scroll_to(w, 1, row);
+    else if (row >= w->first_row + rows_shown)
+        scroll_to(w, 1, std::int16_t(row - rows_shown + 1));
+    if (column < w->first_column)
+        scroll_to(w, 0, column);
+    else if (column >= w->first_column + columns_shown)
+        scroll_to(w, 0, std::int16_t(column - columns_shown + 1));
 }
 
 std::int16_t select_entry(desk_window* w, std::int16_t index) {
@@ -77,13 +81,19 @@ std::int16_t move_in_window(desk_window* w, std::int16_t move) {
     const std::int16_t columns = w->grid_cols > 0 ? w->grid_cols : 1;
     const std::int16_t from = selected_index(w);
     std::int16_t to = from;
-    if (from < 0 || move == selection_moves::first) to = 0;
-    else if (move == selection_moves::last) to = std::int16_t(count - 1);
-    else if (move == selection_moves::left) to = std::int16_t(from - 1);
-    else if (move == selection_moves::right) to = std::int16_t(from + 1);
-    else if (move == selection_moves::up) to = std::int16_t(from - columns);
-    else if (move == selection_moves::down) to = std::int16_t(from + columns);
-    if (to < 0 || to >= count) to = from;   // at an edge the selection stays
+    if (from < 0 || move == selection_moves::first)
+        to = 0;
+    else if (move == selection_moves::last)
+        to = std::int16_t(count - 1);
+    else if (move == selection_moves::left)
+        to = std::int16_t(from - 1);
+    else if (move == selection_moves::right)
+        to = std::int16_t(from + 1);
+    else if (move == selection_moves::up)
+        to = std::int16_t(from - columns);
+    else if (move == selection_moves::down)
+        to = std::int16_t(from + columns);
+    if (to < 0 || to >= count) to = from;  // at an edge the selection stays
     return select_entry(w, to);
 }
 
@@ -113,10 +123,14 @@ std::int16_t icon_toward(std::int16_t from, std::int16_t move) {
         const rect r = icon_rect(c);
         const long dx = r.x + r.w / 2 - fx, dy = r.y + r.h / 2 - fy;
         long along = 0, across = 0;
-        if (move == selection_moves::left) along = -dx, across = dy;
-        else if (move == selection_moves::right) along = dx, across = dy;
-        else if (move == selection_moves::up) along = -dy, across = dx;
-        else along = dy, across = dx;
+        if (move == selection_moves::left)
+            along = -dx, across = dy;
+        else if (move == selection_moves::right)
+            along = dx, across = dy;
+        else if (move == selection_moves::up)
+            along = -dy, across = dx;
+        else
+            along = dy, across = dx;
         if (along <= 0) continue;
         const long score = along + 2 * (across < 0 ? -across : across);
         if (best < 0 || score < best_score) best = c, best_score = score;
@@ -131,9 +145,12 @@ std::int16_t move_on_desktop(std::int16_t move) {
     std::int16_t last = first;
     while (tree[last].next > desktop_object) last = tree[last].next;
     std::int16_t from = first_selected_icon(), to = from;
-    if (from < 0 || move == selection_moves::first) to = first;
-    else if (move == selection_moves::last) to = last;
-    else if (std::int16_t next = icon_toward(from, move); next > 0) to = next;
+    if (from < 0 || move == selection_moves::first)
+        to = first;
+    else if (move == selection_moves::last)
+        to = last;
+    else if (std::int16_t next = icon_toward(from, move); next > 0)
+        to = next;
     select_alone(0, desktop_object, to);
     return 1;
 }

@@ -17,8 +17,7 @@ constexpr std::int16_t band_start_size = 6;
 }  // namespace
 
 void set_children_state(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t except,
-                        const rect& area, const rect& clip, std::uint16_t bits, std::int16_t set,
-                        std::int16_t redraw) {
+                        const rect& area, const rect& clip, std::uint16_t bits, std::int16_t set, std::int16_t redraw) {
     rect dirty{0, 0, 0, 0};
     // The last child links back to the parent: every child has a higher number.
     for (std::int16_t c = tree[parent].first_child; c > parent; c = tree[c].next) {

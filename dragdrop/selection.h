@@ -19,13 +19,11 @@ namespace shift_keys {
 constexpr std::int16_t right_shift = 0x0001, left_shift = 0x0002;
 }
 
-
 // Sets or clears `bits` of every child of the parent that `area` touches by
 // the hit rules, except `except` (-1 or the parent itself exclude nothing),
 // with one redraw of what changed.
 void set_children_state(std::int16_t window, tree_object* tree, std::int16_t parent, std::int16_t except,
-                        const rect& area, const rect& clip, std::uint16_t bits, std::int16_t set,
-                        std::int16_t redraw);
+                        const rect& area, const rect& clip, std::uint16_t bits, std::int16_t set, std::int16_t redraw);
 
 // Clears the selection of a window (0 the desktop).
 void deselect_all(std::int16_t window);

@@ -29,7 +29,7 @@ std::int16_t root_operation(char drive, std::uint16_t attributes, desk_window* w
 std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
                                   std::int16_t target_object) {
     const char letter = char(icon_of_object()[icon].letter & 0xFF);
-    if (letter < 'A' || letter > 'P') return 0;   // an icon without a drive
+    if (letter < 'A' || letter > 'P') return 0;  // an icon without a drive
     // The root as letter:\*.*, folders too; hidden and system files are not
     // listed, so they are neither copied nor erased.
     std::int16_t result = root_operation(letter, folder_attribute, window, entry, target_entry, target_object);

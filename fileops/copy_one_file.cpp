@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::uint16_t read_mode = 0, invalid_function = 1, file_not_found = 2;
-constexpr std::uint16_t read_only = 0x01, kept_attributes = 0x27;   // read-only, hidden, system, archive
+constexpr std::uint16_t read_only = 0x01, kept_attributes = 0x27;  // read-only, hidden, system, archive
 constexpr std::uint16_t attributes_write = 1;
 constexpr unsigned temporary_names = 1000;
 
@@ -178,28 +178,28 @@ std::int16_t copy_one_file(const char* source, char* destination, unsigned desti
     if (!check_disk_error()) return 0;
     std::int16_t result = 1;
     switch (known_free ? answer::copy : resolve_conflicts(in, source, destination, destination_size)) {
-    case answer::copy:
-        result = write_copy(source, in, destination, time, date, attributes);
-        if (result) result = set_read_only(destination, attributes);
-        break;
-    case answer::replace:
-        if (!temporary_beside(destination)) {
-            // No free name beside it: the error the disk system gave, or
-            // access denied for a folder that has a thousand of them.
-            if (!dos_error_flag()) dos_registers().ax = 5;
-            dos_error_flag() = 1;
-            result = check_disk_error();
+        case answer::copy:
+            result = write_copy(source, in, destination, time, date, attributes);
+            if (result) result = set_read_only(destination, attributes);
             break;
-        }
-        result = write_copy(source, in, fileops_data().temporary_path, time, date, attributes);
-        if (result) result = replace_with_temporary(destination);
-        if (result) result = set_read_only(destination, attributes);
-        break;
-    case answer::skip:
-        break;
-    case answer::stop:
-        result = 0;
-        break;
+        case answer::replace:
+            if (!temporary_beside(destination)) {
+                // No free name beside it: the error the disk system gave, or
+                // access denied for a folder that has a thousand of them.
+                if (!dos_error_flag()) dos_registers().ax = 5;
+                dos_error_flag() = 1;
+                result = check_disk_error();
+                break;
+            }
+            result = write_copy(source, in, fileops_data().temporary_path, time, date, attributes);
+            if (result) result = replace_with_temporary(destination);
+            if (result) result = set_read_only(destination, attributes);
+            break;
+        case answer::skip:
+            break;
+        case answer::stop:
+            result = 0;
+            break;
     }
     dos_close(in);
     return result;

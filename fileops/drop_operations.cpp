@@ -61,8 +61,7 @@ std::int16_t operation_for_icon(folder_list* source, app_entry* app, std::int16_
 std::int16_t run_file_operation(std::int16_t operation, folder_list* source) {
     if (operation == file_operation_codes::none) return 0;
     const char* destination = drop_target_path();
-    if (operation == file_operation_codes::copy &&
-        !refuse_copy_into_itself(source->path, source->entries, destination))
+    if (operation == file_operation_codes::copy && !refuse_copy_into_itself(source->path, source->entries, destination))
         return 0;
     std::uint32_t files = 0, folders = 0, bytes = 0;
     file_operation(file_operation_codes::count, source->path, source->entries, destination, files, folders, bytes);

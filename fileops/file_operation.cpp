@@ -49,7 +49,7 @@ std::int16_t make_top_folder(const char* name) {
         // A folder that cannot be made says why: the drive is not there,
         // the disk is write-protected, the path is too long.
         if (dos_registers().ax != access_denied) return check_disk_error();
-        if (!path_same_folder(s.source_work_path, target)) break;   // it exists: merge
+        if (!path_same_folder(s.source_work_path, target)) break;  // it exists: merge
         name_to_field(name, s.old_name_text);
         s.new_name_text[0] = 0;
         if (!show_conflict_dialog()) return 0;
@@ -62,8 +62,8 @@ std::int16_t make_top_folder(const char* name) {
 }
 
 // One entry of the top level. -> 1 to go on.
-std::int16_t work_on_entry(std::int16_t operation, const dir_entry* entry, far_address tree,
-                           std::uint32_t& files, std::uint32_t& folders) {
+std::int16_t work_on_entry(std::int16_t operation, const dir_entry* entry, far_address tree, std::uint32_t& files,
+                           std::uint32_t& folders) {
     fileops_storage& s = fileops_data();
     operation_counters& counts = operation_counts();
     const bool copying = operation == file_operation_codes::copy;
@@ -99,28 +99,27 @@ bool entry_takes_part(const dir_entry* entry) {
            (screen_tree()[entry->object].state & object_states::selected);
 }
 
-std::int16_t file_operation(std::int16_t operation, const char* source, dir_entry* first,
-                            const char* destination, std::uint32_t& files, std::uint32_t& folders,
-                            std::uint32_t& bytes) {
+std::int16_t file_operation(std::int16_t operation, const char* source, dir_entry* first, const char* destination,
+                            std::uint32_t& files, std::uint32_t& folders, std::uint32_t& bytes) {
     fileops_storage& s = fileops_data();
     s.dialog_area_reserved = 0;
     s.operation_confirm = 0;
     far_address tree = 0;
     switch (operation) {
-    case file_operation_codes::count:
-        s.counts = {};
-        break;
-    case file_operation_codes::remove:
-        s.operation_confirm = confirm_deletes();
-        if (s.operation_confirm) tree = operation_tree(fileops_resources::delete_tree);
-        break;
-    case file_operation_codes::copy:
-        if (!take_copy_buffer()) return 0;
-        s.operation_confirm = confirm_copies();
-        if (s.operation_confirm) tree = operation_tree(fileops_resources::copy_tree);
-        break;
-    default:
-        return 1;
+        case file_operation_codes::count:
+            s.counts = {};
+            break;
+        case file_operation_codes::remove:
+            s.operation_confirm = confirm_deletes();
+            if (s.operation_confirm) tree = operation_tree(fileops_resources::delete_tree);
+            break;
+        case file_operation_codes::copy:
+            if (!take_copy_buffer()) return 0;
+            s.operation_confirm = confirm_copies();
+            if (s.operation_confirm) tree = operation_tree(fileops_resources::copy_tree);
+            break;
+        default:
+            return 1;
     }
 
     const std::int16_t proceed = tree ? confirm_operation(tree, files, folders) : 1;

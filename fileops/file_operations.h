@@ -28,7 +28,7 @@ constexpr std::int16_t count_folders = 2, count_files = 3, proceed = 4, cancel =
 constexpr std::int16_t conflict_old_name = 2, conflict_new_name = 3;
 constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, not_a_dos_name_alert = 36,
                        too_deep_alert = 38;
-}
+}  // namespace fileops_resources
 
 // Copies the selection of the source list into the folder of the search
 // path `destination`, or into the folder item `entry` shows when the drop
@@ -49,9 +49,8 @@ std::int16_t run_file_operation(std::int16_t operation, folder_list* source);
 // zeroes operation_counts and leaves the results in files, folders and
 // bytes; deleting and copying take the counts in files and folders for
 // their dialogs. -> 0 when no copy buffer could be had, else 1.
-std::int16_t file_operation(std::int16_t operation, const char* source, dir_entry* first,
-                            const char* destination, std::uint32_t& files, std::uint32_t& folders,
-                            std::uint32_t& bytes);
+std::int16_t file_operation(std::int16_t operation, const char* source, dir_entry* first, const char* destination,
+                            std::uint32_t& files, std::uint32_t& folders, std::uint32_t& bytes);
 // Walks the folder of the search path `source` (ending in "\*.*") and its
 // folders, seven levels down, hidden and system files included: counting
 // into operation_counts, deleting (the folder itself last), or copying into

@@ -15,8 +15,8 @@ constexpr int find_record_size = 44;
 // so no walk can run out of room.
 constexpr int work_path_size = 208;
 constexpr int drop_target_path_size = 82;
-constexpr int name_text_size = 13;    // the 11-character field form, or NAME.EXT
-constexpr int count_text_size = 12;   // a 32-bit count in decimal
+constexpr int name_text_size = 13;   // the 11-character field form, or NAME.EXT
+constexpr int count_text_size = 12;  // a 32-bit count in decimal
 
 // The count pass adds up the files, folders and bytes of an operation.
 // `too_deep` is set when it finds a folder below the deepest level the walk

@@ -36,8 +36,8 @@ std::int16_t disk_info(char letter);
 
 // The date and time of the record (packed as the disk system keeps them)
 // into the date and time fields, and the 32-bit size into the size field.
-void date_time_size_fields(far_address tree, const dir_entry* record, std::int16_t date_field,
-                           std::int16_t time_field, std::int16_t size_field, std::uint32_t size);
+void date_time_size_fields(far_address tree, const dir_entry* record, std::int16_t date_field, std::int16_t time_field,
+                           std::int16_t size_field, std::uint32_t size);
 // The 32-bit value as decimal text into the field.
 void number_into_field(far_address tree, std::int16_t field, std::uint32_t value);
 // Counts what the folder of the search path holds, hidden and system files

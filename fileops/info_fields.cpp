@@ -15,8 +15,8 @@ void number_into_field(far_address tree, std::int16_t field, std::uint32_t value
     field_set_text(tree, field, text);
 }
 
-void date_time_size_fields(far_address tree, const dir_entry* record, std::int16_t date_field,
-                           std::int16_t time_field, std::int16_t size_field, std::uint32_t size) {
+void date_time_size_fields(far_address tree, const dir_entry* record, std::int16_t date_field, std::int16_t time_field,
+                           std::int16_t size_field, std::uint32_t size) {
     char* stamp = info_data().stamp_text;
     format_date(record->date, stamp);
     field_set_text(tree, date_field, stamp);

@@ -6,14 +6,14 @@
 // so no value and no typed name can run past them.
 #include <cstdint>
 
-constexpr int info_number_text_size = 12;   // "4294967295" and the terminator
-constexpr int info_name_text_size = 13;     // "NAME    EXT" or "NAME.EXT" and room to spare
-constexpr int info_stamp_text_size = 8;     // "mmddyy" or "hhmmam"
+constexpr int info_number_text_size = 12;  // "4294967295" and the terminator
+constexpr int info_name_text_size = 13;    // "NAME    EXT" or "NAME.EXT" and room to spare
+constexpr int info_stamp_text_size = 8;    // "mmddyy" or "hhmmam"
 
 struct info_storage {
-    char old_field[info_name_text_size];    // the name as the dialog showed it
-    char new_field[info_name_text_size];    // the name field as the user left it
-    char old_name[info_name_text_size];     // both as NAME.EXT
+    char old_field[info_name_text_size];  // the name as the dialog showed it
+    char new_field[info_name_text_size];  // the name field as the user left it
+    char old_name[info_name_text_size];   // both as NAME.EXT
     char new_name[info_name_text_size];
     char number_text[info_number_text_size];
     char stamp_text[info_stamp_text_size];

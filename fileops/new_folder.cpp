@@ -21,7 +21,7 @@ constexpr std::int16_t name_field = 2, create_button = 3;
 // own) is as deep as a new folder may go: A:\1\2\3\4\5\6\7\*.* still takes
 // one.
 constexpr int deepest_backslashes = 8;
-constexpr std::uint16_t access_denied = 5;   // the name is taken or cannot be made
+constexpr std::uint16_t access_denied = 5;  // the name is taken or cannot be made
 namespace alerts {
 constexpr std::int16_t name_taken = 27, too_deep = 31, not_a_dos_name = 36;
 }

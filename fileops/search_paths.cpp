@@ -101,7 +101,7 @@ std::int16_t path_append_pattern(char* path, unsigned size) {
 
 std::int16_t path_same_folder(const char* search_path, const char* path) {
     const unsigned length = text_length(search_path);
-    constexpr unsigned tail = 4;   // "\*.*"
+    constexpr unsigned tail = 4;  // "\*.*"
     if (length < tail || text_compare(search_path + length - tail, "\\*.*") != 0) return 0;
     return text_length(path) == length - tail && same_bytes(search_path, path, length - tail) ? 1 : 0;
 }

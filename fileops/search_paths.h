@@ -37,12 +37,22 @@ void path_name_field(const char* path, char* field);
 char* next_path_component(char* position);
 
 template <unsigned N>
-std::int16_t path_enter(char (&path)[N], const char* name) { return path_enter(path, N, name); }
+std::int16_t path_enter(char (&path)[N], const char* name) {
+    return path_enter(path, N, name);
+}
 template <unsigned N>
-std::int16_t path_put_name(char (&path)[N], const char* name) { return path_put_name(path, N, name); }
+std::int16_t path_put_name(char (&path)[N], const char* name) {
+    return path_put_name(path, N, name);
+}
 template <unsigned N>
-std::int16_t path_put_folder(char (&path)[N], const char* name) { return path_put_folder(path, N, name); }
+std::int16_t path_put_folder(char (&path)[N], const char* name) {
+    return path_put_folder(path, N, name);
+}
 template <unsigned N>
-std::int16_t path_restore_pattern(char (&path)[N]) { return path_restore_pattern(path, N); }
+std::int16_t path_restore_pattern(char (&path)[N]) {
+    return path_restore_pattern(path, N);
+}
 template <unsigned N>
-std::int16_t path_append_pattern(char (&path)[N]) { return path_append_pattern(path, N); }
+std::int16_t path_append_pattern(char (&path)[N]) {
+    return path_append_pattern(path, N);
+}

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint16_t walk_attributes = 0x16;   // hidden, system and folders too
+constexpr std::uint16_t walk_attributes = 0x16;  // hidden, system and folders too
 constexpr std::uint16_t no_more_files = 18, file_not_found = 2, access_denied = 5;
 
 std::uint8_t* record_of(int depth) { return fileops_data().find_stack[depth]; }

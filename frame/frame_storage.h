@@ -14,27 +14,27 @@ constexpr int text_buffer_size = 256;
 
 // Words of message_buffer.
 namespace message_words {
-constexpr int code = 0, sender = 1, extra_length = 2, handle = 3, title = 3, item = 4, x = 4, action = 4,
-              position = 4, y = 5, w = 6, h = 7;
+constexpr int code = 0, sender = 1, extra_length = 2, handle = 3, title = 3, item = 4, x = 4, action = 4, position = 4,
+              y = 5, w = 6, h = 7;
 }
 
 struct frame_storage {
-    std::uint16_t psp_segment;              // the program prefix, remembered at entry
+    std::uint16_t psp_segment;  // the program prefix, remembered at entry
     std::int16_t message_buffer[8];
     far_address message_address;
     far_address resource_trees[resource_tree_count];
-    std::int16_t current_window;            // 0 the desktop
-    std::int16_t current_root;              // 1 for the desktop
+    std::int16_t current_window;  // 0 the desktop
+    std::int16_t current_root;    // 1 for the desktop
     std::int16_t active_handle;
     rect desk_work_area;
     rect max_work_area;
     char program_name[program_name_size];
-    std::uint8_t command_tail[command_tail_size];   // length byte, text, carriage return
+    std::uint8_t command_tail[command_tail_size];  // length byte, text, carriage return
     far_address program_name_address, command_tail_address;
-    std::int16_t view_item = 29;            // 29 icons, 30 text
-    std::int16_t sort_item = 32;            // 32 to 35
+    std::int16_t view_item = 29;  // 29 icons, 30 text
+    std::int16_t sort_item = 32;  // 32 to 35
     char resource_file_name[12] = "KORVANE.RSC";
-    char string_buffer[text_buffer_size];   // free_string's result
+    char string_buffer[text_buffer_size];  // free_string's result
     char alert_format[text_buffer_size];
     char alert_output[text_buffer_size];
 };

@@ -22,7 +22,7 @@ constexpr std::int16_t confirm_alert = 20, not_formatted_alert = 37;
 // a pad of 432 paragraphs.
 constexpr std::uint16_t pad_from_offset = 0xE900;
 constexpr std::uint32_t pad_bytes = 0x1B00;
-constexpr std::uint16_t all_but_the_label = 0x16;   // hidden, system, folders, and plain files always
+constexpr std::uint16_t all_but_the_label = 0x16;  // hidden, system, folders, and plain files always
 
 // Where the largest free block starts, when that is where the formatter will
 // load: a pad in front when the start lies at E900h or beyond in its region.

@@ -16,9 +16,9 @@
 namespace launch_resources {
 constexpr std::int16_t parameters_tree = 6;
 constexpr std::int16_t parameters_program = 2, parameters_text = 3, parameters_ok = 4, parameters_cancel = 5;
-constexpr std::int16_t interpreter_patterns = 10;   // free string: programs run through COMSPEC=
+constexpr std::int16_t interpreter_patterns = 10;  // free string: programs run through COMSPEC=
 constexpr std::int16_t no_application_alert = 17, no_window_alert = 18, trash_alert = 19;
-}
+}  // namespace launch_resources
 
 // The longest command-tail text: length byte, text and 0x0D fill 128 bytes.
 constexpr int command_tail_text_max = 126;

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr std::int16_t nested_too_deep_alert = 31;
-constexpr unsigned folder_text_max = sizeof launch_storage::drive_folder - 1;   // the folder part of a split path
-constexpr unsigned path_text_max = path_size - 1;   // a window's whole path, D:\FOLDER\NAME.EXT
+constexpr unsigned folder_text_max = sizeof launch_storage::drive_folder - 1;  // the folder part of a split path
+constexpr unsigned path_text_max = path_size - 1;  // a window's whole path, D:\FOLDER\NAME.EXT
 
 // The longest folder that still leaves room in a window's path for the drive
 // and the name pattern.
@@ -41,26 +41,27 @@ std::int16_t open_item(std::int16_t object) {
 
     if (!app) return 0;
     switch (app->kind) {
-    case item_kinds::file:
-        return entry ? open_file(app, is_program, object, drive, l.drive_folder, entry->name) : 0;
-    case item_kinds::folder:
-        if (!window || !entry) return 0;
-        // A folder whose path would not fit the window's cannot be shown;
-        // say so rather than cut the path.
-        if (text_length(l.drive_folder) + 1 + text_length(entry->name) > folder_room(l.path_name, l.path_extension)) {
-            show_alert(1, nested_too_deep_alert, nullptr);
+        case item_kinds::file:
+            return entry ? open_file(app, is_program, object, drive, l.drive_folder, entry->name) : 0;
+        case item_kinds::folder:
+            if (!window || !entry) return 0;
+            // A folder whose path would not fit the window's cannot be shown;
+            // say so rather than cut the path.
+            if (text_length(l.drive_folder) + 1 + text_length(entry->name) >
+                folder_room(l.path_name, l.path_extension)) {
+                show_alert(1, nested_too_deep_alert, nullptr);
+                return 0;
+            }
+            if (l.drive_folder[0]) append_text("\\", l.drive_folder);
+            append_text(entry->name, l.drive_folder);
+            return show_path_in_window(window, object, drive, l.drive_folder, l.path_name, l.path_extension);
+        case item_kinds::disk:
+            return open_disk(object);
+        case item_kinds::trash:
+            show_alert(1, launch_resources::trash_alert, nullptr);
             return 0;
-        }
-        if (l.drive_folder[0]) append_text("\\", l.drive_folder);
-        append_text(entry->name, l.drive_folder);
-        return show_path_in_window(window, object, drive, l.drive_folder, l.path_name, l.path_extension);
-    case item_kinds::disk:
-        return open_disk(object);
-    case item_kinds::trash:
-        show_alert(1, launch_resources::trash_alert, nullptr);
-        return 0;
-    default:
-        return 0;
+        default:
+            return 0;
     }
 }
 
@@ -99,7 +100,7 @@ std::int16_t open_file(app_entry* app, std::int16_t is_program, std::int16_t obj
     enter_path(drive, folder);
 
     char* name = program_name();
-    char* tail = reinterpret_cast<char*>(command_tail()) + 1;   // the text after the length byte
+    char* tail = reinterpret_cast<char*>(command_tail()) + 1;  // the text after the length byte
     name[0] = 0;
     tail[0] = 0;
     const char* program = nullptr;

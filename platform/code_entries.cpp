@@ -4,9 +4,8 @@
 
 void register_far_callback(far_address at, far_callback callback) {
     if (!at || !callback) return;
-    host::current_machine().interrupts.register_native(at, [callback](host::registers& r) {
-        r.ax = callback(host::make_far(r.es, r.bx));
-    });
+    host::current_machine().interrupts.register_native(
+        at, [callback](host::registers& r) { r.ax = callback(host::make_far(r.es, r.bx)); });
 }
 
 namespace {

@@ -15,7 +15,7 @@
 namespace dialog_field {
 constexpr std::uint16_t state = 10, spec = 12, x = 16, y = 18, w = 20, h = 22;
 constexpr std::uint16_t object_size = 24;
-}
+}  // namespace dialog_field
 constexpr std::uint16_t state_selected_bit = 0x0001;
 
 // The far address of a field of object n: tree + 24 x n + offset.

@@ -19,7 +19,7 @@ void dos_call() {
     r.si = block.si;
     r.di = block.di;
     bool handled = host::int86(0x21, r);
-    if (!handled) r.fail(1);   // no disk system behind the vector: an invalid function
+    if (!handled) r.fail(1);  // no disk system behind the vector: an invalid function
     block = {r.ax, r.bx, r.cx, r.dx, r.ds, r.es, r.si, r.di};
     dos_error_flag() = r.carry() ? 1 : 0;
 }
@@ -242,8 +242,8 @@ void dos_volume_label(std::uint16_t drive, char* out) {
     dos_set_dta(far_address_of(p.label_area));
     std::uint8_t* fcb = p.label_fcb;
     fill_bytes(sizeof p.label_fcb, 0, fcb);
-    fcb[0] = 0xFF;    // extended control block
-    fcb[6] = 0x08;    // attribute: volume label
+    fcb[0] = 0xFF;  // extended control block
+    fcb[6] = 0x08;  // attribute: volume label
     fcb[7] = std::uint8_t(drive);
     fill_bytes(11, '?', fcb + 8);
     dos_call_address(0x1100, far_address_of(fcb));
@@ -255,8 +255,8 @@ void dos_volume_label(std::uint16_t drive, char* out) {
     out[11] = 0;
 }
 
-void dos_space_products(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx,
-                        std::uint32_t* total, std::uint32_t* free) {
+void dos_space_products(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx, std::uint32_t* total,
+                        std::uint32_t* free) {
     auto cluster = std::uint16_t(cx * ax);
     *total = std::uint32_t(dx) * cluster;
     *free = std::uint32_t(bx) * cluster;

@@ -25,21 +25,21 @@ void dos_call_address(std::uint16_t ax, far_address address);
 // Result conventions: std::int16_t results are 1 on success and 0 on failure;
 // std::uint16_t results are AX (or the register named) after the call, which
 // is the error code when dos_error_flag() is 1.
-void dos_set_dir(far_address path);                                      // 3Bh
-std::uint16_t dos_get_drive();                                           // 19h, 0 = A:
-std::uint16_t dos_set_drive(std::uint16_t drive);                        // 0Eh, -> number of drives
-void dos_set_dta(far_address area);                                      // 1Ah
-std::int16_t dos_find_first(far_address pattern, std::uint16_t attributes);   // 4Eh
-std::int16_t dos_find_next();                                            // 4Fh
+void dos_set_dir(far_address path);                                          // 3Bh
+std::uint16_t dos_get_drive();                                               // 19h, 0 = A:
+std::uint16_t dos_set_drive(std::uint16_t drive);                            // 0Eh, -> number of drives
+void dos_set_dta(far_address area);                                          // 1Ah
+std::int16_t dos_find_first(far_address pattern, std::uint16_t attributes);  // 4Eh
+std::int16_t dos_find_next();                                                // 4Fh
 // E3h: how many entries find next would still give the search of the
 // transfer area ("." and ".." not counted), in `count`; the search ends.
 // 0 on a DOS without it, whose caller then counts with find next.
 std::int16_t dos_count_rest(std::uint32_t* count);
-std::uint16_t dos_open(far_address name, std::uint16_t mode);            // 3Dh -> handle
-std::int16_t dos_close(std::uint16_t handle);                            // 3Eh
-std::uint16_t dos_read(std::uint16_t handle, std::uint16_t count, far_address buffer);    // 3Fh
-std::uint16_t dos_write(std::uint16_t handle, std::uint16_t count, far_address buffer);   // 40h
-std::uint16_t dos_create(far_address name, std::uint16_t attributes);    // 3Ch -> handle
+std::uint16_t dos_open(far_address name, std::uint16_t mode);                            // 3Dh -> handle
+std::int16_t dos_close(std::uint16_t handle);                                            // 3Eh
+std::uint16_t dos_read(std::uint16_t handle, std::uint16_t count, far_address buffer);   // 3Fh
+std::uint16_t dos_write(std::uint16_t handle, std::uint16_t count, far_address buffer);  // 40h
+std::uint16_t dos_create(far_address name, std::uint16_t attributes);                    // 3Ch -> handle
 // E8h, of this DOS's own: up to `count` bytes from the position of handle
 // `from` to that of `to`, copied in the host without passing through a
 // buffer here; both move on by the bytes copied, the result.
@@ -48,22 +48,22 @@ std::uint16_t dos_create(far_address name, std::uint16_t attributes);    // 3Ch 
 // and the caller copies through a buffer instead.
 std::uint32_t dos_copy_handles(std::uint16_t from, std::uint16_t to, std::uint32_t count,
                                std::uint16_t& destination_full);
-std::int16_t dos_make_dir(far_address path);                             // 39h
+std::int16_t dos_make_dir(far_address path);  // 39h
 // A copy of `original` made under `name`: E0h and E1h, which keep the
 // original's host name where they can (docs/disk-system.md), or 3Ch and 39h
 // on a DOS without them.
-std::uint16_t dos_create_like(far_address original, far_address name, std::uint16_t attributes);   // -> handle
+std::uint16_t dos_create_like(far_address original, far_address name, std::uint16_t attributes);  // -> handle
 std::int16_t dos_make_dir_like(far_address original, far_address path);
-std::int16_t dos_remove_dir(far_address path);                           // 3Ah
-std::uint16_t dos_delete(far_address name);                              // 41h
-std::uint16_t dos_rename(far_address old_name, far_address new_name);    // 56h
+std::int16_t dos_remove_dir(far_address path);                         // 3Ah
+std::uint16_t dos_delete(far_address name);                            // 41h
+std::uint16_t dos_rename(far_address old_name, far_address new_name);  // 56h
 // The complete file `replacement` takes the place of `replaced`: E2h, in one
 // step and under the host name `replaced` has, or on a DOS without it 41h on
 // `replaced` and then 56h.
 std::uint16_t dos_replace_file(far_address replacement, far_address replaced);
 // 43h: mode 0 reads, 1 writes `attributes`; -> CX, the attributes.
 std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes);
-void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t date);   // 5701h
+void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t date);  // 5701h
 // 71A6h: the 52-byte file information of an open file (the volume serial
 // number at 28, the file index at 44, high word first); 1/0.
 std::int16_t dos_file_information(std::uint16_t handle, far_address record);
@@ -78,7 +78,7 @@ far_address dos_alloc(std::uint32_t size);
 std::uint16_t dos_paragraphs_for(std::uint32_t size);
 // The largest free block in bytes (asks for FFFFh paragraphs, which fails).
 std::uint32_t dos_largest_block();
-std::uint16_t dos_free(far_address block);                               // 49h
+std::uint16_t dos_free(far_address block);  // 49h
 
 // 4408h for a drive (0 default, 1 = A:): 1 when its medium is removable (a
 // diskette), 0 when fixed or when the drive is not there (the flag then set).
@@ -95,8 +95,8 @@ void dos_volume_label(std::uint16_t drive, char* out);
 void dos_disk_space(std::uint16_t drive, std::uint32_t* total, std::uint32_t* free);
 // The products dos_disk_space forms from the registers 36h returns: bytes per
 // cluster = CX * AX in 16 bits, then DX and BX clusters times that in 32.
-void dos_space_products(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx,
-                        std::uint32_t* total, std::uint32_t* free);
+void dos_space_products(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx, std::uint32_t* total,
+                        std::uint32_t* free);
 
 // Interrupt vectors (35h reads, 25h sets). The hosted machine runs one thread
 // and no hardware interrupts, so "interrupts off" around a change is implied.

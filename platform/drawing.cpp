@@ -26,8 +26,8 @@ void gs_setup_screen() {
     d.text_height = open.point_out[3];
 
     m.box_h = std::int16_t(m.cell_h + 3);
-    m.box_w = open.integer_out[3] ? std::int16_t(std::int32_t(m.box_h) * open.integer_out[4] / open.integer_out[3])
-                                  : m.box_h;
+    m.box_w =
+        open.integer_out[3] ? std::int16_t(std::int32_t(m.box_h) * open.integer_out[4] / open.integer_out[3]) : m.box_h;
 
     gs_line_type(7);
     gs_line_width(1);
@@ -160,8 +160,10 @@ void copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int16_
     p[7] = std::int16_t(dy + h - 1);
     gs_set_raster(0, far_address_of(&d.source));
     gs_set_raster(1, far_address_of(&d.destination));
-    if (foreground == -1) gs_copy_raster(mode);
-    else gs_copy_mono_raster(mode, foreground, background);
+    if (foreground == -1)
+        gs_copy_raster(mode);
+    else
+        gs_copy_mono_raster(mode, foreground, background);
 }
 
 }  // namespace
@@ -175,13 +177,13 @@ void gs_copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int
     ws_pointer_shape(257);
 }
 
-void gs_screen_copy(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy, std::int16_t w,
-                    std::int16_t h) {
+void gs_screen_copy(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy,
+                    std::int16_t w, std::int16_t h) {
     gs_copy_area(0, sx, sy, 0, 0, dx, dy, 0, w, h, mode, -1, 0);
 }
 
-void gs_screen_copy_pointer_hidden(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy,
-                                   std::int16_t w, std::int16_t h) {
+void gs_screen_copy_pointer_hidden(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx,
+                                   std::int16_t dy, std::int16_t w, std::int16_t h) {
     copy_area(0, sx, sy, 0, 0, dx, dy, 0, w, h, mode, -1, 0);
 }
 
@@ -202,8 +204,10 @@ void gs_fill_box(std::int16_t mode, std::int16_t interior, std::int16_t style, s
 
 std::int16_t gs_clip_rect(const rect& r) {
     rect_copy(r, metrics().clip);
-    if (r.w == 0 || r.h == 0) gs_set_clip(0);
-    else gs_set_clip(1, r.x, r.y, std::int16_t(r.x + r.w - 1), std::int16_t(r.y + r.h - 1));
+    if (r.w == 0 || r.h == 0)
+        gs_set_clip(0);
+    else
+        gs_set_clip(1, r.x, r.y, std::int16_t(r.x + r.w - 1), std::int16_t(r.y + r.h - 1));
     return 1;
 }
 

@@ -10,14 +10,14 @@
 #include "platform/rect.h"
 
 struct screen_metrics {
-    std::int16_t width, height;            // the screen in pixels
+    std::int16_t width, height;  // the screen in pixels
     std::int16_t planes;
-    std::int16_t cell_w, cell_h;           // the normal character cell
+    std::int16_t cell_w, cell_h;  // the normal character cell
     std::int16_t small_cell_w, small_cell_h;
-    std::int16_t box_w, box_h;             // box_h = cell_h + 3, the menu bar's height
-    rect clip;                             // the current clip rectangle
-    rect screen_rect;                      // (0, 0, width, height)
-    rect desk_rect;                        // the screen below the menu bar
+    std::int16_t box_w, box_h;  // box_h = cell_h + 3, the menu bar's height
+    rect clip;                  // the current clip rectangle
+    rect screen_rect;           // (0, 0, width, height)
+    rect desk_rect;             // the screen below the menu bar
 };
 
 screen_metrics& metrics();
@@ -51,12 +51,12 @@ void gs_draw_text(std::int16_t font, std::int16_t x, std::int16_t y, std::int16_
 void gs_copy_area(far_address source, std::int16_t sx, std::int16_t sy, std::int16_t source_bytes_per_line,
                   far_address destination, std::int16_t dx, std::int16_t dy, std::int16_t destination_bytes_per_line,
                   std::int16_t w, std::int16_t h, std::int16_t mode, std::int16_t foreground, std::int16_t background);
-void gs_screen_copy(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy, std::int16_t w,
-                    std::int16_t h);
+void gs_screen_copy(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy,
+                    std::int16_t w, std::int16_t h);
 // The same for a caller that keeps the pointer hidden around the copy and
 // what it draws after it (a scroll), so it is not hidden twice.
-void gs_screen_copy_pointer_hidden(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx, std::int16_t dy,
-                                   std::int16_t w, std::int16_t h);
+void gs_screen_copy_pointer_hidden(std::int16_t mode, std::int16_t sx, std::int16_t sy, std::int16_t dx,
+                                   std::int16_t dy, std::int16_t w, std::int16_t h);
 
 // Standard one-plane bitmap to the device format; the two may be one memory.
 void gs_convert_image(far_address source, std::int16_t source_bytes_per_line, far_address destination,

@@ -10,9 +10,9 @@
 
 namespace gs_op {
 constexpr std::uint16_t escape = 5, polyline = 6, text = 8, text_height = 12, line_type = 15, line_width = 16,
-    line_color = 17, text_color = 22, fill_interior = 23, fill_style = 24, write_mode = 32,
-    open_workstation = 100, close_workstation = 101, copy_raster = 109, transform_raster = 110,
-    line_pattern = 113, fill_rectangle = 114, copy_mono_raster = 121, set_clip = 129;
+                        line_color = 17, text_color = 22, fill_interior = 23, fill_style = 24, write_mode = 32,
+                        open_workstation = 100, close_workstation = 101, copy_raster = 109, transform_raster = 110,
+                        line_pattern = 113, fill_rectangle = 114, copy_mono_raster = 121, set_clip = 129;
 }
 
 // Open answers: 45 integer-out and 12 point-out words, kept for the run.

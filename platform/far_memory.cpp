@@ -41,9 +41,7 @@ far_address far_from_segment(std::uint16_t segment) { return host::make_far(segm
 
 std::uint16_t far_segment_of(far_address address) { return host::far_segment(address); }
 
-std::uint8_t* far_pointer(far_address address, std::uint32_t length) {
-    return memory().pointer(address, length);
-}
+std::uint8_t* far_pointer(far_address address, std::uint32_t length) { return memory().pointer(address, length); }
 
 std::uint16_t near_offset_of(const void* item) {
     long offset = segment_offset(item);

@@ -44,6 +44,6 @@ unsigned far_string_to_words(far_address source, far_address destination);
 
 std::uint8_t far_read_byte(far_address address);
 std::uint16_t far_read_word(far_address address);
-std::uint32_t far_read_long(far_address address);   // low word first
+std::uint32_t far_read_long(far_address address);  // low word first
 void far_write_word(far_address address, std::uint16_t value);
 void far_write_long(far_address address, std::uint32_t value);

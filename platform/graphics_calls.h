@@ -19,7 +19,7 @@ static_assert(sizeof(gs_parameter_block) == 20);
 struct raster_descriptor {
     far_address address;
     std::int16_t width, height, words_per_line;
-    std::int16_t format;   // 0 device, 1 standard
+    std::int16_t format;  // 0 device, 1 standard
     std::int16_t planes;
     std::int16_t reserved[3];
 };
@@ -29,10 +29,10 @@ struct gs_call_lists {
     gs_parameter_block block;
     std::int16_t control[12];
     std::int16_t integer_in[128];
-    std::int16_t point_in[20];     // 10 points, x then y
+    std::int16_t point_in[20];  // 10 points, x then y
     std::int16_t integer_out[10];
     std::int16_t point_out[10];
-    std::int16_t handle;           // the workstation handle sent in control word 6
+    std::int16_t handle;  // the workstation handle sent in control word 6
 };
 
 gs_call_lists& gs_lists();

@@ -25,17 +25,17 @@ struct tree_object {
     std::uint16_t type;
     std::uint16_t flags;
     std::uint16_t state;
-    std::uint32_t spec;   // box appearance, or far address of its icon_descriptor / line_block
-    std::int16_t x, y;    // relative to the parent
+    std::uint32_t spec;  // box appearance, or far address of its icon_descriptor / line_block
+    std::int16_t x, y;   // relative to the parent
     std::int16_t w, h;
 };
 
 // What an icon object draws; positions relative to the object.
 struct icon_descriptor {
-    far_address mask;       // one-plane mask bitmap
-    far_address image;      // image bitmap
-    far_address label;      // label text
-    std::uint16_t letter;   // low byte a character drawn in the icon, high byte its colours
+    far_address mask;      // one-plane mask bitmap
+    far_address image;     // image bitmap
+    far_address label;     // label text
+    std::uint16_t letter;  // low byte a character drawn in the icon, high byte its colours
     std::int16_t letter_x, letter_y;
     std::int16_t icon_x, icon_y;
     std::int16_t icon_w, icon_h;
@@ -60,6 +60,6 @@ namespace object_fields {
 constexpr std::uint16_t next = offsetof(tree_object, next), first_child = offsetof(tree_object, first_child),
                         last_child = offsetof(tree_object, last_child), type = offsetof(tree_object, type),
                         flags = offsetof(tree_object, flags), state = offsetof(tree_object, state),
-                        spec = offsetof(tree_object, spec), x = offsetof(tree_object, x),
-                        y = offsetof(tree_object, y), w = offsetof(tree_object, w), h = offsetof(tree_object, h);
+                        spec = offsetof(tree_object, spec), x = offsetof(tree_object, x), y = offsetof(tree_object, y),
+                        w = offsetof(tree_object, w), h = offsetof(tree_object, h);
 }

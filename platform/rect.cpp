@@ -13,9 +13,7 @@ void rect_get(const rect& r, std::int16_t& x, std::int16_t& y, std::int16_t& w, 
 
 void rect_copy(const rect& source, rect& destination) { destination = source; }
 
-std::int16_t rect_equal(const rect& a, const rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
+std::int16_t rect_equal(const rect& a, const rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 std::int16_t rect_intersect(const rect& a, rect& b) {
     std::int16_t left = max_of(a.x, b.x), top = max_of(a.y, b.y);

@@ -3,8 +3,7 @@
 #include <cstring>
 
 char* copy_text(const char* source, char* destination) {
-    while ((*destination++ = *source++) != 0) {
-    }
+    while ((*destination++ = *source++) != 0) {}
     return destination;
 }
 

@@ -5,28 +5,28 @@
 
 // Opcode, integer-in, integer-out and address-in counts of every operation.
 const ws_opcode ws_opcode_table[] = {
-    {ws_op::register_app, 0, 1, 0},        {ws_op::send_message, 2, 1, 1},
-    {ws_op::set_drive_map, 2, 1, 0},       {ws_op::unregister_app, 0, 1, 0},
-    {ws_op::wait_button, 3, 5, 0},         {ws_op::wait_multi, 16, 7, 1},
-    {ws_op::double_click, 2, 1, 0},        {ws_op::menu_bar, 1, 1, 1},
-    {ws_op::menu_check, 2, 1, 1},          {ws_op::menu_enable, 2, 1, 1},
-    {ws_op::menu_title_normal, 2, 1, 1},   {ws_op::object_add, 2, 1, 1},
-    {ws_op::object_draw, 6, 1, 1},         {ws_op::object_find, 4, 1, 1},
-    {ws_op::object_offset, 1, 3, 1},       {ws_op::object_order, 2, 1, 1},
-    {ws_op::object_change, 8, 1, 1},       {ws_op::dialog_run, 1, 1, 1},
-    {ws_op::dialog_screen_area, 9, 1, 0},  {ws_op::alert, 1, 1, 1},
-    {ws_op::error_alert, 1, 1, 0},         {ws_op::dialog_center, 0, 5, 1},
-    {ws_op::stretch_box, 4, 3, 0},         {ws_op::expand_effect, 8, 1, 0},
-    {ws_op::contract_effect, 8, 1, 0},     {ws_op::drag_slider, 3, 1, 1},
-    {ws_op::screen_info, 0, 5, 0},         {ws_op::pointer_shape, 1, 1, 0},
-    {ws_op::pointer_state, 0, 5, 0},       {ws_op::window_create, 5, 1, 0},
-    {ws_op::window_open, 5, 1, 0},         {ws_op::window_close, 1, 1, 0},
-    {ws_op::window_delete, 1, 1, 0},       {ws_op::window_get, 2, 5, 0},
-    {ws_op::window_set, 6, 1, 0},          {ws_op::window_find, 2, 1, 0},
-    {ws_op::window_update, 1, 1, 0},       {ws_op::window_calc, 6, 5, 0},
-    {ws_op::resource_load, 0, 1, 1},       {ws_op::resource_item, 2, 1, 0},
-    {ws_op::run_next, 3, 1, 2},            {ws_op::state_read, 1, 1, 1},
-    {ws_op::state_write, 1, 1, 1},         {ws_op::find_on_path, 0, 1, 1},
+    {ws_op::register_app, 0, 1, 0},       {ws_op::send_message, 2, 1, 1},
+    {ws_op::set_drive_map, 2, 1, 0},      {ws_op::unregister_app, 0, 1, 0},
+    {ws_op::wait_button, 3, 5, 0},        {ws_op::wait_multi, 16, 7, 1},
+    {ws_op::double_click, 2, 1, 0},       {ws_op::menu_bar, 1, 1, 1},
+    {ws_op::menu_check, 2, 1, 1},         {ws_op::menu_enable, 2, 1, 1},
+    {ws_op::menu_title_normal, 2, 1, 1},  {ws_op::object_add, 2, 1, 1},
+    {ws_op::object_draw, 6, 1, 1},        {ws_op::object_find, 4, 1, 1},
+    {ws_op::object_offset, 1, 3, 1},      {ws_op::object_order, 2, 1, 1},
+    {ws_op::object_change, 8, 1, 1},      {ws_op::dialog_run, 1, 1, 1},
+    {ws_op::dialog_screen_area, 9, 1, 0}, {ws_op::alert, 1, 1, 1},
+    {ws_op::error_alert, 1, 1, 0},        {ws_op::dialog_center, 0, 5, 1},
+    {ws_op::stretch_box, 4, 3, 0},        {ws_op::expand_effect, 8, 1, 0},
+    {ws_op::contract_effect, 8, 1, 0},    {ws_op::drag_slider, 3, 1, 1},
+    {ws_op::screen_info, 0, 5, 0},        {ws_op::pointer_shape, 1, 1, 0},
+    {ws_op::pointer_state, 0, 5, 0},      {ws_op::window_create, 5, 1, 0},
+    {ws_op::window_open, 5, 1, 0},        {ws_op::window_close, 1, 1, 0},
+    {ws_op::window_delete, 1, 1, 0},      {ws_op::window_get, 2, 5, 0},
+    {ws_op::window_set, 6, 1, 0},         {ws_op::window_find, 2, 1, 0},
+    {ws_op::window_update, 1, 1, 0},      {ws_op::window_calc, 6, 5, 0},
+    {ws_op::resource_load, 0, 1, 1},      {ws_op::resource_item, 2, 1, 0},
+    {ws_op::run_next, 3, 1, 2},           {ws_op::state_read, 1, 1, 1},
+    {ws_op::state_write, 1, 1, 1},        {ws_op::find_on_path, 0, 1, 1},
     {ws_op::environment_value, 0, 1, 2},
 };
 const unsigned ws_opcode_count = sizeof ws_opcode_table / sizeof ws_opcode_table[0];
@@ -177,8 +177,7 @@ std::int16_t ws_object_draw(far_address tree, std::int16_t start, std::int16_t d
     return call_tree(ws_op::object_draw, tree);
 }
 
-std::int16_t ws_object_find(far_address tree, std::int16_t start, std::int16_t depth, std::int16_t x,
-                            std::int16_t y) {
+std::int16_t ws_object_find(far_address tree, std::int16_t start, std::int16_t depth, std::int16_t x, std::int16_t y) {
     in()[0] = start;
     in()[1] = depth;
     in()[2] = x;
@@ -339,8 +338,8 @@ std::int16_t ws_window_set_rect(std::int16_t handle, std::int16_t attribute, con
     return ws_window_set(handle, attribute, r.x, r.y, r.w, r.h);
 }
 
-std::int16_t ws_window_set_address(std::int16_t handle, std::int16_t attribute, far_address address,
-                                   std::int16_t w2, std::int16_t w3) {
+std::int16_t ws_window_set_address(std::int16_t handle, std::int16_t attribute, far_address address, std::int16_t w2,
+                                   std::int16_t w3) {
     return ws_window_set(handle, attribute, std::int16_t(address & 0xFFFF), std::int16_t(address >> 16), w2, w3);
 }
 

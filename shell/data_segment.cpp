@@ -27,7 +27,7 @@ bool data_segment_start(std::uint16_t segment) {
 std::uint16_t data_segment_segment() { return near_segment(); }
 
 data_segment& current_data_segment() {
-    if (!active) std::abort();   // storage used before the shell started: a wiring fault
+    if (!active) std::abort();  // storage used before the shell started: a wiring fault
     return *active;
 }
 

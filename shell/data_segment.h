@@ -19,27 +19,19 @@
 #include "fileops/fileops_storage.h"
 #include "fileops/info_storage.h"
 #include "frame/frame_storage.h"
-#include "shell/keyboard_storage.h"
 #include "launch/launch_storage.h"
 #include "platform/drawing_storage.h"
 #include "platform/platform_storage.h"
+#include "shell/keyboard_storage.h"
 #include "windows/views_storage.h"
 #include "windows/windows_storage.h"
 
-#define KORVANE_DATA_SEGMENT_RECORDS(record) \
-    record(platform_storage, platform)       \
-    record(dirs_storage, dirs)               \
-    record(config_storage, config)           \
-    record(drawing_storage, drawing)         \
-    record(views_storage, views)             \
-    record(frame_storage, frame)             \
-    record(windows_storage, windows)         \
-    record(launch_storage, launch)           \
-    record(keyboard_storage, keyboard)       \
-    record(dragdrop_storage, dragdrop)       \
-    record(fileops_storage, fileops)         \
-    record(dialogs_storage, dialogs)         \
-    record(info_storage, info)
+#define KORVANE_DATA_SEGMENT_RECORDS(record)                                                                         \
+    record(platform_storage, platform) record(dirs_storage, dirs) record(config_storage, config)                     \
+        record(drawing_storage, drawing) record(views_storage, views) record(frame_storage, frame)                   \
+            record(windows_storage, windows) record(launch_storage, launch) record(keyboard_storage, keyboard)       \
+                record(dragdrop_storage, dragdrop) record(fileops_storage, fileops) record(dialogs_storage, dialogs) \
+                    record(info_storage, info)
 
 struct data_segment {
 #define KORVANE_DATA_SEGMENT_MEMBER(type, stem) type stem;

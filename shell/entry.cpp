@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint8_t window_system_vector = 0xEF;
 constexpr char signature[] = "TARVEN";
-constexpr int signature_offset = 2;   // bytes 2 to 7 after the handler's entry point
+constexpr int signature_offset = 2;  // bytes 2 to 7 after the handler's entry point
 
 constexpr char no_memory[] = "Mangler lager        .$";
 constexpr char no_window_system[] = "TARVEN er ikke installeret  .$";

@@ -56,8 +56,8 @@ bool keep_only_pressed(std::int16_t x, std::int16_t y, const rect& work) {
     std::int16_t root = current_root();
     std::int16_t hit = find_object_at(screen_tree(), root, x, y);
     if (hit == root || hit == -1 || !(screen_tree()[hit].state & object_states::selected)) return false;
-    set_children_state(current_window(), screen_tree(), root, hit, metrics().desk_rect, work,
-                       object_states::selected, 0, 1);
+    set_children_state(current_window(), screen_tree(), root, hit, metrics().desk_rect, work, object_states::selected,
+                       0, 1);
     return true;
 }
 
@@ -107,56 +107,56 @@ std::int16_t handle_message() {
     std::int16_t result = 0;
     bool saves_state = false;
     switch (code) {
-    case messages::menu:
-        set_current_window(active_handle(), 0);
-        result = menu_command(m[message_words::title], m[message_words::item]);
-        break;
-    case messages::redraw:
-        // The window services draw the desktop themselves.
-        if (handle != 0) redraw_area(handle, m[message_words::x], m[message_words::y], m[message_words::w],
-                                     m[message_words::h]);
-        break;
-    case messages::topped:
-        ws_window_set(handle, window_attributes::top, 0, 0, 0, 0);
-        if (desk_window* window = window_of_handle(handle)) window_to_top(window);
-        set_current_window(handle, 0);
-        active_handle() = handle;
-        saves_state = true;
-        break;
-    case messages::closed:
-        file_command(menu_items::close);
-        saves_state = true;
-        break;
-    case messages::full:
-        toggle_full(handle);
-        set_current_window(handle, 1);
-        saves_state = true;
-        break;
-    case messages::arrowed:
-        arrow_action(handle, m[message_words::action]);
-        break;
-    case messages::slid_horizontally:
-        slider_moved(handle, m[message_words::position], 0);
-        break;
-    case messages::slid_vertically:
-        slider_moved(handle, m[message_words::position], 1);
-        break;
-    case messages::sized:
-        set_outline_from_message(handle, m);
-        set_current_window(handle, 1);
-        saves_state = true;
-        break;
-    case messages::moved:
-        set_outline_from_message(handle, m);
-        move_root_to_work_area(handle);
-        saves_state = true;
-        break;
-    case messages::files_dropped:
-        // Word 3 the drive showing what was dropped, 4 and 5 where.
-        host_items_dropped(char(m[3]), m[4], m[5]);
-        break;
-    default:
-        break;
+        case messages::menu:
+            set_current_window(active_handle(), 0);
+            result = menu_command(m[message_words::title], m[message_words::item]);
+            break;
+        case messages::redraw:
+            // The window services draw the desktop themselves.
+            if (handle != 0)
+                redraw_area(handle, m[message_words::x], m[message_words::y], m[message_words::w], m[message_words::h]);
+            break;
+        case messages::topped:
+            ws_window_set(handle, window_attributes::top, 0, 0, 0, 0);
+            if (desk_window* window = window_of_handle(handle)) window_to_top(window);
+            set_current_window(handle, 0);
+            active_handle() = handle;
+            saves_state = true;
+            break;
+        case messages::closed:
+            file_command(menu_items::close);
+            saves_state = true;
+            break;
+        case messages::full:
+            toggle_full(handle);
+            set_current_window(handle, 1);
+            saves_state = true;
+            break;
+        case messages::arrowed:
+            arrow_action(handle, m[message_words::action]);
+            break;
+        case messages::slid_horizontally:
+            slider_moved(handle, m[message_words::position], 0);
+            break;
+        case messages::slid_vertically:
+            slider_moved(handle, m[message_words::position], 1);
+            break;
+        case messages::sized:
+            set_outline_from_message(handle, m);
+            set_current_window(handle, 1);
+            saves_state = true;
+            break;
+        case messages::moved:
+            set_outline_from_message(handle, m);
+            move_root_to_work_area(handle);
+            saves_state = true;
+            break;
+        case messages::files_dropped:
+            // Word 3 the drive showing what was dropped, 4 and 5 where.
+            host_items_dropped(char(m[3]), m[4], m[5]);
+            break;
+        default:
+            break;
     }
 
     if (saves_state) save_window_state();

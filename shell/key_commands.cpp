@@ -23,11 +23,11 @@ constexpr std::int16_t ctrl(std::uint8_t scan, char letter) { return key_word(sc
 constexpr std::int16_t alt(std::uint8_t scan) { return key_word(scan, 0); }
 
 namespace keys {
-constexpr std::int16_t escape = 0x011B, enter = 0x1C0D, backspace = 0x0E08,
-                       tab = 0x0F09, shift_tab = 0x0F00, left = 0x4B00, right = 0x4D00, up = 0x4800,
-                       down = 0x5000, home = 0x4700, end = 0x4F00, del = 0x5300;
+constexpr std::int16_t escape = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09, shift_tab = 0x0F00,
+                       left = 0x4B00, right = 0x4D00, up = 0x4800, down = 0x5000, home = 0x4700, end = 0x4F00,
+                       del = 0x5300;
 constexpr std::int16_t select_all = ctrl(0x1E, 'A');
-}
+}  // namespace keys
 
 struct shortcut {
     std::int16_t key, title, item;
@@ -114,32 +114,38 @@ std::int16_t command_of(std::int16_t key) {
     for (const shortcut& s : shortcuts)
         if (s.key == key) return run_item(s.title, s.item);
     switch (key) {
-    case keys::escape:
-        refresh_top_window();
-        return 0;
-    case keys::select_all:
-        select_all_items();
-        return 0;
-    case keys::enter:
-        return run_item(menu_items::file_title, menu_items::open);
-    case keys::backspace:
-        // One level up, as the close box does; the desktop has no level.
-        return current_window() != 0 ? run_item(menu_items::file_title, menu_items::close) : 0;
-    case keys::del:
-        drop_selection_on_trash();
-        return 0;
-    case keys::tab:
-    case keys::shift_tab:
-        next_window(key == keys::shift_tab);
-        return 0;
-    case keys::left: return select_neighbour(selection_moves::left), 0;
-    case keys::right: return select_neighbour(selection_moves::right), 0;
-    case keys::up: return select_neighbour(selection_moves::up), 0;
-    case keys::down: return select_neighbour(selection_moves::down), 0;
-    case keys::home: return select_neighbour(selection_moves::first), 0;
-    case keys::end: return select_neighbour(selection_moves::last), 0;
-    default:
-        return 0;
+        case keys::escape:
+            refresh_top_window();
+            return 0;
+        case keys::select_all:
+            select_all_items();
+            return 0;
+        case keys::enter:
+            return run_item(menu_items::file_title, menu_items::open);
+        case keys::backspace:
+            // One level up, as the close box does; the desktop has no level.
+            return current_window() != 0 ? run_item(menu_items::file_title, menu_items::close) : 0;
+        case keys::del:
+            drop_selection_on_trash();
+            return 0;
+        case keys::tab:
+        case keys::shift_tab:
+            next_window(key == keys::shift_tab);
+            return 0;
+        case keys::left:
+            return select_neighbour(selection_moves::left), 0;
+        case keys::right:
+            return select_neighbour(selection_moves::right), 0;
+        case keys::up:
+            return select_neighbour(selection_moves::up), 0;
+        case keys::down:
+            return select_neighbour(selection_moves::down), 0;
+        case keys::home:
+            return select_neighbour(selection_moves::first), 0;
+        case keys::end:
+            return select_neighbour(selection_moves::last), 0;
+        default:
+            return 0;
     }
 }
 

@@ -3,7 +3,7 @@
 // letters typed so far to select an item by the start of its name.
 #include <cstdint>
 
-constexpr int typed_prefix_size = 13;   // a NAME.EXT and its terminator
+constexpr int typed_prefix_size = 13;  // a NAME.EXT and its terminator
 
 struct keyboard_storage {
     char typed_prefix[typed_prefix_size];

@@ -39,8 +39,9 @@ void start_screen() {
 
 void load_resources() {
     frame_storage& s = frame_data();
-    ws_resource_load(far_address_of(s.resource_file_name));   // a missing file is the services' to report
-    for (std::int16_t i = 0; i < resource_tree_count; ++i) s.resource_trees[i] = ws_resource_item(resource_types::tree, i);
+    ws_resource_load(far_address_of(s.resource_file_name));  // a missing file is the services' to report
+    for (std::int16_t i = 0; i < resource_tree_count; ++i)
+        s.resource_trees[i] = ws_resource_item(resource_types::tree, i);
 }
 
 void show_menu_bar() {
@@ -131,8 +132,10 @@ void event_loop() {
         // a double click on a program that arrived with a redraw message
         // would be dropped while the services hold the program to run.
         ws_window_update(1);
-        if (event.events & ws_event_bits::key) end = handle_key(event.key);
-        else forget_typed_prefix();
+        if (event.events & ws_event_bits::key)
+            end = handle_key(event.key);
+        else
+            forget_typed_prefix();
         if (event.events & ws_event_bits::button)
             end = std::int16_t(end | handle_button(event.clicks, event.x, event.y, event.buttons, event.shift));
         if (event.events & ws_event_bits::message) end = std::int16_t(end | handle_message());

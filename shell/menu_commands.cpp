@@ -19,11 +19,10 @@
 #include "windows/views.h"
 #include "windows/window_life.h"
 
-const std::int16_t about_tone_frequencies[about_tone_count] = {262, 349, 329, 293, 349, 392, 440, 392,
-                                                               349, 329, 262, 293, 349, 262, 262, 293,
-                                                               330, 349, 465, 440, 392, 349, 698};
-const std::int16_t about_tone_durations[about_tone_count] = {4, 12, 4, 12, 4, 6, 2, 4, 4, 12, 4, 4,
-                                                             4, 4,  4, 4,  4, 4, 4, 12, 4, 8, 4};
+const std::int16_t about_tone_frequencies[about_tone_count] = {
+    262, 349, 329, 293, 349, 392, 440, 392, 349, 329, 262, 293, 349, 262, 262, 293, 330, 349, 465, 440, 392, 349, 698};
+const std::int16_t about_tone_durations[about_tone_count] = {4, 12, 4, 12, 4, 6, 2, 4,  4, 12, 4, 4,
+                                                             4, 4,  4, 4,  4, 4, 4, 12, 4, 8,  4};
 
 namespace {
 
@@ -110,20 +109,20 @@ std::int16_t show_info(std::int16_t object) {
     desk_window* w = current_window() ? window_of_handle(current_window()) : nullptr;
     const char* path = w && w->folder ? w->folder->path : nullptr;
     switch (app->kind) {
-    case item_kinds::file:
-        if (path && entry && file_info(path, entry)) refresh_path_windows(w);
-        break;
-    case item_kinds::folder:
-        if (path && entry) folder_info(path, entry);
-        break;
-    case item_kinds::disk:
-        disk_info(char(icon_of_object()[object].letter & 0xFF));
-        break;
-    case item_kinds::trash:
-        dialog_show_info(resource_trees()[trees::trash_info], trash_info_ok);
-        break;
-    default:
-        break;
+        case item_kinds::file:
+            if (path && entry && file_info(path, entry)) refresh_path_windows(w);
+            break;
+        case item_kinds::folder:
+            if (path && entry) folder_info(path, entry);
+            break;
+        case item_kinds::disk:
+            disk_info(char(icon_of_object()[object].letter & 0xFF));
+            break;
+        case item_kinds::trash:
+            dialog_show_info(resource_trees()[trees::trash_info], trash_info_ok);
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -132,29 +131,29 @@ std::int16_t file_command(std::int16_t item) {
     desk_window* w = top_window();
     std::int16_t s = next_selected(screen_tree(), current_root(), 0);
     switch (item) {
-    case menu_items::open:
-        return s ? open_item(s) : 0;
-    case menu_items::show_info:
-        if (s) show_info(s);
-        return 0;
-    case menu_items::new_folder:
-        if (w) new_folder(w);
-        return 0;
-    case menu_items::close:
-        if (w) close_level(w, 0);
-        return 0;
-    case menu_items::close_window:
-        if (w) close_level(w, 1);
-        return 0;
-    case menu_items::format_disk:
-        return s ? format_disk(s) : 0;
-    case menu_items::output:
-        return output_command();
-    case menu_items::quit:
-        shell_quit(program_name(), command_tail());
-        return 1;
-    default:
-        return 0;
+        case menu_items::open:
+            return s ? open_item(s) : 0;
+        case menu_items::show_info:
+            if (s) show_info(s);
+            return 0;
+        case menu_items::new_folder:
+            if (w) new_folder(w);
+            return 0;
+        case menu_items::close:
+            if (w) close_level(w, 0);
+            return 0;
+        case menu_items::close_window:
+            if (w) close_level(w, 1);
+            return 0;
+        case menu_items::format_disk:
+            return s ? format_disk(s) : 0;
+        case menu_items::output:
+            return output_command();
+        case menu_items::quit:
+            shell_quit(program_name(), command_tail());
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -208,57 +207,57 @@ std::int16_t options_command(std::int16_t item) {
     std::int16_t is_program = 0;
     app_entry* app = first_selected_app(&entry, &is_program);
     switch (item) {
-    case menu_items::install_icon:
-        if (app && install_icon_dialog(app)) rebuild_desktop();
-        return 0;
-    case menu_items::install_application:
-        if (app && install_app_dialog(program_to_install(app, entry, is_program), app)) {
+        case menu_items::install_icon:
+            if (app && install_icon_dialog(app)) rebuild_desktop();
+            return 0;
+        case menu_items::install_application:
+            if (app && install_app_dialog(program_to_install(app, entry, is_program), app)) {
+                show_busy(1);
+                rebuild_windows();
+                redraw_windows();
+                show_busy(0);
+            }
+            return 0;
+        case menu_items::save_desktop:
             show_busy(1);
-            rebuild_windows();
-            redraw_windows();
+            save_window_state();
+            config_write(1);  // a failure has been told with its alert; the file stays as it was
             show_busy(0);
-        }
-        return 0;
-    case menu_items::save_desktop:
-        show_busy(1);
-        save_window_state();
-        config_write(1);   // a failure has been told with its alert; the file stays as it was
-        show_busy(0);
-        return 0;
-    case menu_items::preferences:
-        preferences_dialog();
-        return 0;
-    case menu_items::command_line:
-        if (interpreter_command("", "", 0) == 1) return run_program(0, 1, -1, -1);
-        return 0;
-    default:
-        return 0;
+            return 0;
+        case menu_items::preferences:
+            preferences_dialog();
+            return 0;
+        case menu_items::command_line:
+            if (interpreter_command("", "", 0) == 1) return run_program(0, 1, -1, -1);
+            return 0;
+        default:
+            return 0;
     }
 }
 
 std::int16_t menu_command(std::int16_t title, std::int16_t item) {
     std::int16_t result = 0;
     switch (title) {
-    case menu_items::desk_title:
-        result = desk_command(item);
-        break;
-    case menu_items::file_title:
-        result = file_command(item);
-        break;
-    case menu_items::view_title:
-        // Even an item that changed nothing re-sorts and redraws every window.
-        result = view_command(item);
-        show_busy(1);
-        resort_windows();
-        rebuild_windows();
-        redraw_windows();
-        show_busy(0);
-        break;
-    case menu_items::options_title:
-        result = options_command(item);
-        break;
-    default:
-        break;
+        case menu_items::desk_title:
+            result = desk_command(item);
+            break;
+        case menu_items::file_title:
+            result = file_command(item);
+            break;
+        case menu_items::view_title:
+            // Even an item that changed nothing re-sorts and redraws every window.
+            result = view_command(item);
+            show_busy(1);
+            resort_windows();
+            rebuild_windows();
+            redraw_windows();
+            show_busy(0);
+            break;
+        case menu_items::options_title:
+            result = options_command(item);
+            break;
+        default:
+            break;
     }
     ws_menu_title_normal(menu_tree(), title, 1);
     return result;

@@ -32,19 +32,19 @@ namespace {
 // The list an object of this entry rules out.
 const std::int16_t* list_for(const app_entry* entry, std::int16_t is_program) {
     switch (entry->kind) {
-    case item_kinds::file:
-        return is_program == 1 || is_program_name(entry) ? menu_lists::program_file : menu_lists::document_file;
-    case item_kinds::folder:
-        return menu_lists::folder;
-    case item_kinds::disk:
-        // Disk icon 1 stands for a disk that can be formatted, but Install
-        // icon can give it to a hard disk: the drive must be a diskette too.
-        return entry->icon == 1 && drive_is_diskette(char(entry->drive)) ? menu_lists::formattable_disk
-                                                                         : menu_lists::other_disk;
-    case item_kinds::trash:
-        return menu_lists::trash;
-    default:
-        return nullptr;
+        case item_kinds::file:
+            return is_program == 1 || is_program_name(entry) ? menu_lists::program_file : menu_lists::document_file;
+        case item_kinds::folder:
+            return menu_lists::folder;
+        case item_kinds::disk:
+            // Disk icon 1 stands for a disk that can be formatted, but Install
+            // icon can give it to a hard disk: the drive must be a diskette too.
+            return entry->icon == 1 && drive_is_diskette(char(entry->drive)) ? menu_lists::formattable_disk
+                                                                             : menu_lists::other_disk;
+        case item_kinds::trash:
+            return menu_lists::trash;
+        default:
+            return nullptr;
     }
 }
 

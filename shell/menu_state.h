@@ -11,8 +11,8 @@
 namespace menu_items {
 constexpr std::int16_t desk_title = 3, file_title = 4, view_title = 5, options_title = 6;
 constexpr std::int16_t about = 9;
-constexpr std::int16_t open = 18, show_info = 19, new_folder = 21, close = 22, close_window = 23,
-                       format_disk = 25, output = 26, quit = 27;
+constexpr std::int16_t open = 18, show_info = 19, new_folder = 21, close = 22, close_window = 23, format_disk = 25,
+                       output = 26, quit = 27;
 constexpr std::int16_t show_icons = 29, show_text = 30, sort_by_name = 32, sort_by_date = 33, sort_by_size = 34,
                        sort_by_type = 35;
 constexpr std::int16_t install_icon = 37, install_application = 38, preferences = 40, save_desktop = 41,
@@ -20,7 +20,7 @@ constexpr std::int16_t install_icon = 37, install_application = 38, preferences 
 // The items update_menu_state enables before applying its rules; 41 and 42
 // lie beyond and are never changed.
 constexpr std::int16_t first_ruled = 18, last_ruled = 40;
-}
+}  // namespace menu_items
 
 // The item lists of the rules, each ending with 0.
 namespace menu_lists {
@@ -35,7 +35,7 @@ extern const std::int16_t nothing_selected[];
 extern const std::int16_t no_window[];
 extern const std::int16_t window[];
 extern const std::int16_t several_selected[];
-}
+}  // namespace menu_lists
 
 // ws_menu_enable (tree, item, on) for every item of a 0-terminated list.
 void disable_items(far_address menu_tree, const std::int16_t* list, std::int16_t on);

@@ -15,8 +15,10 @@ void format_time(std::uint16_t packed_time, char* text) {
     std::uint16_t hour = packed_time >> 11;
     std::uint16_t minute = (packed_time >> 5) & 0x3F;
     const char* half = hour >= 12 ? "pm" : "am";
-    if (hour == 0) hour = 12;
-    else if (hour > 12) hour = std::uint16_t(hour - 12);
+    if (hour == 0)
+        hour = 12;
+    else if (hour > 12)
+        hour = std::uint16_t(hour - 12);
     two_digits(hour, text);
     two_digits(minute, text + 2);
     copy_text(half, text + 4);

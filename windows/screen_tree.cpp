@@ -1,5 +1,5 @@
-#include <algorithm>
 #include "windows/screen_tree.h"
+#include <algorithm>
 
 #include "config/config_storage.h"
 #include "config/registry.h"
@@ -128,8 +128,10 @@ void item_free(std::int16_t n) {
 }
 
 void children_link(std::int16_t parent, std::int16_t previous, std::int16_t n) {
-    if (previous < 0) object(parent).first_child = n;
-    else object(previous).next = n;
+    if (previous < 0)
+        object(parent).first_child = n;
+    else
+        object(previous).next = n;
 }
 
 void children_end(std::int16_t parent, std::int16_t last) {

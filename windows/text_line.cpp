@@ -70,7 +70,7 @@ int format_text_line(const std::uint8_t* fields, char* line) {
     *out++ = ' ';
     format_time(time, stamp);
     char half[2] = {stamp[4], stamp[5]};
-    stamp[4] = 0;   // hours and minutes as two pairs, then am or pm
+    stamp[4] = 0;  // hours and minutes as two pairs, then am or pm
     out = put_pairs(stamp, ':', out);
     *out++ = ' ';
     *out++ = half[0];

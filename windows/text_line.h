@@ -7,7 +7,7 @@
 #include "platform/far_memory.h"
 
 constexpr int text_line_columns = 44;
-constexpr int text_line_block_size = 30;   // the services' parameter block
+constexpr int text_line_block_size = 30;  // the services' parameter block
 
 // The line for the entry fields that start at `attributes` (attributes,
 // time, date, size, name: the find-data order). `line` holds at least 56

@@ -57,8 +57,10 @@ void make_item(std::int16_t o, dir_entry* e, bool icons) {
     tree_object& object = screen_tree()[o];
     object.state = object_states::window_item;
     object.flags = 0;
-    if (icons) make_icon_item(o, e);
-    else make_text_item(o, e);
+    if (icons)
+        make_icon_item(o, e);
+    else
+        make_text_item(o, e);
 }
 
 // The item of the cell `column` and `row` cells from the first shown one.

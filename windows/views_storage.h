@@ -7,10 +7,10 @@
 struct views_storage {
     // Item geometry, set by set_view (view_mode and sort_key themselves live
     // with the directory model).
-    std::int16_t item_width, item_height;   // one item object
-    std::int16_t gap_x, gap_y;              // space before an item in its cell
-    std::int16_t pitch_x, pitch_y;          // the cell
-    std::int16_t items_per_row;             // cells of a grid row
+    std::int16_t item_width, item_height;  // one item object
+    std::int16_t gap_x, gap_y;             // space before an item in its cell
+    std::int16_t pitch_x, pitch_y;         // the cell
+    std::int16_t items_per_row;            // cells of a grid row
 
     // The text-line entry: the bytes that stand for its code, whether it
     // has been registered in this run, the copy of the services' parameter

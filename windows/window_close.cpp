@@ -66,8 +66,7 @@ std::int16_t close_window(desk_window* window) {
     return 0;
 }
 
-std::int16_t show_parent(desk_window* window, char drive, const char* folder, const char* name,
-                         const char* extension) {
+std::int16_t show_parent(desk_window* window, char drive, const char* folder, const char* name, const char* extension) {
     std::int16_t x, y;
     middle_of_work_area(window->handle, x, y);
     zoom_close(0, window->handle, x, y);
@@ -88,7 +87,7 @@ std::int16_t close_level(desk_window* window, std::int16_t whole) {
             char* cut = v.folder;
             for (char* p = v.folder; *p; ++p)
                 if (*p == '\\') cut = p;
-            *cut = 0;   // a folder without "\" becomes the root
+            *cut = 0;  // a folder without "\" becomes the root
             show_parent(window, v.drive, v.folder, v.name, v.extension);
         }
     }

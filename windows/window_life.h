@@ -56,8 +56,7 @@ std::int16_t show_path_in_window(desk_window* window, std::int16_t icon_object, 
 void refresh_top_window();
 // -> 0.
 std::int16_t close_window(desk_window* window);
-std::int16_t show_parent(desk_window* window, char drive, const char* folder, const char* name,
-                         const char* extension);
+std::int16_t show_parent(desk_window* window, char drive, const char* folder, const char* name, const char* extension);
 // One folder level up (whole 0), closing a window that shows a root; whole 1
 // closes it at once. -> 0.
 std::int16_t close_level(desk_window* window, std::int16_t whole);

@@ -51,8 +51,10 @@ void save_window_state() {
         slot.first_column = w->first_column;
         slot.first_row = w->first_row;
         slot.origin_object = w->origin_object;
-        if (w->folder) copy_text(w->folder->path, slot.path);
-        else slot.path[0] = 0;
+        if (w->folder)
+            copy_text(w->folder->path, slot.path);
+        else
+            slot.path[0] = 0;
     }
     for (; j < window_slot_count; ++j) {
         window_slots()[j].path[0] = 0;

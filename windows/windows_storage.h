@@ -27,14 +27,14 @@ constexpr std::uint32_t window_root_spec = 0x1100;
 
 // One directory window. Record k always uses root object k + 2.
 struct desk_window {
-    std::int16_t handle;            // the window services' handle; 0 while free
-    std::int16_t origin_object;     // the icon it was opened from
-    std::int16_t root;              // 2 to 5
+    std::int16_t handle;         // the window services' handle; 0 while free
+    std::int16_t origin_object;  // the icon it was opened from
+    std::int16_t root;           // 2 to 5
     std::int16_t first_column, first_row;
     std::int16_t visible_cols, visible_rows;
     std::int16_t grid_cols, grid_rows;
     folder_list* folder;
-    std::int16_t told_partial;      // 1 once the user was told its list is cut short
+    std::int16_t told_partial;  // 1 once the user was told its list is cut short
     // What the items under the root were last laid out for: the list, the
     // first shown column and row, and how many items it has. A scroll moves
     // those items instead of making them all again (view_layout.cpp);

@@ -1,5 +1,6 @@
 #include "host/boot/boot.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "host/boot/builtin_programs.h"
 #include "host/boot/default_desktop.h"
@@ -21,9 +21,9 @@
 #include "host/display/sdl_presenter.h"
 #include "host/graphics_services/fonts.h"
 #include "host/graphics_services/wire_decoder.h"
+#include "host/machine/host_messages.h"
 #include "host/machine/machine.h"
 #include "host/window_services/window_services.h"
-#include "host/machine/host_messages.h"
 
 namespace host {
 
@@ -100,8 +100,7 @@ dos_program_runner dos_runner_for(const host_settings& settings, const disk_syst
     // read meanwhile, and a close asks DOSBox to end.
     if (!settings.headless)
         options.while_waiting = [&events] {
-            while (events.poll_input()) {
-            }
+            while (events.poll_input()) {}
             return events.close_was_requested();
         };
     options.headless = settings.headless;
@@ -176,7 +175,8 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     std::vector<std::string> replaced;
     if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error, &replaced)) return cannot_start(error);
     for (const std::string& name : replaced)
-        std::fprintf(stderr, "korvane: %s in C:\\KORVANE was an earlier Korvane's; it is replaced, and kept as KORVANE.OLD\n",
+        std::fprintf(stderr,
+                     "korvane: %s in C:\\KORVANE was an earlier Korvane's; it is replaced, and kept as KORVANE.OLD\n",
                      name.c_str());
 
     // 4. The machine and its services.
@@ -205,8 +205,8 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     if (settings.headless) {
         display = std::make_unique<headless_presenter>(std::move(script), screen.frame(), dumps);
     } else {
-        auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height, settings.scale.value_or(0),
-                                                      "Korvane");
+        auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height,
+                                                      settings.scale.value_or(0), "Korvane");
         if (!window->open(&error)) return cannot_start(error);
         display = std::move(window);
     }
@@ -239,7 +239,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     m.interrupts.set_vector(0xEF, entry);
 
     output_options output;
-    output.spool_only = settings.headless;   // a scripted run prints nothing
+    output.spool_only = settings.headless;  // a scripted run prints nothing
     output.spool_folder = spool_folder();
     register_builtin_programs(m, disk, output);
     for (auto& [name, program] : options.programs) m.register_program(name, program);

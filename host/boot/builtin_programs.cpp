@@ -1,12 +1,12 @@
 #include "host/boot/builtin_programs.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace host {
 
@@ -32,13 +32,13 @@ public:
             call(r);
         }
     }
-    std::uint8_t key(std::uint8_t function) {   // 01h with echo, 08h without
+    std::uint8_t key(std::uint8_t function) {  // 01h with echo, 08h without
         registers r;
         r.ax = std::uint16_t(function << 8);
         call(r);
         return r.al();
     }
-    std::string line(std::uint8_t longest) {   // 0Ah
+    std::string line(std::uint8_t longest) {  // 0Ah
         far_address buffer = area(line_area);
         m_.memory.write8(buffer, std::uint8_t(longest + 1));
         m_.memory.write8(buffer + 1, 0);
@@ -52,8 +52,7 @@ public:
     }
 
     // Calls with a path in DS:DX; carry clear: 0, else the DOS code.
-    std::uint16_t path_call(std::uint16_t ax, const std::string& path, std::uint16_t cx = 0,
-                            registers* out = nullptr) {
+    std::uint16_t path_call(std::uint16_t ax, const std::string& path, std::uint16_t cx = 0, registers* out = nullptr) {
         m_.memory.write_string(area(path_area), path);
         return buffer_call(ax, 0, cx, area(path_area), out);
     }
@@ -89,8 +88,7 @@ public:
     static constexpr int deepest = 32;
 
 private:
-    static constexpr std::uint16_t line_area = 0x0200, path_area = 0x0300, find_areas = 0x0400,
-                                   data_area = 0x2000;
+    static constexpr std::uint16_t line_area = 0x0200, path_area = 0x0300, find_areas = 0x0400, data_area = 0x2000;
     far_address area(std::uint16_t offset) const { return make_far(psp_, offset); }
     // AX, BX and CX as given, DS:DX the buffer; carry clear: 0, else the DOS code.
     std::uint16_t buffer_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, far_address buffer,
@@ -142,7 +140,7 @@ void empty_folder(dos_client& dos, const std::string& folder, int depth, std::ve
                 empty_folder(dos, path, depth + 1, left);
                 if (dos.path_call(0x3A00, path)) left.push_back(path);
             } else {
-                dos.path_call(0x4301, path, 0);   // read-only files go too
+                dos.path_call(0x4301, path, 0);  // read-only files go too
                 if (dos.path_call(0x4100, path)) left.push_back(path);
             }
         }
@@ -161,7 +159,7 @@ void format_drive(dos_client& dos, disk_system& disks, char letter, std::uint8_t
     for (;;) {
         std::uint8_t k = dos.key(0x08);
         if (k == '\r') break;
-        if (k == 27 || k == 0) {   // Escape, or no keys left at all
+        if (k == 27 || k == 0) {  // Escape, or no keys left at all
             dos.put("\r\nNothing was formatted.\r\n");
             exit_code = 1;
             return;
@@ -258,8 +256,7 @@ bool pipe_to(const std::vector<std::string>& command, const std::string& text) {
     }
     ::close(fds[1]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return at == text.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -356,8 +353,8 @@ program_entry output_program(output_options options) {
 
 std::string formatter_file_bytes() {
     // mov dx, message; mov ah, 09h; int 21h; mov ax, 4C01h; int 21h; message.
-    std::string code = {'\xBA', '\x0D', '\x01', '\xB4', '\x09', '\xCD', '\x21', '\xB8', '\x01', '\x4C', '\xCD', '\x21',
-                        '\x90'};
+    std::string code = {'\xBA', '\x0D', '\x01', '\xB4', '\x09', '\xCD', '\x21',
+                        '\xB8', '\x01', '\x4C', '\xCD', '\x21', '\x90'};
     return code + "FORMAT runs from the Korvane desktop only.\r\n$";
 }
 

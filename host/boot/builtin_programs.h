@@ -37,8 +37,8 @@ struct output_options {
     // The print command and its arguments, fed the text on standard input;
     // empty: lp or lpr along PATH, when there is one.
     std::vector<std::string> print_command;
-    bool spool_only = false;               // never print (tests, headless runs)
-    std::filesystem::path spool_folder;    // made when first needed
+    bool spool_only = false;             // never print (tests, headless runs)
+    std::filesystem::path spool_folder;  // made when first needed
 };
 
 program_entry formatter_program(disk_system& dos);

@@ -9,7 +9,7 @@ namespace host {
 namespace {
 
 constexpr int icons_a_column = 4;
-constexpr int hard_disk_icon = 0, diskette_icon = 1;   // records of the icon files
+constexpr int hard_disk_icon = 0, diskette_icon = 1;  // records of the icon files
 
 // The drive letter of a disk line "#Mccrriidd L name@ types@", or 0.
 char letter_of_disk_line(const std::string& line) {
@@ -30,7 +30,7 @@ std::string disk_line(int place, const drive_setting& d) {
 }  // namespace
 
 std::string with_drive_icons(const std::string& configuration, const std::vector<drive_setting>& drives) {
-    std::string shown;   // letters with a disk line
+    std::string shown;  // letters with a disk line
     std::size_t after_last = std::string::npos;
     int icons = 0;
     for (std::size_t at = 0; at < configuration.size();) {
@@ -44,7 +44,8 @@ std::string with_drive_icons(const std::string& configuration, const std::vector
         at = end;
     }
     std::vector<drive_setting> sorted = drives;
-    std::sort(sorted.begin(), sorted.end(), [](const drive_setting& a, const drive_setting& b) { return a.letter < b.letter; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const drive_setting& a, const drive_setting& b) { return a.letter < b.letter; });
     std::string added;
     for (const drive_setting& d : sorted)
         if (shown.find(d.letter) == std::string::npos) added += disk_line(icons++, d);

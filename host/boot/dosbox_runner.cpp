@@ -1,20 +1,20 @@
 #include "host/boot/dosbox_runner.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
-#include <optional>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <sys/prctl.h>
 #include <ctime>
-#include <sys/wait.h>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "host/boot/dosbox_sandbox.h"
 #include "host/boot/sandbox_process.h"
@@ -28,9 +28,8 @@ namespace {
 using dos_names::upper;
 
 std::string extension_of(const std::string& dos_path) {
-    std::string last = dos_path.substr(dos_path.find_last_of("\\:") == std::string::npos
-                                           ? 0
-                                           : dos_path.find_last_of("\\:") + 1);
+    std::string last =
+        dos_path.substr(dos_path.find_last_of("\\:") == std::string::npos ? 0 : dos_path.find_last_of("\\:") + 1);
     auto dot = last.rfind('.');
     return dot == std::string::npos ? std::string() : upper(last.substr(dot + 1));
 }
@@ -125,7 +124,9 @@ void ask_sandbox_to_end(int) { asked_to_end_sandbox = 1; }
             int n = children_of_this_process(left, 64);
             for (int i = 0; i < n; ++i) ::kill(left[i], SIGKILL);
         }
-        struct timespec pause {0, 10 * 1000 * 1000};
+        struct timespec pause {
+            0, 10 * 1000 * 1000
+        };
         ::nanosleep(&pause, nullptr);
     }
 }
@@ -180,7 +181,8 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
     c << "# Written by Korvane for one program; removed when DOSBox ends.\n"
       << "[sdl]\nfullscreen=false\n"
       << "[dosbox]\nmemsize=16\n"
-      << "[cpu]\ncycles=" << (options.headless ? "max" : "auto") << "\n"
+      << "[cpu]\ncycles=" << (options.headless ? "max" : "auto")
+      << "\n"
       // No serial port (a modem or a null-modem cable is one) and no IPX:
       // each can listen on the network. A program may turn them on again
       // with CONFIG -set; the sandbox has no network for them.
@@ -210,7 +212,8 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
         why = "Its name or parameters hold a character DOS cannot take.";
         return {};
     }
-    c << launch.drive << ":\n" << "cd \\" << launch.folder << "\n";
+    c << launch.drive << ":\n"
+      << "cd \\" << launch.folder << "\n";
 
     std::string program = upper(launch.program);
     bool interpreter = !options.interpreter.empty() && program == upper(options.interpreter);
@@ -283,7 +286,7 @@ std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const 
     // Walks a path from a drive's root; the first part DOSBox would not find.
     auto check = [&](char letter, const std::vector<std::string>& parts) -> std::optional<std::string> {
         auto host = folder_of(letter);
-        if (!host) return std::nullopt;   // not mounted: DOSBox says so itself
+        if (!host) return std::nullopt;  // not mounted: DOSBox says so itself
         std::string shown = std::string(1, letter) + ":";
         for (const std::string& part : parts) {
             shown += "\\" + part;
@@ -296,7 +299,7 @@ std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const 
     std::vector<std::string> folder = components(launch.folder);
     if (auto missing = check(launch.drive, folder)) return missing;
     std::string program = upper(launch.program);
-    if (!interpreter.empty() && program == upper(interpreter)) return std::nullopt;   // DOSBox's own shell
+    if (!interpreter.empty() && program == upper(interpreter)) return std::nullopt;  // DOSBox's own shell
     if (program.size() >= 2 && program[1] == ':') return check(program[0], components(program.substr(2)));
     if (program.find('\\') == 0) return check(launch.drive, components(program));
     // A bare name may also be found along the path; only one of our aliases
@@ -325,7 +328,8 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     if (text.empty()) return false;
     // DOSBox follows host links wherever they lead and a program can turn
     // a serial port into a network listener: it runs only in the sandbox.
-    auto bwrap = options.sandbox.empty() ? find_on_path("bwrap") : std::optional<std::filesystem::path>(options.sandbox);
+    auto bwrap =
+        options.sandbox.empty() ? find_on_path("bwrap") : std::optional<std::filesystem::path>(options.sandbox);
     if (!bwrap || ::access(bwrap->c_str(), X_OK) != 0) {
         why = "DOS programs run in a sandbox; install the package bubblewrap to run them.";
         return false;
@@ -347,8 +351,8 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
 
     // A folder of our own for the files, so nobody else's file or link can
     // stand in their place.
-    std::filesystem::path base = options.work_folder.empty() ? std::filesystem::temp_directory_path()
-                                                             : options.work_folder;
+    std::filesystem::path base =
+        options.work_folder.empty() ? std::filesystem::temp_directory_path() : options.work_folder;
     std::string pattern = (base / "korvane-dosbox-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         why = "The DOSBox configuration could not be written to " + base.string() + ".";

@@ -29,8 +29,8 @@
 #include <optional>
 #include <string>
 
-#include "host/disk_system/disk_geometry.h"
 #include <vector>
+#include "host/disk_system/disk_geometry.h"
 
 #include "host/boot/run_loop.h"
 #include "host/disk_system/disk_system.h"
@@ -39,13 +39,13 @@
 namespace host {
 
 struct dosbox_options {
-    std::filesystem::path executable;    // empty: "dosbox" along the host's PATH
-    bool headless = false;               // SDL's dummy video and audio drivers, no sound
-    std::filesystem::path work_folder;   // where the configuration file goes; empty: the temporary folder
-    int time_limit_seconds = 0;          // 0: wait as long as the program runs; else DOSBox is ended then
-    std::filesystem::path sandbox;       // bubblewrap; empty: "bwrap" along the host's PATH
-    std::string interpreter;             // COMSPEC='s value, e.g. C:\COMMAND.COM; empty: read from
-                                         // the current machine's environment at each launch
+    std::filesystem::path executable;   // empty: "dosbox" along the host's PATH
+    bool headless = false;              // SDL's dummy video and audio drivers, no sound
+    std::filesystem::path work_folder;  // where the configuration file goes; empty: the temporary folder
+    int time_limit_seconds = 0;         // 0: wait as long as the program runs; else DOSBox is ended then
+    std::filesystem::path sandbox;      // bubblewrap; empty: "bwrap" along the host's PATH
+    std::string interpreter;            // COMSPEC='s value, e.g. C:\COMMAND.COM; empty: read from
+                                        // the current machine's environment at each launch
     // Called about every 20 ms while DOSBox runs (the window is shown and
     // its events read); true once the user asked to end it, by closing the
     // window: DOSBox is then asked to end (SIGTERM), and ended (SIGKILL)
@@ -66,10 +66,10 @@ struct dosbox_drive {
 
 struct dosbox_launch {
     std::vector<dosbox_drive> drives;
-    char drive = 'C';      // the current drive
-    std::string folder;    // its current folder from the root, "DOCS\SUB" ("" the root)
-    std::string program;   // as handed over: "GO.EXE", "C:\KORVANE\RUN.BAT"
-    std::string tail;      // the command tail's text, a DOS program's leading blank included
+    char drive = 'C';     // the current drive
+    std::string folder;   // its current folder from the root, "DOCS\SUB" ("" the root)
+    std::string program;  // as handed over: "GO.EXE", "C:\KORVANE\RUN.BAT"
+    std::string tail;     // the command tail's text, a DOS program's leading blank included
 };
 
 // What the disk system and the request say should run.

@@ -1,12 +1,12 @@
 #include "host/boot/dosbox_sandbox.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 namespace host {
 
@@ -61,8 +61,8 @@ void add_system(command_builder& c) {
             c.add({"--ro-bind", top, top});
     }
     // What the dynamic linker, the C library's time and the sound library read.
-    for (const char* file : {"/etc/ld.so.cache", "/etc/ld.so.conf", "/etc/ld.so.conf.d", "/etc/localtime",
-                             "/etc/alsa", "/etc/asound.conf"})
+    for (const char* file : {"/etc/ld.so.cache", "/etc/ld.so.conf", "/etc/ld.so.conf.d", "/etc/localtime", "/etc/alsa",
+                             "/etc/asound.conf"})
         c.add({"--ro-bind-try", file, file});
 }
 

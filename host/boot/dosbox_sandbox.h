@@ -25,10 +25,10 @@ struct sandbox_bind {
 };
 
 struct sandbox_request {
-    std::filesystem::path program;        // DOSBox's executable
-    std::vector<std::string> arguments;   // after the program
-    std::vector<sandbox_bind> binds;      // the drives, the private folder of the configuration
-    bool window = false;                  // the display (X11 or Wayland), its sound and sound devices
+    std::filesystem::path program;       // DOSBox's executable
+    std::vector<std::string> arguments;  // after the program
+    std::vector<sandbox_bind> binds;     // the drives, the private folder of the configuration
+    bool window = false;                 // the display (X11 or Wayland), its sound and sound devices
     // Variables for the program besides HOME, PATH, the locale and the
     // display's, which the sandbox sets itself ("SDL_VIDEODRIVER", "dummy").
     std::vector<std::pair<std::string, std::string>> environment;

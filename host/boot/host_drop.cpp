@@ -30,7 +30,7 @@ std::string list_of(const std::vector<std::string>& names) {
 }  // namespace
 
 std::string refusal_of_dropped(const std::filesystem::path& item) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(item.c_str(), &st) != 0) return "is gone or cannot be read";
     const std::string name = item.filename().string();
     if (name.empty() || name[0] == '.') return "has a name a DOS disk cannot show";
@@ -58,7 +58,7 @@ bool host_drop_receiver::receive(int x, int y, const std::vector<std::string>& p
     std::set<std::string> names;
     for (const std::string& p : paths) {
         std::filesystem::path item = std::filesystem::path(p).lexically_normal();
-        if (!item.has_filename()) item = item.parent_path();   // a folder given with a trailing '/'
+        if (!item.has_filename()) item = item.parent_path();  // a folder given with a trailing '/'
         std::string why = refusal_of_dropped(item);
         if (why.empty() && !names.insert(item.filename().string()).second) why = "has the name of another item dropped";
         if (why.empty()) {
@@ -69,8 +69,9 @@ bool host_drop_receiver::receive(int x, int y, const std::vector<std::string>& p
         if (first_reason.empty()) first_reason = why;
     }
     if (!refused.empty()) {
-        std::string sentence = refused.size() == 1 ? list_of(refused) + " " + first_reason + ": it is not copied."
-                                                   : list_of(refused) + " are not copied (the first " + first_reason + ").";
+        std::string sentence = refused.size() == 1
+                                   ? list_of(refused) + " " + first_reason + ": it is not copied."
+                                   : list_of(refused) + " are not copied (the first " + first_reason + ").";
         services_.alerts().show(1, alert_for(1, sentence, "OK"));
     }
     if (usable.empty()) return false;
@@ -79,7 +80,8 @@ bool host_drop_receiver::receive(int x, int y, const std::vector<std::string>& p
     for (char l = 'P'; l >= 'A' && !letter; --l)
         if (!disk_.mapped(l)) letter = l;
     if (!letter) {
-        services_.alerts().show(1, alert_for(3, "Every drive letter is in use, so nothing dropped can be copied.", "OK"));
+        services_.alerts().show(1,
+                                alert_for(3, "Every drive letter is in use, so nothing dropped can be copied.", "OK"));
         return false;
     }
     const std::vector<std::string> shown = disk_.map_dropped_items(letter, usable);

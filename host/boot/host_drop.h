@@ -37,7 +37,7 @@ public:
 private:
     disk_system& disk_;
     window_services& services_;
-    char letter_ = 0;   // the drive showing the drop, 0 for none
+    char letter_ = 0;  // the drive showing the drop, 0 for none
 };
 
 }  // namespace host

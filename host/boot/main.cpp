@@ -36,5 +36,6 @@ int main(int argc, char** argv) {
 #if KORVANE_HAS_CONFIGURATION_TEXT
     options.system_files.push_back(file_of("KORVANE.INF", host::embedded_configuration_text()));
 #endif
-    return host::run_korvane(argc, argv, [](std::uint16_t psp) { korvane_shell_entry(psp); }, std::move(options));
+    return host::run_korvane(
+        argc, argv, [](std::uint16_t psp) { korvane_shell_entry(psp); }, std::move(options));
 }

@@ -35,14 +35,16 @@ int run_loop::run(const program_entry& shell, const std::string& name) {
 
 void run_loop::run_handed_over(const launch_request& request) {
     if (const registered_program* own = machine_.find_program(request.program)) {
-        program_entry entry = own->entry;   // the table may grow while it runs
+        program_entry entry = own->entry;  // the table may grow while it runs
         const std::size_t said_before = console_ ? console_().size() : 0;
         program_run ran = machine_.run_program(entry, request.tail);
-        if (!ran.started) tell_user(request.program, "There is not enough memory to start it.");
-        else if (console_) tell_what_it_said(request.program, console_().substr(said_before));
+        if (!ran.started)
+            tell_user(request.program, "There is not enough memory to start it.");
+        else if (console_)
+            tell_what_it_said(request.program, console_().substr(said_before));
         return;
     }
-    if (launch_ == launch_mode::record) return;   // the request is in the launches already
+    if (launch_ == launch_mode::record) return;  // the request is in the launches already
     std::string why;
     // While DOSBox has the user, the desktop's window says so instead of
     // showing what the shell last drew.
@@ -91,7 +93,7 @@ std::string alert_for(int icon, const std::string& sentence, const std::string& 
         // The alert form reserves these three characters.
         for (char& c : word)
             if (c == '[' || c == ']' || c == '|') c = '/';
-        for (; word.size() > width; word.erase(0, width)) add(word.substr(0, width));   // a long path
+        for (; word.size() > width; word.erase(0, width)) add(word.substr(0, width));  // a long path
         add(word);
     }
     if (lines.size() > most_lines) {

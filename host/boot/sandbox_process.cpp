@@ -20,8 +20,7 @@ long child_pid_in(const std::string& report) {
     at = report.find(':', at + key.size());
     if (at == std::string::npos) return 0;
     long pid = 0;
-    for (++at; at < report.size() && (report[at] == ' ' || report[at] == '\t' || report[at] == '\n'); ++at) {
-    }
+    for (++at; at < report.size() && (report[at] == ' ' || report[at] == '\t' || report[at] == '\n'); ++at) {}
     for (; at < report.size() && report[at] >= '0' && report[at] <= '9'; ++at) pid = pid * 10 + (report[at] - '0');
     return pid;
 }
@@ -54,7 +53,8 @@ void sandbox_process::learn(std::chrono::milliseconds limit) {
     // The report is complete once it holds the closing brace, or bubblewrap
     // closed the pipe (it failed, or ended).
     while (report.find('}') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd p{read_, POLLIN, 0};
         if (::poll(&p, 1, int(left.count())) <= 0) break;

@@ -97,8 +97,7 @@ settings_outcome set_drive(const std::string& value, host_settings& s) {
     bool diskette = false;
     std::uint32_t capacity = 0;
     std::string why;
-    if (!diskette_suffix(rest, diskette, capacity, why))
-        return bad("--drive " + std::string(1, letter) + ": " + why);
+    if (!diskette_suffix(rest, diskette, capacity, why)) return bad("--drive " + std::string(1, letter) + ": " + why);
     if (s.drive_letters_given.find(letter) != std::string::npos)
         return bad("--drive " + std::string(1, letter) + ": is given twice; map each drive once");
     s.drive_letters_given += letter;
@@ -114,10 +113,13 @@ settings_outcome set_drive(const std::string& value, host_settings& s) {
 settings_outcome set_label(const std::string& value, host_settings& s) {
     char letter;
     std::string text;
-    if (!drive_and_rest(value, letter, text)) return bad("--label wants L=TEXT with L from A to P, not '" + value + "'");
-    if (text.size() > 11) return bad("--label " + std::string(1, letter) + ": a volume label has at most 11 characters");
+    if (!drive_and_rest(value, letter, text))
+        return bad("--label wants L=TEXT with L from A to P, not '" + value + "'");
+    if (text.size() > 11)
+        return bad("--label " + std::string(1, letter) + ": a volume label has at most 11 characters");
     if (!std::all_of(text.begin(), text.end(), label_character))
-        return bad("--label " + std::string(1, letter) + ": '" + text + "' holds a character DOS does not allow in a label");
+        return bad("--label " + std::string(1, letter) + ": '" + text +
+                   "' holds a character DOS does not allow in a label");
     std::erase_if(s.labels, [&](const auto& l) { return l.first == letter; });
     s.labels.emplace_back(letter, upper(text));
     return {};
@@ -138,7 +140,8 @@ settings_outcome set_env(const std::string& value, host_settings& s) {
     auto eq = value.find('=');
     if (eq == std::string::npos || eq == 0) return bad("--env wants NAME=VALUE, not '" + value + "'");
     std::string name = upper(value.substr(0, eq));
-    if (!std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+    if (!std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
         return bad("--env: '" + name + "' is not a name for the DOS environment");
     std::erase_if(s.environment, [&](const auto& e) { return e.first == name; });
     s.environment.emplace_back(name, value.substr(eq + 1));
@@ -152,7 +155,8 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
     bool flag = name == "headless" || name == "help" || name == "version";
     if (flag && value) return bad("--" + name + " takes no value");
     if (!flag && !needs_value()) {
-        static const char* known[] = {"drive", "label", "screen", "scale", "env", "launch", "run-limit", "script", "settings"};
+        static const char* known[] = {"drive",  "label",     "screen", "scale",   "env",
+                                      "launch", "run-limit", "script", "settings"};
         if (std::find(std::begin(known), std::end(known), name) != std::end(known))
             return bad("--" + name + " needs a value");
         return bad("unknown option --" + name + " (try --help)");
@@ -171,7 +175,8 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
         return set_screen(*value, s);
     } else if (name == "scale") {
         int n = 0;
-        if (!whole_number(*value, n) || n < 1 || n > 8) return bad("--scale wants a whole number from 1 to 8, not '" + *value + "'");
+        if (!whole_number(*value, n) || n < 1 || n > 8)
+            return bad("--scale wants a whole number from 1 to 8, not '" + *value + "'");
         s.scale = n;
     } else if (name == "env") {
         return set_env(*value, s);
@@ -223,7 +228,8 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
         std::optional<std::string> value;
     };
     std::vector<option> options;
-    static const char* with_value[] = {"drive", "label", "screen", "scale", "env", "launch", "run-limit", "script", "settings"};
+    static const char* with_value[] = {"drive",  "label",     "screen", "scale",   "env",
+                                       "launch", "run-limit", "script", "settings"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) return bad("'" + arg + "' is not an option (try --help)");

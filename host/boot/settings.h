@@ -33,7 +33,7 @@ namespace host {
 enum class launch_mode { run, record };
 
 struct host_settings {
-    std::vector<drive_setting> drives;                           // by letter, as given
+    std::vector<drive_setting> drives;  // by letter, as given
     // Letters mapped by the source being read (one settings file, or the
     // command line): a later source replaces a drive, the same one may not
     // give a letter twice.
@@ -42,12 +42,12 @@ struct host_settings {
     screen_mode screen{640, 480, 16};
     std::optional<int> scale;                                      // default: the largest that fits the display
     std::vector<std::pair<std::string, std::string>> environment;  // names upper case
-    std::optional<launch_mode> launch;                              // default: run in a window, record headless
+    std::optional<launch_mode> launch;                             // default: run in a window, record headless
     // Headless, nobody can end a DOS program that waits for a key: DOSBox
     // is ended after this long. A window has no limit.
     int run_limit_seconds = 60;
     bool headless = false;
-    std::string script;                                             // empty: none
+    std::string script;  // empty: none
     std::optional<std::filesystem::path> settings_file;
     bool help = false;
     bool version = false;
@@ -57,7 +57,7 @@ struct host_settings {
 
 struct settings_outcome {
     bool ok = true;
-    std::string error;   // one line, for standard error
+    std::string error;  // one line, for standard error
 };
 
 // Reads the command line (argv[0] skipped) into `settings`. The user's
@@ -71,7 +71,8 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& setting
 std::filesystem::path user_settings_file();
 
 // One setting as the file or the command line gives it: `name` without dashes.
-settings_outcome apply_setting(const std::string& name, const std::optional<std::string>& value, host_settings& settings);
+settings_outcome apply_setting(const std::string& name, const std::optional<std::string>& value,
+                               host_settings& settings);
 settings_outcome read_settings_file(const std::filesystem::path& file, host_settings& settings);
 
 // What is left to check once everything is read: labels of mapped drives,

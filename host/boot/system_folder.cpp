@@ -21,7 +21,8 @@ bool fail(std::string* error, std::string why) {
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -45,7 +46,7 @@ std::optional<std::filesystem::path> entry_named(const std::vector<std::filesyst
 // A whole file in one read; nothing when it cannot be read.
 std::optional<std::vector<std::uint8_t>> bytes_of(const std::filesystem::path& path) {
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);   // fails for a folder too
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);  // fails for a folder too
     std::ifstream in(path, std::ios::binary);
     if (ec || !in) return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -62,21 +63,21 @@ bool write_file(const std::filesystem::path& path, std::string_view text) {
 // Sample contents: plain texts that say what they are, so a newcomer has
 // something to open, copy and delete.
 struct sample {
-    const char* path;        // below the drive folder; a trailing '/' is a folder
-    std::string_view text;   // the file's bytes (may hold NULs)
+    const char* path;       // below the drive folder; a trailing '/' is a folder
+    std::string_view text;  // the file's bytes (may hold NULs)
 };
 using namespace std::string_view_literals;
 
 // A DOS program of 16 bytes of code and its message: prints the message
 // through function 09h, waits for a key (interrupt 16h) and ends with 4Ch.
 constexpr std::string_view hello_program =
-    "\xBA\x10\x01"    // mov dx, 0110h (the message)
-    "\xB4\x09"        // mov ah, 09h
-    "\xCD\x21"        // int 21h
-    "\xB4\x00"        // mov ah, 00h
-    "\xCD\x16"        // int 16h
-    "\xB8\x00\x4C"    // mov ax, 4C00h
-    "\xCD\x21"        // int 21h
+    "\xBA\x10\x01"  // mov dx, 0110h (the message)
+    "\xB4\x09"      // mov ah, 09h
+    "\xCD\x21"      // int 21h
+    "\xB4\x00"      // mov ah, 00h
+    "\xCD\x16"      // int 16h
+    "\xB8\x00\x4C"  // mov ax, 4C00h
+    "\xCD\x21"      // int 21h
     "Hello from DOS, started from the desktop. Press a key to go back.\r\n$"sv;
 constexpr sample samples_c[] = {
     {"LETTERS/", {}},
@@ -87,8 +88,9 @@ constexpr sample samples_c[] = {
     {"REPORTS/1986/SALES.TXT", "Quarter  Units\r\n1        120\r\n2        135\r\n"},
     {"PROGRAMS/", {}},
     {"PROGRAMS/HELLO.COM", hello_program},
-    {"README.TXT", "This is drive C: of Korvane, a sample made on the first run.\r\n"
-                   "Its files are ordinary files in a folder of your computer.\r\n"},
+    {"README.TXT",
+     "This is drive C: of Korvane, a sample made on the first run.\r\n"
+     "Its files are ordinary files in a folder of your computer.\r\n"},
 };
 constexpr sample samples_a[] = {
     {"NOTES.TXT", "A diskette of the sample setup.\r\n"},

@@ -20,7 +20,7 @@
 namespace host {
 
 struct system_file {
-    std::string name;                 // DOS name, upper case: KORVANE.RSC
+    std::string name;  // DOS name, upper case: KORVANE.RSC
     std::vector<std::uint8_t> bytes;
 };
 

@@ -20,7 +20,7 @@ std::string read_console_line(dos_state& s, std::size_t longest) {
             }
             continue;
         }
-        if (line.size() >= longest) continue;   // full: only Enter is taken
+        if (line.size() >= longest) continue;  // full: only Enter is taken
         line += char(c);
         s.put_char(char(c));
     }
@@ -28,7 +28,6 @@ std::string read_console_line(dos_state& s, std::size_t longest) {
     s.put_char('\n');
     return line;
 }
-
 
 namespace {
 
@@ -39,7 +38,7 @@ std::uint8_t next_character(dos_state& s) {
     std::uint16_t key = s.read_key();
     std::uint8_t c = std::uint8_t(key);
     if (c == 0 || c == 0xE0) {
-        if (key == 0) return 0;   // nothing came
+        if (key == 0) return 0;  // nothing came
         s.pending_scan = std::uint8_t(key >> 8);
         return 0;
     }
@@ -51,18 +50,18 @@ void echo(dos_state& s, std::uint8_t c) {
     if (c == '\r') s.put_char('\n');
 }
 
-void read_with_echo(dos_state& s, registers& r) {   // 01h
+void read_with_echo(dos_state& s, registers& r) {  // 01h
     std::uint8_t c = next_character(s);
     if (c) echo(s, c);
     r.set_al(c);
 }
 
-void write_character(dos_state& s, registers& r) {   // 02h
+void write_character(dos_state& s, registers& r) {  // 02h
     s.put_char(char(r.dl()));
     r.set_al(r.dl());
 }
 
-void direct_console(dos_state& s, registers& r) {   // 06h
+void direct_console(dos_state& s, registers& r) {  // 06h
     if (r.dl() != 0xFF) {
         s.put_char(char(r.dl()));
         r.set_al(r.dl());
@@ -77,11 +76,11 @@ void direct_console(dos_state& s, registers& r) {   // 06h
     r.set_zero(false);
 }
 
-void read_without_echo(dos_state& s, registers& r) {   // 07h, 08h
+void read_without_echo(dos_state& s, registers& r) {  // 07h, 08h
     r.set_al(next_character(s));
 }
 
-void write_string(dos_state& s, registers& r) {   // 09h: text up to '$'
+void write_string(dos_state& s, registers& r) {  // 09h: text up to '$'
     far_address at = make_far(r.ds, r.dx);
     for (std::uint32_t i = 0; i < 0x10000; ++i) {
         std::uint8_t* p = s.m.memory.pointer(at + i);
@@ -103,12 +102,11 @@ void read_line(dos_state& s, registers& r) {
     s.m.memory.write8(buffer + 2 + std::uint32_t(line.size()), '\r');
 }
 
-
-void input_status(dos_state& s, registers& r) {   // 0Bh
+void input_status(dos_state& s, registers& r) {  // 0Bh
     r.set_al(s.pending_scan || s.key_waiting() ? 0xFF : 0x00);
 }
 
-void flush_and_call(dos_state& s, registers& r) {   // 0Ch
+void flush_and_call(dos_state& s, registers& r) {  // 0Ch
     s.pending_scan = 0;
     // Bounded: a keyboard hook may report a key at every status request.
     for (int i = 0; i < 32 && s.key_waiting(); ++i) s.read_key();
@@ -116,10 +114,18 @@ void flush_and_call(dos_state& s, registers& r) {   // 0Ch
     if (then != 0x01 && then != 0x06 && then != 0x07 && then != 0x08 && then != 0x0A) return;
     r.set_ah(then);
     switch (then) {
-    case 0x01: read_with_echo(s, r); break;
-    case 0x06: direct_console(s, r); break;
-    case 0x0A: read_line(s, r); break;
-    default: read_without_echo(s, r); break;
+        case 0x01:
+            read_with_echo(s, r);
+            break;
+        case 0x06:
+            direct_console(s, r);
+            break;
+        case 0x0A:
+            read_line(s, r);
+            break;
+        default:
+            read_without_echo(s, r);
+            break;
     }
 }
 

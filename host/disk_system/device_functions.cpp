@@ -8,12 +8,12 @@ namespace {
 
 constexpr std::uint8_t is_removable = 0x08;
 
-void device_control(dos_state& s, registers& r) {   // 44h
+void device_control(dos_state& s, registers& r) {  // 44h
     if (r.al() != is_removable) return r.fail(dos_error::invalid_function);
     // BL: 0 the current drive, 1 = A:.
     int number = r.bl() == 0 ? s.current : r.bl() - 1;
     if (!s.disk(number)) return r.fail(dos_error::invalid_drive);
-    r.ax = s.drives[std::size_t(number)].diskette ? 0 : 1;   // 0 removable, 1 fixed
+    r.ax = s.drives[std::size_t(number)].diskette ? 0 : 1;  // 0 removable, 1 fixed
     r.succeed();
 }
 

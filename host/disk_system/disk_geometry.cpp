@@ -23,7 +23,7 @@ disk_geometry diskette_geometry(std::uint32_t capacity) {
         std::uint16_t sectors_per_cluster, clusters;
     };
     static constexpr format formats[] = {
-        {163840, 1, 313}, {184320, 1, 351}, {327680, 2, 315}, {368640, 2, 354},
+        {163840, 1, 313}, {184320, 1, 351},   {327680, 2, 315},   {368640, 2, 354},
         {737280, 2, 713}, {1228800, 1, 2371}, {1474560, 1, 2847}, {2949120, 2, 2863},
     };
     for (auto& f : formats)

@@ -91,7 +91,7 @@ void disk_system::install() {
         entries_[2] = machine_.interrupts.install_native([s](registers& r) { s->console.keyboard(r); });
         end_listener_ = machine_.on_program_end.size();
         machine_.on_program_end.push_back([s](std::uint16_t psp) {
-            s->handles.erase(psp);   // closes the program's files
+            s->handles.erase(psp);  // closes the program's files
             s->transfer_areas.erase(psp);
         });
         installed_ = true;
@@ -193,7 +193,7 @@ handle_table::handle_table() {
 far_address dos_state::transfer_area() const {
     auto it = transfer_areas.find(psp());
     if (it != transfer_areas.end()) return it->second;
-    return make_far(psp(), psp_layout::tail);   // DOS's default: the command tail area
+    return make_far(psp(), psp_layout::tail);  // DOS's default: the command tail area
 }
 
 open_handle* dos_state::handle(std::uint16_t number) {

@@ -6,8 +6,8 @@
 namespace host {
 
 enum class error_subject {
-    file,     // a missing entry is "file not found" (2)
-    folder,   // a missing entry is "path not found" (3)
+    file,    // a missing entry is "file not found" (2)
+    folder,  // a missing entry is "path not found" (3)
 };
 
 std::uint16_t dos_error_of(int host_errno, error_subject subject = error_subject::file);

@@ -46,7 +46,7 @@ parts split(std::string_view name) {
 bool is_valid_83(std::string_view name) {
     parts p = split(name);
     if (p.base.empty() || p.base.size() > 8 || p.ext.size() > 3) return false;
-    if (p.has_dot && p.ext.empty()) return false;   // "NAME." is not how DOS lists a name
+    if (p.has_dot && p.ext.empty()) return false;  // "NAME." is not how DOS lists a name
     return all_name_chars(p.base, false) && all_name_chars(p.ext, false);
 }
 
@@ -120,7 +120,7 @@ std::string alias_part(std::string_view text, bool drop_dots) {
     std::string out;
     for (unsigned char c : text) {
         if (c == ' ' || (drop_dots && c == '.')) continue;
-        if (c >= 0x80 && c < 0xC0) continue;   // continuation of a UTF-8 sequence
+        if (c >= 0x80 && c < 0xC0) continue;  // continuation of a UTF-8 sequence
         out += is_name_char(c) ? (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c)) : '_';
     }
     return out;
@@ -165,7 +165,7 @@ private:
             if (name.data()) slots_[slot_of(name)] = name;
     }
 
-    std::vector<std::string_view> slots_;   // a null view: empty
+    std::vector<std::string_view> slots_;  // a null view: empty
     std::size_t mask_ = 0, size_ = 0;
 };
 
@@ -176,7 +176,8 @@ std::vector<name_pair> map_host_names(std::vector<std::string> host_names) {
                                     [](const std::string& n) { return n.empty() || n[0] == '.'; }),
                      host_names.end());
     {
-        auto order = name_byte_order(host_names.size(), [&](std::size_t i) -> const std::string& { return host_names[i]; });
+        auto order =
+            name_byte_order(host_names.size(), [&](std::size_t i) -> const std::string& { return host_names[i]; });
         std::vector<std::string> sorted;
         sorted.reserve(host_names.size());
         for (auto i : order) sorted.push_back(std::move(host_names[i]));
@@ -186,7 +187,7 @@ std::vector<name_pair> map_host_names(std::vector<std::string> host_names) {
 
     std::vector<name_pair> out;
     out.reserve(host_names.size());
-    std::vector<std::uint32_t> valid;   // the names shown as they are, upper-cased
+    std::vector<std::uint32_t> valid;  // the names shown as they are, upper-cased
     for (auto& host : host_names) {
         out.push_back({std::move(host), {}});
         name_pair& pair = out.back();

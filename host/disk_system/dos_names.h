@@ -56,7 +56,8 @@ std::vector<std::uint32_t> name_byte_order(std::size_t count, NameOf name_of) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string_view n = std::string_view(name_of(i)).substr(common);
         std::uint64_t prefix = 0;
-        for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < n.size() ? static_cast<unsigned char>(n[b]) : 0u);
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < n.size() ? static_cast<unsigned char>(n[b]) : 0u);
         keys[i] = {prefix, i};
     }
     auto before = [&](const keyed& a, const keyed& b) {

@@ -14,17 +14,17 @@
 
 namespace host {
 
-constexpr int drive_count = 16;   // A: to P:
+constexpr int drive_count = 16;  // A: to P:
 
 struct dos_location {
-    int drive = 0;    // 0 = A:
-    dos_path parts;   // from the root; empty for the root itself
+    int drive = 0;   // 0 = A:
+    dos_path parts;  // from the root; empty for the root itself
 };
 
 enum class path_use {
-    file,      // the last component names a file (no wildcards)
-    folder,    // names a folder; a final '\' is allowed
-    pattern,   // the last component is a search pattern (wildcards allowed)
+    file,     // the last component names a file (no wildcards)
+    folder,   // names a folder; a final '\' is allowed
+    pattern,  // the last component is a search pattern (wildcards allowed)
 };
 
 // Errors: 15 for a drive letter outside A: to P:, 5 for ".." above the root

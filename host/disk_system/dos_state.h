@@ -20,11 +20,11 @@
 namespace host {
 
 struct drive_slot {
-    std::unique_ptr<drive> disk;   // null: not mapped
+    std::unique_ptr<drive> disk;  // null: not mapped
     std::filesystem::path folder;
     bool diskette = false;
-    std::uint32_t capacity = 0;    // bytes of a diskette of a set size, 0 none
-    std::string label;             // upper case, at most 11 characters
+    std::uint32_t capacity = 0;  // bytes of a diskette of a set size, 0 none
+    std::string label;           // upper case, at most 11 characters
 };
 
 enum class handle_kind : std::uint8_t { unused, console_in, console_out, auxiliary, printer, file };
@@ -48,19 +48,19 @@ struct dos_state {
     machine& m;
     bios_console console;
     std::array<drive_slot, drive_count> drives;
-    std::array<dos_path, drive_count> folders;   // current folder per drive
-    int current = 2;                              // current drive, 0 = A:
-    std::map<std::uint16_t, handle_table> handles;   // by PSP
-    std::map<std::uint16_t, far_address> transfer_areas;   // by PSP, set with 1Ah
+    std::array<dos_path, drive_count> folders;            // current folder per drive
+    int current = 2;                                      // current drive, 0 = A:
+    std::map<std::uint16_t, handle_table> handles;        // by PSP
+    std::map<std::uint16_t, far_address> transfer_areas;  // by PSP, set with 1Ah
     find_searches searches;
-    std::uint8_t pending_scan = 0;   // second byte of an extended key read by 01h/07h/08h
-    std::string console_input;       // rest of a line read through handle 0
+    std::uint8_t pending_scan = 0;  // second byte of an extended key read by 01h/07h/08h
+    std::string console_input;      // rest of a line read through handle 0
 
     std::uint16_t psp() const { return m.current_psp(); }
     far_address transfer_area() const;
     handle_table& program_handles() { return handles[psp()]; }
     open_handle* handle(std::uint16_t number);
-    drive* disk(int number) const;   // 0 = A:, null when unmapped
+    drive* disk(int number) const;  // 0 = A:, null when unmapped
 
     // A DOS path in memory at `text`, parsed and its drive checked (error 15
     // when unmapped).

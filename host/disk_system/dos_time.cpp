@@ -5,7 +5,8 @@ namespace host {
 dos_stamp dos_stamp_of(std::time_t t) {
     std::tm tm{};
     if (!localtime_r(&t, &tm) || tm.tm_year < 80) return {};
-    if (tm.tm_year > 207) return {std::uint16_t((23 << 11) | (59 << 5) | 29), std::uint16_t((127 << 9) | (12 << 5) | 31)};
+    if (tm.tm_year > 207)
+        return {std::uint16_t((23 << 11) | (59 << 5) | 29), std::uint16_t((127 << 9) | (12 << 5) | 31)};
     return {std::uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2)),
             std::uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday)};
 }

@@ -8,7 +8,7 @@ namespace host {
 
 struct dos_stamp {
     std::uint16_t time = 0;
-    std::uint16_t date = (1 << 5) | 1;   // 1 January 1980
+    std::uint16_t date = (1 << 5) | 1;  // 1 January 1980
     bool operator==(const dos_stamp&) const = default;
 };
 

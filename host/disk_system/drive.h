@@ -27,7 +27,7 @@ constexpr std::uint8_t archive = 0x20;
 
 // One entry of a folder as DOS sees it.
 struct dos_entry {
-    std::string name;            // NAME.EXT, upper case; "." and ".." for the folder links
+    std::string name;  // NAME.EXT, upper case; "." and ".." for the folder links
     std::uint8_t attributes = 0;
     dos_stamp stamp;
     std::uint32_t size = 0;

@@ -12,7 +12,8 @@ dropped_items_drive::dropped_items_drive(const std::vector<std::filesystem::path
     std::vector<std::string> names;
     for (const auto& p : paths) names.push_back(p.filename().string());
     for (const dos_names::name_pair& pair : dos_names::map_host_names(names)) {
-        auto source = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.filename() == pair.host; });
+        auto source =
+            std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.filename() == pair.host; });
         if (source == paths.end()) continue;
         std::error_code ec;
         item it;
@@ -60,7 +61,7 @@ dos_result<std::vector<dos_entry>> dropped_items_drive::list(const dos_path& fol
         std::vector<dos_entry> entries;
         for (const item& it : items_) {
             auto e = it.drive->entry(it.prefix);
-            if (!e.ok()) continue;   // gone from the host since the drop
+            if (!e.ok()) continue;  // gone from the host since the drop
             e.value.name = it.dos_name;
             entries.push_back(std::move(e.value));
         }

@@ -31,7 +31,7 @@ void give_handle(dos_state& s, registers& r, dos_result<std::unique_ptr<drive_fi
     r.succeed();
 }
 
-void create_file(dos_state& s, registers& r) {   // 3Ch
+void create_file(dos_state& s, registers& r) {  // 3Ch
     std::uint16_t number = 0;
     open_handle* h = free_handle(s, number);
     if (!h) return r.fail(dos_error::too_many_open_files);
@@ -40,9 +40,9 @@ void create_file(dos_state& s, registers& r) {   // 3Ch
     give_handle(s, r, path.value.disk->create(path.value.where.parts, std::uint8_t(r.cx)), h, number);
 }
 
-void open_file(dos_state& s, registers& r) {   // 3Dh
+void open_file(dos_state& s, registers& r) {  // 3Dh
     static constexpr file_access modes[] = {file_access::read, file_access::write, file_access::read_write};
-    std::uint8_t mode = r.al() & 7;   // the sharing bits above mean nothing to a single program
+    std::uint8_t mode = r.al() & 7;  // the sharing bits above mean nothing to a single program
     if (mode > 2) return r.fail(dos_error::invalid_access);
     std::uint16_t number = 0;
     open_handle* h = free_handle(s, number);
@@ -52,7 +52,7 @@ void open_file(dos_state& s, registers& r) {   // 3Dh
     give_handle(s, r, path.value.disk->open(path.value.where.parts, modes[mode]), h, number);
 }
 
-void close_file(dos_state& s, registers& r) {   // 3Eh
+void close_file(dos_state& s, registers& r) {  // 3Eh
     open_handle* h = s.handle(r.bx);
     if (!h) return r.fail(dos_error::invalid_handle);
     *h = {};
@@ -64,35 +64,35 @@ std::uint8_t* buffer_of(dos_state& s, registers& r) {
     return s.m.memory.pointer(make_far(r.ds, r.dx), r.cx);
 }
 
-void read_file(dos_state& s, registers& r) {   // 3Fh
+void read_file(dos_state& s, registers& r) {  // 3Fh
     open_handle* h = s.handle(r.bx);
     if (!h) return r.fail(dos_error::invalid_handle);
     std::uint8_t* buffer = buffer_of(s, r);
     if (!buffer) return r.fail(dos_error::access_denied);
     switch (h->kind) {
-    case handle_kind::file: {
-        auto n = h->file->read(buffer, r.cx);
-        if (!n.ok()) return r.fail(n.error);
-        r.ax = std::uint16_t(n.value);
-        break;
-    }
-    case handle_kind::console_in: {
-        // The console gives a whole line, ended by CR LF, and the rest at the next reads.
-        if (s.console_input.empty() && r.cx) s.console_input = read_console_line(s, 126) + "\r\n";
-        std::size_t n = std::min<std::size_t>(r.cx, s.console_input.size());
-        std::copy_n(s.console_input.begin(), n, buffer);
-        s.console_input.erase(0, n);
-        r.ax = std::uint16_t(n);
-        break;
-    }
-    default:
-        r.ax = 0;   // output devices have nothing to read
-        break;
+        case handle_kind::file: {
+            auto n = h->file->read(buffer, r.cx);
+            if (!n.ok()) return r.fail(n.error);
+            r.ax = std::uint16_t(n.value);
+            break;
+        }
+        case handle_kind::console_in: {
+            // The console gives a whole line, ended by CR LF, and the rest at the next reads.
+            if (s.console_input.empty() && r.cx) s.console_input = read_console_line(s, 126) + "\r\n";
+            std::size_t n = std::min<std::size_t>(r.cx, s.console_input.size());
+            std::copy_n(s.console_input.begin(), n, buffer);
+            s.console_input.erase(0, n);
+            r.ax = std::uint16_t(n);
+            break;
+        }
+        default:
+            r.ax = 0;  // output devices have nothing to read
+            break;
     }
     r.succeed();
 }
 
-void write_file(dos_state& s, registers& r) {   // 40h
+void write_file(dos_state& s, registers& r) {  // 40h
     open_handle* h = s.handle(r.bx);
     if (!h) return r.fail(dos_error::invalid_handle);
     std::uint8_t* buffer = buffer_of(s, r);
@@ -111,11 +111,11 @@ void write_file(dos_state& s, registers& r) {   // 40h
     }
     if (h->kind == handle_kind::console_out || h->kind == handle_kind::console_in)
         for (std::uint16_t i = 0; i < r.cx; ++i) s.put_char(char(buffer[i]));
-    r.ax = r.cx;   // the auxiliary and printer devices take everything
+    r.ax = r.cx;  // the auxiliary and printer devices take everything
     r.succeed();
 }
 
-void seek_file(dos_state& s, registers& r) {   // 42h
+void seek_file(dos_state& s, registers& r) {  // 42h
     open_handle* h = s.handle(r.bx);
     if (!h) return r.fail(dos_error::invalid_handle);
     if (r.al() > 2) return r.fail(dos_error::invalid_function);
@@ -131,7 +131,7 @@ void seek_file(dos_state& s, registers& r) {   // 42h
     r.succeed();
 }
 
-void file_time(dos_state& s, registers& r) {   // 5700h read, 5701h set
+void file_time(dos_state& s, registers& r) {  // 5700h read, 5701h set
     open_handle* h = s.handle(r.bx);
     if (!h) return r.fail(dos_error::invalid_handle);
     if (r.al() > 1) return r.fail(dos_error::invalid_function);

@@ -12,8 +12,7 @@ namespace host {
 
 namespace {
 
-constexpr std::uint8_t listed_on_request =
-    dos_attribute::hidden | dos_attribute::system | dos_attribute::folder;
+constexpr std::uint8_t listed_on_request = dos_attribute::hidden | dos_attribute::system | dos_attribute::folder;
 
 // As DOS: ordinary files always; hidden, system and folders only when the mask
 // asks for them. A mask of exactly 08h asks for the volume label alone.
@@ -35,8 +34,8 @@ dos_result<std::vector<dos_entry>> matches(dos_state& s, int drive_number, const
     auto wanted = [&](const dos_entry& e) { return !(e.attributes & listed_on_request & ~mask); };
     // A name without wildcards is looked up alone, not found in the listing.
     if (std::string name = dos_names::name_of_padded(padded_pattern);
-        padded_pattern.find('?') == std::string::npos && name != "." && name != ".." &&
-        dos_names::is_valid_83(name) && dos_names::padded_form(name) == padded_pattern) {
+        padded_pattern.find('?') == std::string::npos && name != "." && name != ".." && dos_names::is_valid_83(name) &&
+        dos_names::padded_form(name) == padded_pattern) {
         auto named = s.disk(drive_number)->entry_named(folder, name);
         if (!named.ok()) return result::failure(named.error);
         if (named.value && wanted(*named.value)) found.push_back(std::move(*named.value));
@@ -70,7 +69,7 @@ void write_found(dos_state& s, far_address area, const dos_entry& e) {
     s.m.memory.write_block(area + 21, bytes, sizeof bytes);
 }
 
-void find_first(dos_state& s, registers& r) {   // 4Eh
+void find_first(dos_state& s, registers& r) {  // 4Eh
     far_address area = s.transfer_area();
     if (!s.m.memory.pointer(area, 43)) return r.fail(dos_error::access_denied);
     auto p = s.resolve(make_far(r.ds, r.dx), path_use::pattern);
@@ -98,7 +97,7 @@ void find_first(dos_state& s, registers& r) {   // 4Eh
     r.succeed();
 }
 
-void find_next(dos_state& s, registers& r) {   // 4Fh
+void find_next(dos_state& s, registers& r) {  // 4Fh
     far_address area = s.transfer_area();
     if (!s.m.memory.pointer(area, 43)) return r.fail(dos_error::access_denied);
     auto e = s.searches.next(s.m.memory.read32(area + 13));
@@ -124,7 +123,7 @@ void count_rest(dos_state& s, registers& r) {
 // and the ordinary block at 7: drive (0 = current, 1 = A:), 11-byte padded
 // name. The search's number is kept in the block's record fields (12-15).
 struct fcb_view {
-    far_address block;   // the ordinary part
+    far_address block;  // the ordinary part
     bool extended;
     std::uint8_t attribute;
 };
@@ -157,7 +156,7 @@ void write_found_fcb(dos_state& s, const fcb_view& v, std::uint8_t drive_byte, c
     mem.write_block(area, entry, sizeof entry);
 }
 
-void fcb_find_first(dos_state& s, registers& r) {   // 11h
+void fcb_find_first(dos_state& s, registers& r) {  // 11h
     fcb_view v = view_of(s, r);
     std::uint8_t drive_byte = s.m.memory.read8(v.block);
     int number = drive_byte == 0 ? s.current : drive_byte - 1;
@@ -175,7 +174,7 @@ void fcb_find_first(dos_state& s, registers& r) {   // 11h
     r.set_al(0);
 }
 
-void fcb_find_next(dos_state& s, registers& r) {   // 12h
+void fcb_find_next(dos_state& s, registers& r) {  // 12h
     fcb_view v = view_of(s, r);
     std::uint8_t drive_byte = s.m.memory.read8(v.block);
     r.set_al(0xFF);

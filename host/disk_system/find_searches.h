@@ -23,7 +23,10 @@ public:
     // The entries `next` would still give, "." and ".." not counted; the
     // search ends. 0 for an unknown number.
     std::uint32_t count_rest(std::uint32_t number);
-    void clear() { searches_.clear(); by_area_.clear(); }
+    void clear() {
+        searches_.clear();
+        by_area_.clear();
+    }
 
     static constexpr std::size_t most_open = 128;
 
@@ -35,7 +38,7 @@ private:
     };
     void end(std::map<std::uint32_t, search>::iterator it);
 
-    std::map<std::uint32_t, search> searches_;   // by number, oldest first
+    std::map<std::uint32_t, search> searches_;  // by number, oldest first
     std::map<std::uint32_t, std::uint32_t> by_area_;
     std::uint32_t last_number_ = 0;
 };

@@ -6,18 +6,18 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t longest_folder = 63;   // what 47h's 64-byte buffer holds
+constexpr std::size_t longest_folder = 63;  // what 47h's 64-byte buffer holds
 
-void set_drive(dos_state& s, registers& r) {   // 0Eh
+void set_drive(dos_state& s, registers& r) {  // 0Eh
     if (s.disk(r.dl())) s.current = r.dl();
-    r.set_al(drive_count);   // DOS reports the number of drive letters, mapped or not
+    r.set_al(drive_count);  // DOS reports the number of drive letters, mapped or not
 }
 
-void get_drive(dos_state& s, registers& r) {   // 19h
+void get_drive(dos_state& s, registers& r) {  // 19h
     r.set_al(std::uint8_t(s.current));
 }
 
-void disk_space(dos_state& s, registers& r) {   // 36h: DL 0 = current, 1 = A:
+void disk_space(dos_state& s, registers& r) {  // 36h: DL 0 = current, 1 = A:
     int number = r.dl() == 0 ? s.current : r.dl() - 1;
     drive* d = s.disk(number);
     auto g = d ? d->space() : dos_result<disk_geometry>::failure(dos_error::invalid_drive);
@@ -31,14 +31,14 @@ void disk_space(dos_state& s, registers& r) {   // 36h: DL 0 = current, 1 = A:
     r.dx = g.value.total_clusters;
 }
 
-void make_folder(dos_state& s, registers& r) {   // 39h
+void make_folder(dos_state& s, registers& r) {  // 39h
     auto p = s.resolve(make_far(r.ds, r.dx), path_use::folder);
     if (!p.ok()) return r.fail(p.error);
     if (std::uint16_t e = p.value.disk->make_folder(p.value.where.parts)) return r.fail(e);
     r.succeed();
 }
 
-void remove_folder(dos_state& s, registers& r) {   // 3Ah
+void remove_folder(dos_state& s, registers& r) {  // 3Ah
     auto p = s.resolve(make_far(r.ds, r.dx), path_use::folder);
     if (!p.ok()) return r.fail(p.error);
     const dos_path& gone = p.value.where.parts;
@@ -49,7 +49,7 @@ void remove_folder(dos_state& s, registers& r) {   // 3Ah
     r.succeed();
 }
 
-void change_folder(dos_state& s, registers& r) {   // 3Bh
+void change_folder(dos_state& s, registers& r) {  // 3Bh
     auto p = s.resolve(make_far(r.ds, r.dx), path_use::folder);
     if (!p.ok()) return r.fail(p.error);
     dos_path& parts = p.value.where.parts;
@@ -62,14 +62,14 @@ void change_folder(dos_state& s, registers& r) {   // 3Bh
     r.succeed();
 }
 
-void delete_file(dos_state& s, registers& r) {   // 41h
+void delete_file(dos_state& s, registers& r) {  // 41h
     auto p = s.resolve(make_far(r.ds, r.dx), path_use::file);
     if (!p.ok()) return r.fail(p.error);
     if (std::uint16_t e = p.value.disk->remove_file(p.value.where.parts)) return r.fail(e);
     r.succeed();
 }
 
-void attributes(dos_state& s, registers& r) {   // 4300h read, 4301h set
+void attributes(dos_state& s, registers& r) {  // 4300h read, 4301h set
     if (r.al() > 1) return r.fail(dos_error::invalid_function);
     auto p = s.resolve(make_far(r.ds, r.dx), path_use::file);
     if (!p.ok()) return r.fail(p.error);
@@ -84,7 +84,7 @@ void attributes(dos_state& s, registers& r) {   // 4300h read, 4301h set
     r.succeed();
 }
 
-void current_folder(dos_state& s, registers& r) {   // 47h: DL 0 = current, 1 = A:
+void current_folder(dos_state& s, registers& r) {  // 47h: DL 0 = current, 1 = A:
     int number = r.dl() == 0 ? s.current : r.dl() - 1;
     if (!s.disk(number)) return r.fail(dos_error::invalid_drive);
     std::string text = joined(s.folders[std::size_t(number)]);
@@ -93,7 +93,7 @@ void current_folder(dos_state& s, registers& r) {   // 47h: DL 0 = current, 1 = 
     r.succeed();
 }
 
-void rename_entry(dos_state& s, registers& r) {   // 56h: DS:DX old, ES:DI new
+void rename_entry(dos_state& s, registers& r) {  // 56h: DS:DX old, ES:DI new
     auto from = s.resolve(make_far(r.ds, r.dx), path_use::file);
     if (!from.ok()) return r.fail(from.error);
     auto to = s.resolve(make_far(r.es, r.di), path_use::file);

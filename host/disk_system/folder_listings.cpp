@@ -1,14 +1,14 @@
 #include "host/disk_system/folder_listings.h"
 
-#include <algorithm>
-#include <deque>
-#include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <deque>
 
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/listing_workers.h"
@@ -59,31 +59,30 @@ bool bits_stand(const folder_listings::name& n, const struct stat& st) {
     return n.bits_settled && n.inode == st.st_ino && same_time(n.changed, st.st_ctim);
 }
 
-constexpr std::uint32_t watched_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
-                                         IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
-                                         IN_ONLYDIR;
+constexpr std::uint32_t watched_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY |
+                                         IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // File systems whose every change, whoever makes it, passes this kernel and
 // so reaches a watch. Network and user-space file systems can change without
 // it and are checked as unwatched folders are.
 bool changes_pass_this_kernel(int dir_fd) {
-    struct statfs fs{};
+    struct statfs fs {};
     if (::fstatfs(dir_fd, &fs) != 0) return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:   // ext2, ext3 and ext4 alike
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case MSDOS_SUPER_MAGIC:
-    case 0x2011BAB0:   // exfat
-    case 0x7366746E:   // ntfs3
-    case 0x3153464A:   // jfs
-    case REISERFS_SUPER_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
+        case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case MSDOS_SUPER_MAGIC:
+        case 0x2011BAB0:  // exfat
+        case 0x7366746E:  // ntfs3
+        case 0x3153464A:  // jfs
+        case REISERFS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -91,7 +90,7 @@ bool changes_pass_this_kernel(int dir_fd) {
 
 void folder_listings::look_at(name& n, int dir_fd, bool watched) {
     if (n.current) return;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dir_fd, n.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         n.look_error = errno;
         return;
@@ -101,7 +100,7 @@ void folder_listings::look_at(name& n, int dir_fd, bool watched) {
     n.links = st.st_nlink;
     n.size = st.st_size;
     n.modified = st.st_mtime;
-    if (S_ISLNK(st.st_mode)) return;   // the target's bits, read where the link is followed
+    if (S_ISLNK(st.st_mode)) return;  // the target's bits, read where the link is followed
     // In a watched folder a plain file's bits read now stand until an event
     // names it; elsewhere while its change time stands.
     bool keeps = watched && S_ISREG(st.st_mode) && st.st_nlink == 1;
@@ -119,9 +118,8 @@ bool folder_listings::signature::operator==(const signature& o) const {
 }
 
 folder_listings::name* folder_listings::listing::named(const std::string& dos) {
-    auto it = std::lower_bound(names.begin(), names.end(), dos, [](const name& n, const std::string& d) {
-        return n.dos < d;
-    });
+    auto it = std::lower_bound(names.begin(), names.end(), dos,
+                               [](const name& n, const std::string& d) { return n.dos < d; });
     return it != names.end() && it->dos == dos ? &*it : nullptr;
 }
 
@@ -132,7 +130,7 @@ const std::string* folder_listings::listing::host_of(const std::string& dos) {
 
 folder_listings::folder_listings() = default;
 
-folder_listings::~folder_listings() = default;   // closing the instance removes its watches
+folder_listings::~folder_listings() = default;  // closing the instance removes its watches
 
 folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& folder, folder_use use) {
     just_read_ = nullptr;
@@ -141,9 +139,9 @@ folder_listings::listing& folder_listings::of(int dir_fd, const struct stat& fol
     auto key = std::make_pair(folder.st_dev, folder.st_ino);
     auto it = folders_.find(key);
     const bool listing_use = use == folder_use::listing;
-    bool read_now = false;   // every entry looked at by read_and_look
+    bool read_now = false;  // every entry looked at by read_and_look
     std::vector<name> records;
-    name_plan plan;          // with read_now, the mapping of the records' names
+    name_plan plan;  // with read_now, the mapping of the records' names
     if (it != folders_.end()) {
         kept& k = it->second;
         if (listing_use && k.watch < 0 && !k.unwatchable) {
@@ -205,16 +203,14 @@ folder_listings::name_plan folder_listings::plan_names(const std::vector<std::st
     name_plan plan;
     // The mapping comes in byte order of the host names, less those
     // beginning with '.'; `by_host` gives the records in the same order.
-    plan.by_host = dos_names::name_byte_order(hosts.size(), [&](std::size_t i) -> const std::string& {
-        return hosts[i];
-    });
+    plan.by_host =
+        dos_names::name_byte_order(hosts.size(), [&](std::size_t i) -> const std::string& { return hosts[i]; });
     std::vector<std::string> sorted;
     sorted.reserve(hosts.size());
     for (auto i : plan.by_host) sorted.push_back(hosts[i]);
     plan.mapped = dos_names::map_host_names(std::move(sorted));
-    plan.by_dos = dos_names::name_byte_order(plan.mapped.size(), [&](std::size_t i) -> const std::string& {
-        return plan.mapped[i].dos;
-    });
+    plan.by_dos = dos_names::name_byte_order(plan.mapped.size(),
+                                             [&](std::size_t i) -> const std::string& { return plan.mapped[i].dos; });
     return plan;
 }
 
@@ -244,7 +240,7 @@ void folder_listings::remap(kept& k, std::vector<name> records, name_plan plan) 
         placed[record_of[i]] = true;
     }
     for (std::uint32_t i = 0; i < records.size(); ++i)
-        if (!placed[i]) order.push_back(i);   // the names left out, dropped below
+        if (!placed[i]) order.push_back(i);  // the names left out, dropped below
     for (std::size_t i = 0; i < mapped.size(); ++i) records[record_of[i]].dos = std::move(plan.mapped[i].dos);
     put_in_order(records, order);
     records.resize(mapped.size());
@@ -301,7 +297,7 @@ void folder_listings::take_events() {
     std::vector<folder_key> renamed;
     for (;;) {
         ssize_t got = ::read(events_.get(), buffer, sizeof buffer);
-        if (got <= 0) break;   // EAGAIN: nothing more queued
+        if (got <= 0) break;  // EAGAIN: nothing more queued
         for (char* at = buffer; at < buffer + got;) {
             auto* e = reinterpret_cast<inotify_event*>(at);
             at += sizeof(inotify_event) + e->len;
@@ -310,17 +306,17 @@ void folder_listings::take_events() {
                 continue;
             }
             auto w = by_watch_.find(e->wd);
-            if (w == by_watch_.end()) continue;   // a watch removed before
+            if (w == by_watch_.end()) continue;  // a watch removed before
             auto it = folders_.find(w->second);
             if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-                if (e->mask & IN_IGNORED) {   // the kernel took the watch down already
+                if (e->mask & IN_IGNORED) {  // the kernel took the watch down already
                     it->second.watch = -1;
                     by_watch_.erase(w);
                 }
                 drop(it);
                 continue;
             }
-            if (e->len == 0) continue;   // the folder's own times: read at each listing
+            if (e->len == 0) continue;  // the folder's own times: read at each listing
             kept& k = it->second;
             std::string host(e->name);
             if (e->mask & (IN_CREATE | IN_MOVED_TO))
@@ -336,7 +332,7 @@ void folder_listings::take_events() {
         if (std::size_t(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) break;
     }
     for (auto& key : renamed) {
-        auto it = folders_.find(key);   // gone when a later event dropped it
+        auto it = folders_.find(key);  // gone when a later event dropped it
         if (it == folders_.end() || !it->second.renaming) continue;
         kept& k = it->second;
         std::vector<std::string> hosts(k.renaming->begin(), k.renaming->end());
@@ -363,7 +359,7 @@ void folder_listings::start_renaming(kept& k) {
 // without taking it. Anything else maps the folder's names afresh.
 void folder_listings::name_added(kept& k, const std::string& host) {
     name_changed(k, host);
-    if (host[0] == '.') return;   // never listed
+    if (host[0] == '.') return;  // never listed
     if (k.renaming) {
         k.renaming->insert(host);
         return;
@@ -376,9 +372,8 @@ void folder_listings::name_added(kept& k, const std::string& host) {
         return;
     }
     auto& names = k.names.names;
-    auto at = std::lower_bound(names.begin(), names.end(), dos, [](const name& n, const std::string& d) {
-        return n.dos < d;
-    });
+    auto at = std::lower_bound(names.begin(), names.end(), dos,
+                               [](const name& n, const std::string& d) { return n.dos < d; });
     std::size_t index = std::size_t(at - names.begin());
     name n;
     n.host = host;
@@ -431,8 +426,8 @@ void folder_listings::look_at_entries(listing& l, int dir_fd) {
 std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bool watched, name_plan& plan) {
     constexpr std::size_t piece_size = 32;
     host_names_reader reader(dir_fd);
-    std::vector<std::string> read, hosts;   // hosts: every name, in the order of the records
-    std::deque<std::vector<name>> pieces;   // grows without moving what the workers hold
+    std::vector<std::string> read, hosts;  // hosts: every name, in the order of the records
+    std::deque<std::vector<name>> pieces;  // grows without moving what the workers hold
     auto cut = [&](auto&& each_piece) {
         for (std::size_t at = 0; at < read.size(); at += piece_size) {
             auto& piece = pieces.emplace_back(std::min(read.size(), at + piece_size) - at);
@@ -451,7 +446,7 @@ std::vector<folder_listings::name> folder_listings::read_and_look(int dir_fd, bo
     // is the whole of a small folder.
     bool more = reader.read_more(read);
     if (more && read.size() < parallel_from) more = reader.read_more(read);
-    if (!more && read.size() < parallel_from) {   // all of a small folder: no workers
+    if (!more && read.size() < parallel_from) {  // all of a small folder: no workers
         cut(look_at_piece);
         plan = plan_names(hosts);
     } else {
@@ -513,7 +508,7 @@ void folder_listings::forget(const struct stat& folder) {
 }
 
 void folder_listings::forget(int dir_fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(dir_fd, &st) == 0) forget(st);
 }
 

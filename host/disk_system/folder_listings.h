@@ -66,18 +66,18 @@ public:
         ino_t inode = 0;
         timespec changed{};
         std::uint8_t bits = 0;
-        bool bits_settled = false;   // read more than settling_time after `changed`
+        bool bits_settled = false;  // read more than settling_time after `changed`
         // In a watched folder: the lstat and bits above are the host's until
         // an event names the entry (plain files with one link only: a
         // folder's times move with its contents, a file of several links can
         // change through another folder, a link's target anywhere).
         bool current = false;
-        std::time_t stamped = 0;     // the host time `stamp` was made of
+        std::time_t stamped = 0;  // the host time `stamp` was made of
         dos_stamp stamp;
         bool has_stamp = false;
     };
     struct listing {
-        std::vector<name> names;   // by DOS name
+        std::vector<name> names;  // by DOS name
         bool watched = false;
         // The entry or host name behind a DOS name, or nullptr.
         name* named(const std::string& dos);
@@ -127,9 +127,9 @@ private:
         bool settled = false;
         std::uint64_t last_use = 0;
         listing names;
-        int watch = -1;          // the inotify watch, -1 none
-        bool unwatchable = false;   // a watch was refused: checked as unwatched
-        bool read_again = false; // events were lost: read the folder and its entries afresh
+        int watch = -1;            // the inotify watch, -1 none
+        bool unwatchable = false;  // a watch was refused: checked as unwatched
+        bool read_again = false;   // events were lost: read the folder and its entries afresh
         // Host name -> index in names, made when the first event needs it.
         std::unordered_map<std::string, std::size_t> by_host;
         bool hosts_indexed = false;
@@ -140,9 +140,9 @@ private:
     void take_events();
     static void look_at(name& n, int dir_fd, bool watched);
     struct name_plan {
-        std::vector<std::uint32_t> by_host;       // the names' indices in byte order
+        std::vector<std::uint32_t> by_host;        // the names' indices in byte order
         std::vector<dos_names::name_pair> mapped;  // map_host_names of them, in that order
-        std::vector<std::uint32_t> by_dos;        // indices into `mapped` in DOS order
+        std::vector<std::uint32_t> by_dos;         // indices into `mapped` in DOS order
     };
     static name_plan plan_names(const std::vector<std::string>& hosts);
     // A first read: the records of the folder's names, each looked at, and
@@ -168,8 +168,8 @@ private:
     // The listing the last `of` read afresh, every entry looked at; only
     // ever compared, never followed.
     const listing* just_read_ = nullptr;
-    unique_fd events_;   // the inotify instance, made at the first watch
-    bool no_events_ = false;   // the host gave none
+    unique_fd events_;        // the inotify instance, made at the first watch
+    bool no_events_ = false;  // the host gave none
     std::uint64_t uses_ = 0;
     std::unordered_map<std::time_t, dos_stamp> stamps_;
 };

@@ -1,16 +1,16 @@
 #include "host/disk_system/host_access.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include "host/disk_system/dos_errors.h"
 #include "host/machine/memory_arena.h"
@@ -19,7 +19,7 @@ namespace host {
 
 namespace {
 constexpr const char* attribute_name = "user.DOSATTRIB";
-constexpr std::uint8_t stored_bits = 0x02 | 0x04 | 0x20;   // hidden, system, archive
+constexpr std::uint8_t stored_bits = 0x02 | 0x04 | 0x20;  // hidden, system, archive
 }  // namespace
 
 bool within(const std::string& path, const std::string& root) {
@@ -93,7 +93,8 @@ dos_result<std::string> contained_root::inside_real_path(const std::string& rela
         if (errno != ENOENT || !may_be_missing) return result::failure(dos_error_of(errno));
         auto cut = full.find_last_of('/');
         tail = full.substr(cut + 1);
-        if (!::realpath(full.substr(0, cut).c_str(), resolved)) return result::failure(dos_error_of(errno, error_subject::folder));
+        if (!::realpath(full.substr(0, cut).c_str(), resolved))
+            return result::failure(dos_error_of(errno, error_subject::folder));
     }
     std::string real = resolved;
     if (!tail.empty()) real += "/" + tail;
@@ -109,7 +110,7 @@ bool host_names_reader::read_more(std::vector<std::string>& out) {
     if (!fd_) return false;
     long got = ::syscall(SYS_getdents64, fd_.get(), buffer_.data(), buffer_.size());
     if (got <= 0) return false;
-    struct entry {   // linux_dirent64
+    struct entry {  // linux_dirent64
         std::uint64_t inode;
         std::int64_t offset;
         unsigned short length;
@@ -128,8 +129,7 @@ bool host_names_reader::read_more(std::vector<std::string>& out) {
 std::vector<std::string> host_names_in(int dir_fd) {
     std::vector<std::string> names;
     host_names_reader reader(dir_fd);
-    while (reader.read_more(names)) {
-    }
+    while (reader.read_more(names)) {}
     return names;
 }
 
@@ -175,8 +175,8 @@ std::uint8_t read_dos_bits_at(int dir_fd, const std::string& name) {
         char buffer[64];
         args.value = reinterpret_cast<std::uintptr_t>(buffer);
         args.size = sizeof buffer;
-        long n = ::syscall(__NR_getxattrat, dir_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute_name, &args,
-                           sizeof args);
+        long n =
+            ::syscall(__NR_getxattrat, dir_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute_name, &args, sizeof args);
         if (n >= 0 || errno != ENOSYS) {
             std::uint8_t bits = 0;
             if (n <= 0 || !parse_bits(buffer, std::size_t(n), bits)) return 0;

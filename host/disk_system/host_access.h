@@ -4,9 +4,9 @@
 // openat2(RESOLVE_BENEATH): "..", absolute symbolic links and links whose
 // target lies outside can never reach a host file outside the folder, and the
 // check and the open are one step, so a link swapped in between cannot escape.
+#include <sys/types.h>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -50,7 +50,7 @@ private:
     dos_result<std::string> inside_real_path(const std::string& relative, bool may_be_missing) const;
 
     unique_fd root_;
-    std::string real_;   // the root's real path, no trailing '/'
+    std::string real_;  // the root's real path, no trailing '/'
 };
 
 std::string join_relative(const std::string& folder, const std::string& name);

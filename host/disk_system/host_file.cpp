@@ -1,10 +1,10 @@
 #include "host/disk_system/host_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "host/disk_system/dos_errors.h"
 #include "host/machine/memory_arena.h"
@@ -42,12 +42,12 @@ bool disk_full(int error) { return error == ENOSPC || error == EDQUOT || error =
 
 std::uint32_t host_file::fitting(std::uint32_t count) {
     if (!limit_.free_clusters || limit_.cluster_bytes == 0 || count == 0) return count;
-    struct stat st{};
+    struct stat st {};
     const off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
     if (at < 0 || ::fstat(fd_.get(), &st) != 0) return count;
     const std::uint64_t cluster = limit_.cluster_bytes;
     const std::uint64_t held = (std::uint64_t(st.st_size) + cluster - 1) / cluster * cluster;
-    if (std::uint64_t(at) + count <= held) return count;   // within the clusters the file has
+    if (std::uint64_t(at) + count <= held) return count;  // within the clusters the file has
     const std::uint64_t end = held + limit_.free_clusters() * cluster;
     if (std::uint64_t(at) >= end) return 0;
     return std::uint32_t(std::min<std::uint64_t>(count, end - std::uint64_t(at)));
@@ -150,7 +150,7 @@ dos_result<copied_bytes> host_file::copy_through_buffer(drive_file& to, std::uin
 }
 
 bool host_file::more_to_read() {
-    struct stat st{};
+    struct stat st {};
     const off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
     return at >= 0 && ::fstat(fd_.get(), &st) == 0 && st.st_size > at;
 }
@@ -174,13 +174,13 @@ std::uint16_t host_file::truncate_here() {
 }
 
 dos_result<dos_stamp> host_file::stamp() {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) return dos_result<dos_stamp>::failure(dos_error_of(errno));
     return dos_stamp_of(st.st_mtime);
 }
 
 dos_result<file_identity> host_file::identity() {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) return dos_result<file_identity>::failure(dos_error_of(errno));
     return file_identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint32_t(st.st_nlink)};
 }

@@ -1,12 +1,12 @@
 #include "host/disk_system/host_folder_drive.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "host/disk_system/disk_geometry.h"
 #include "host/disk_system/dos_errors.h"
@@ -59,7 +59,7 @@ std::uint64_t clusters_in_folder(int dir_fd, std::uint64_t cluster, int depth) {
     constexpr int deepest = 32;
     std::uint64_t used = 0;
     for (auto& name : host_names_in(dir_fd)) {
-        struct stat st{};
+        struct stat st {};
         if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(st.st_mode)) used += (std::uint64_t(st.st_size) + cluster - 1) / cluster;
         if (!S_ISDIR(st.st_mode)) continue;
@@ -74,7 +74,7 @@ std::uint64_t clusters_in_folder(int dir_fd, std::uint64_t cluster, int depth) {
 // The clusters still free on a diskette of `capacity` bytes whose files are
 // the folder's, never more than the host has.
 std::uint64_t diskette_free_clusters(int root_fd, std::uint32_t capacity) {
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     if (::fstatvfs(root_fd, &vfs) != 0) return 0;
     const std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     const std::uint64_t host_free = std::uint64_t(vfs.f_bavail) * unit;
@@ -109,8 +109,8 @@ dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std
 // spelled exactly as the DOS name always owns it, which spares reading the
 // folder for the names DOS programs create.
 std::string host_folder_drive::host_name_of(const folder& f, const std::string& dos_name,
-                                           folder_listings::folder_use use) {
-    struct stat st{};
+                                            folder_listings::folder_use use) {
+    struct stat st {};
     if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_name;
     if (::fstat(f.fd.get(), &st) != 0) return {};
     f.stat = st;
@@ -145,7 +145,7 @@ dos_result<host_folder_drive::folder> host_folder_drive::open_folder(const dos_p
     if (!fd.ok()) return result::failure(fd.error);
     // The drive's folder removed on the host is still open here, and lists
     // as empty; it is gone, and says so.
-    struct stat root_stat{};
+    struct stat root_stat {};
     if (::fstat(fd.value.get(), &root_stat) != 0 || root_stat.st_nlink == 0)
         return result::failure(dos_error::path_not_found);
     f.fd = std::move(fd.value);
@@ -179,7 +179,7 @@ dos_result<host_folder_drive::located> host_folder_drive::locate(const dos_path&
 dos_result<dos_entry> host_folder_drive::entry_in(const folder& f, const std::string& host_name,
                                                   const std::string& dos_name) {
     using result = dos_result<dos_entry>;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(f.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return result::failure(dos_error_of(errno));
     if (S_ISLNK(st.st_mode)) return link_entry(f, host_name, dos_name, st.st_mtime);
@@ -191,7 +191,7 @@ dos_result<dos_entry> host_folder_drive::entry_in(const folder& f, const std::st
 dos_entry host_folder_drive::link_entry(const folder& f, const std::string& host_name, const std::string& dos_name,
                                         std::time_t link_modified) {
     auto target = root_.open(join_relative(f.relative, host_name), O_PATH);
-    struct stat target_st{};
+    struct stat target_st {};
     if (target.ok() && ::fstat(target.value.get(), &target_st) == 0)
         return entry_of(dos_name, target_st, read_dos_bits(path_of_fd(target.value.get()), true),
                         listings_.stamp_of(target_st.st_mtime));
@@ -202,7 +202,7 @@ dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path)
     using result = dos_result<std::vector<dos_entry>>;
     auto f = open_folder(path);
     if (!f.ok()) return result::failure(f.error);
-    struct stat st{};
+    struct stat st {};
     ::fstat(f.value.fd.get(), &st);
     folder_listings::listing& names = listings_.of(f.value.fd.get(), st, folder_listings::folder_use::listing);
     listings_.look_at_entries(names, f.value.fd.get());
@@ -214,8 +214,8 @@ dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path)
         self.name = "..";
         entries.push_back(std::move(self));
     }
-    for (auto& n : names.names) {   // in order of their DOS names
-        if (n.look_error) continue;   // gone since the folder was read
+    for (auto& n : names.names) {    // in order of their DOS names
+        if (n.look_error) continue;  // gone since the folder was read
         if (S_ISLNK(n.mode))
             entries.push_back(link_entry(f.value, n.host, n.dos, n.modified));
         else
@@ -231,14 +231,14 @@ dos_result<std::optional<dos_entry>> host_folder_drive::entry_named(const dos_pa
     std::string host = host_name_of(f.value, name, folder_listings::folder_use::lookup);
     if (host.empty()) return result(std::nullopt);
     auto e = entry_in(f.value, host, name);
-    if (!e.ok()) return result(std::nullopt);   // gone since it was found, as a listing skips it
+    if (!e.ok()) return result(std::nullopt);  // gone since it was found, as a listing skips it
     return result(std::move(e.value));
 }
 
 dos_result<dos_entry> host_folder_drive::entry(const dos_path& path) {
     using result = dos_result<dos_entry>;
     if (path.empty()) {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(root_.fd(), &st) != 0) return result::failure(dos_error_of(errno));
         return entry_of("", st, 0, listings_.stamp_of(st.st_mtime));
     }
@@ -263,10 +263,10 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::open(const dos_path& 
         fd = root_.open(l.value.relative(), flags | O_NONBLOCK);
         if (!fd.ok()) return result::failure(fd.error);
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.value.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result::failure(dos_error::access_denied);
     if (access != file_access::read && !(st.st_mode & S_IWUSR)) return result::failure(dos_error::access_denied);
-    ::fcntl(fd.value.get(), F_SETFL, flags);   // the flags it was opened with, less O_NONBLOCK
+    ::fcntl(fd.value.get(), F_SETFL, flags);  // the flags it was opened with, less O_NONBLOCK
     return result(std::make_unique<host_file>(std::move(fd.value), access != file_access::write,
                                               access != file_access::read,
                                               access != file_access::read ? write_limit() : space_limit{}));
@@ -279,12 +279,12 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
     auto l = locate(path, changes);
     if (!l.ok()) return result::failure(l.error);
     unique_fd fd;
-    forget_listing(l.value.parent);   // the folder is about to change
+    forget_listing(l.value.parent);  // the folder is about to change
     if (l.value.host_name.empty()) {
         // Created as DOS gave the name. O_EXCL: a file that appeared meanwhile
         // is not truncated behind the checks below.
-        auto made = root_.open(join_relative(l.value.parent.relative, l.value.dos_name),
-                               O_RDWR | O_CREAT | O_EXCL, 0666);
+        auto made =
+            root_.open(join_relative(l.value.parent.relative, l.value.dos_name), O_RDWR | O_CREAT | O_EXCL, 0666);
         if (!made.ok()) return result::failure(made.error);
         fd = std::move(made.value);
     } else {
@@ -292,7 +292,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
         // create leaves it as it was.
         auto existing = root_.open(l.value.relative(), O_RDWR | O_NONBLOCK);
         if (!existing.ok()) return result::failure(existing.error);
-        struct stat st{};
+        struct stat st {};
         if (::fstat(existing.value.get(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
             return result::failure(dos_error::access_denied);
         if (::ftruncate(existing.value.get(), 0) != 0) return result::failure(dos_error_of(errno));
@@ -309,7 +309,7 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path
 void host_folder_drive::store_attributes(int fd, std::uint8_t attributes, bool new_file) {
     constexpr std::uint8_t stored = dos_attribute::hidden | dos_attribute::system | dos_attribute::archive;
     if (!new_file || (attributes & stored)) write_dos_bits(path_of_fd(fd), attributes);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0) {
         const mode_t old_mode = st.st_mode & 07777;
         const mode_t mode = (attributes & dos_attribute::read_only) ? old_mode & ~write_bits : old_mode | S_IWUSR;
@@ -327,9 +327,10 @@ std::string host_folder_drive::host_name(const dos_path& path) {
 
 std::string host_folder_drive::dos_name_in_root(const std::string& host_name) {
     auto root = open_folder({});
-    struct stat st{};
+    struct stat st {};
     if (!root.ok() || ::fstat(root.value.fd.get(), &st) != 0) return {};
-    for (const folder_listings::name& n : listings_.of(root.value.fd.get(), st, folder_listings::folder_use::lookup).names)
+    for (const folder_listings::name& n :
+         listings_.of(root.value.fd.get(), st, folder_listings::folder_use::lookup).names)
         if (n.host == host_name) return n.dos;
     return {};
 }
@@ -337,8 +338,8 @@ std::string host_folder_drive::dos_name_in_root(const std::string& host_name) {
 bool host_folder_drive::may_take_host_name(const located& l, const std::string& host_name) {
     if (host_name.empty() || host_name == l.dos_name || host_name[0] == '.') return false;
     if (host_name.find('/') != std::string::npos || host_name.find('\0') != std::string::npos) return false;
-    if (!l.host_name.empty()) return false;   // the DOS name is taken: as create or make_folder
-    struct stat st{};
+    if (!l.host_name.empty()) return false;  // the DOS name is taken: as create or make_folder
+    struct stat st {};
     return ::fstatat(l.parent.fd.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
@@ -403,10 +404,10 @@ std::uint16_t host_folder_drive::remove_folder(const dos_path& path) {
     if (!l.ok()) return l.error;
     listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::path_not_found;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(l.value.parent.fd.get(), l.value.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return dos_error_of(errno, error_subject::folder);
-    if (S_ISLNK(st.st_mode)) return dos_error::access_denied;   // the link's target is not ours to remove
+    if (S_ISLNK(st.st_mode)) return dos_error::access_denied;  // the link's target is not ours to remove
     if (!S_ISDIR(st.st_mode)) return dos_error::path_not_found;
     // A folder that holds only host names DOS does not list is not empty to
     // the host, and stays: nothing the user cannot see is removed.
@@ -437,7 +438,7 @@ std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to
     if (!target.ok()) return target.error;
     listings_.forget(source.value.parent.fd.get());
     listings_.forget(target.value.parent.fd.get());
-    if (!target.value.host_name.empty()) return dos_error::access_denied;   // never onto an existing name
+    if (!target.value.host_name.empty()) return dos_error::access_denied;  // never onto an existing name
     auto e = entry_in(source.value.parent, source.value.host_name, source.value.dos_name);
     if (!e.ok()) return e.error;
     // DOS renames folders in place but does not move them to another folder.
@@ -450,7 +451,7 @@ std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to
     if (errno != EINVAL && errno != ENOSYS) return dos_error_of(errno);
     // File systems without RENAME_NOREPLACE: a link refuses an existing name
     // just as well, then the old name goes.
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(from_fd, from_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
         if (::linkat(from_fd, from_name, to_fd, to_name, 0) != 0) return dos_error_of(errno);
         ::unlinkat(from_fd, from_name, 0);
@@ -481,7 +482,8 @@ std::uint16_t host_folder_drive::replace_file(const dos_path& replacement, const
     const char* from_name = source.value.host_name.c_str();
     const char* to_name = target.value.host_name.c_str();
     // Two names of one host file: renaming one onto the other would change nothing.
-    struct stat from_st{}, to_st{};
+    struct stat from_st {
+    }, to_st{};
     if (::fstatat(from_fd, from_name, &from_st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
     if (::fstatat(to_fd, to_name, &to_st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
     if (from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino) return dos_error::access_denied;
@@ -497,7 +499,7 @@ std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8
     if (l.value.host_name.empty()) return dos_error::file_not_found;
     auto target = root_.open(l.value.relative(), O_PATH);
     if (!target.ok()) return target.error;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(target.value.get(), &st) != 0) return dos_error_of(errno);
     bool is_folder = S_ISDIR(st.st_mode);
     if ((attributes & dos_attribute::folder) && !is_folder) return dos_error::access_denied;
@@ -515,7 +517,7 @@ std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8
 }
 
 dos_result<disk_geometry> host_folder_drive::space() {
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     if (::fstatvfs(root_.fd(), &vfs) != 0) return dos_result<disk_geometry>::failure(dos_error_of(errno));
     std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     std::uint64_t host_free = std::uint64_t(vfs.f_bavail) * unit;

@@ -5,14 +5,14 @@
 // others while unchanged), so a change made on either side shows at the next
 // lookup. Every host access goes through contained_root, the boundary no DOS
 // path can cross.
+#include <sys/stat.h>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
-#include "host/disk_system/drive.h"
 #include "host/disk_system/dos_names.h"
+#include "host/disk_system/drive.h"
 #include "host/disk_system/folder_listings.h"
 #include "host/disk_system/host_access.h"
 #include "host/disk_system/host_file.h"
@@ -62,7 +62,7 @@ private:
     // A path's last component in its (existing) parent folder.
     struct located {
         folder parent;
-        std::string host_name;   // empty when nothing has that DOS name
+        std::string host_name;  // empty when nothing has that DOS name
         std::string dos_name;
         std::string relative() const { return join_relative(parent.relative, host_name); }
     };

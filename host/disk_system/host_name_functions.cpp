@@ -26,7 +26,7 @@ std::string name_to_keep(dos_state& s, registers& r, const dos_path& copy) {
     return original.value.disk->host_name(original.value.where.parts);
 }
 
-void create_named_like(dos_state& s, registers& r) {   // E0h
+void create_named_like(dos_state& s, registers& r) {  // E0h
     std::uint16_t number = 0;
     open_handle* h = free_handle(s, number);
     if (!h) return r.fail(dos_error::too_many_open_files);
@@ -41,7 +41,7 @@ void create_named_like(dos_state& s, registers& r) {   // E0h
     r.succeed();
 }
 
-void make_folder_named_like(dos_state& s, registers& r) {   // E1h
+void make_folder_named_like(dos_state& s, registers& r) {  // E1h
     auto path = s.resolve(make_far(r.ds, r.dx), path_use::folder);
     if (!path.ok()) return r.fail(path.error);
     const dos_path& copy = path.value.where.parts;
@@ -49,7 +49,7 @@ void make_folder_named_like(dos_state& s, registers& r) {   // E1h
     r.succeed();
 }
 
-void replace_file(dos_state& s, registers& r) {   // E2h
+void replace_file(dos_state& s, registers& r) {  // E2h
     auto replacement = s.resolve(make_far(r.ds, r.dx), path_use::file);
     if (!replacement.ok()) return r.fail(replacement.error);
     auto replaced = s.resolve(make_far(r.es, r.di), path_use::file);

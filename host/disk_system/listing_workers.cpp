@@ -87,11 +87,11 @@ private:
     }
 
     std::vector<std::thread> threads_;
-    std::mutex running_;   // one round at a time
+    std::mutex running_;  // one round at a time
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    const std::function<void(void*)>* work_ = nullptr;   // null between rounds
-    std::vector<void*> pieces_;                          // given so far
+    const std::function<void(void*)>* work_ = nullptr;  // null between rounds
+    std::vector<void*> pieces_;                         // given so far
     std::size_t taken_ = 0, finished_ = 0, idle_ = 0;
     bool producing_ = false;
     bool stopping_ = false;

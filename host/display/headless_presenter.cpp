@@ -31,7 +31,7 @@ std::string headless_presenter::check_script(std::istream& text) {
 
 void headless_presenter::fail(const std::string& message) {
     give_up(message);
-    std::abort();   // give_up must not return
+    std::abort();  // give_up must not return
 }
 
 input_event headless_presenter::event(input_event::kind what) const {
@@ -172,7 +172,8 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
     };
     // The pointer stays on the screen, as a mouse's does.
     auto on_screen = [&](int x, int y) {
-        return point{std::clamp(x, 0, std::max(0, frame_->width - 1)), std::clamp(y, 0, std::max(0, frame_->height - 1))};
+        return point{std::clamp(x, 0, std::max(0, frame_->width - 1)),
+                     std::clamp(y, 0, std::max(0, frame_->height - 1))};
     };
     auto move_to = [&](int x, int y) {
         point p = on_screen(x, y);
@@ -188,9 +189,15 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
     };
 
     switch (a.what) {
-        case k::move: move_to(a.x, a.y); break;
-        case k::press: press(); break;
-        case k::release: release(); break;
+        case k::move:
+            move_to(a.x, a.y);
+            break;
+        case k::press:
+            press();
+            break;
+        case k::release:
+            release();
+            break;
         case k::click:
             move_to(a.x, a.y);
             for (int i = 0; i < a.count; ++i) {
@@ -205,13 +212,14 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
             point end = on_screen(a.x2, a.y2);
             int dx = end.x - x_, dy = end.y - y_;
             int steps = (std::max(std::abs(dx), std::abs(dy)) + drag_step - 1) / drag_step;
-            for (int i = 1; i <= steps; ++i)
-                drag_.push_back({x_ + dx * i / steps, y_ + dy * i / steps});
+            for (int i = 1; i <= steps; ++i) drag_.push_back({x_ + dx * i / steps, y_ + dy * i / steps});
             dragging_ = true;
             step_unpolled_ = false;
             break;
         }
-        case k::key: key(a.key, a.modifiers); break;
+        case k::key:
+            key(a.key, a.modifiers);
+            break;
         case k::type:
             for (char c : a.text)
                 key(*pc_keys::character_key(c, 0),
@@ -225,7 +233,9 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
             held_shift_ &= ~pc_keys::shift_bits::left_shift;
             out.push_back(event(ev::shift_changed));
             break;
-        case k::wait: now_ += a.ms; break;
+        case k::wait:
+            now_ += a.ms;
+            break;
         case k::snap: {
             std::string error;
             if (!write_png(image_of(*frame_), a.text, &error))
@@ -237,7 +247,9 @@ void headless_presenter::perform(const script_action& a, std::vector<input_event
             if (!dumps_.write(a.text, &error)) fail("script line " + std::to_string(line_number_) + ": " + error);
             break;
         }
-        case k::close: out.push_back(event(ev::close_requested)); break;
+        case k::close:
+            out.push_back(event(ev::close_requested));
+            break;
         case k::drop: {
             move_to(a.x, a.y);
             input_event dropped = event(ev::files_dropped);

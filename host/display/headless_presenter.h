@@ -88,9 +88,9 @@ private:
     std::uint16_t buttons_ = 0;
     std::uint16_t held_shift_ = 0;
 
-    std::deque<point> drag_;          // steps still to come
+    std::deque<point> drag_;  // steps still to come
     bool dragging_ = false;
-    bool step_unpolled_ = false;      // a wait took the last step; the next poll shows it
+    bool step_unpolled_ = false;  // a wait took the last step; the next poll shows it
     std::vector<input_event> pending_;
 
     pointer_reading last_poll_{-1, -1, 0, 0};

@@ -11,7 +11,7 @@ namespace host {
 
 struct rgb_image {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> bytes;   // width * height * 3, red green blue
+    std::vector<std::uint8_t> bytes;  // width * height * 3, red green blue
 
     host::rgb pixel(int x, int y) const {
         const std::uint8_t* p = &bytes[(std::size_t(y) * width + x) * 3];

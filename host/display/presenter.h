@@ -17,14 +17,20 @@ namespace host {
 
 struct input_event {
     enum class kind {
-        pointer_moved, button_pressed, button_released, key_pressed, shift_changed, close_requested, files_dropped
+        pointer_moved,
+        button_pressed,
+        button_released,
+        key_pressed,
+        shift_changed,
+        close_requested,
+        files_dropped
     };
     kind what = kind::pointer_moved;
-    int x = 0, y = 0;               // pointer position after the event
-    std::uint16_t buttons = 0;      // button state after the event
-    std::uint16_t shift = 0;        // shift state after the event
-    std::uint16_t key = 0;          // key_pressed: the PC key code
-    std::uint32_t time_ms = 0;      // presenter time of the event
+    int x = 0, y = 0;           // pointer position after the event
+    std::uint16_t buttons = 0;  // button state after the event
+    std::uint16_t shift = 0;    // shift state after the event
+    std::uint16_t key = 0;      // key_pressed: the PC key code
+    std::uint32_t time_ms = 0;  // presenter time of the event
     // files_dropped: host files and folders dropped on the window at (x, y),
     // as the host's file manager named them (absolute paths).
     std::vector<std::string> paths;

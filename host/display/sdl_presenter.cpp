@@ -63,7 +63,7 @@ std::uint16_t buttons_of(Uint32 state) {
 // Tones play one after another from the audio thread.
 struct tone_player {
     std::mutex lock;
-    std::deque<std::pair<double, std::uint64_t>> tones;   // hertz, samples left
+    std::deque<std::pair<double, std::uint64_t>> tones;  // hertz, samples left
     double phase = 0;
     int rate = 44100;
 
@@ -101,7 +101,7 @@ struct tone_player {
 class native_event_clock {
 public:
     void observe(std::uint32_t native_ms, std::uint32_t sdl_stamp) {
-        std::uint32_t delay = sdl_stamp - native_ms;   // modulo 2^32: either clock may wrap
+        std::uint32_t delay = sdl_stamp - native_ms;  // modulo 2^32: either clock may wrap
         if (!known_ || std::int32_t(delay - offset_) < 0) offset_ = delay;
         known_ = true;
     }
@@ -130,11 +130,15 @@ std::optional<std::uint32_t> native_time_of(const SDL_Event& e) {
     const XEvent& x = msg->msg.x11.event;
     switch (x.type) {
         case ButtonPress:
-        case ButtonRelease: return std::uint32_t(x.xbutton.time);
+        case ButtonRelease:
+            return std::uint32_t(x.xbutton.time);
         case KeyPress:
-        case KeyRelease: return std::uint32_t(x.xkey.time);
-        case MotionNotify: return std::uint32_t(x.xmotion.time);
-        default: return std::nullopt;
+        case KeyRelease:
+            return std::uint32_t(x.xkey.time);
+        case MotionNotify:
+            return std::uint32_t(x.xmotion.time);
+        default:
+            return std::nullopt;
     }
 #else
     return std::nullopt;
@@ -165,16 +169,17 @@ bool has_value(const char* variable) {
     return value && *value;
 }
 
-constexpr const char* no_display = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY works); "
-                                   "run with --headless to go without one";
+constexpr const char* no_display =
+    "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY works); "
+    "run with --headless to go without one";
 
 }  // namespace
 
 struct sdl_presenter::impl {
     int width, height;
-    int requested_scale;        // 0: the largest that fits the display
-    int scale = 1;              // window pixels a screen pixel, across
-    int row_height = 1;         // window rows a screen row: scale, twice it on 200 lines
+    int requested_scale;  // 0: the largest that fits the display
+    int scale = 1;        // window pixels a screen pixel, across
+    int row_height = 1;   // window rows a screen row: scale, twice it on 200 lines
     std::string title;
     SDL_Window* window = nullptr;
     // The paths of a drop SDL is still delivering (between its begin and
@@ -266,7 +271,7 @@ struct sdl_presenter::impl {
     void read_into(const SDL_Event& e, std::vector<read_event>& batch) {
         if (e.type == SDL_SYSWMEVENT) {
             pending_native = native_time_of(e);
-            if (pending_native == 0u) pending_native.reset();   // sent by a program: no time
+            if (pending_native == 0u) pending_native.reset();  // sent by a program: no time
             if (pending_native) clock.observe(*pending_native, e.common.timestamp);
             return;
         }
@@ -305,7 +310,9 @@ struct sdl_presenter::impl {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+                std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                                    : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                          : 0;
                 if (!bit) return;
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 buttons = down ? std::uint16_t(buttons | bit) : std::uint16_t(buttons & ~bit);
@@ -400,8 +407,7 @@ struct sdl_presenter::impl {
     }
 };
 
-sdl_presenter::sdl_presenter(int width, int height, int scale, std::string title)
-    : self_(std::make_unique<impl>()) {
+sdl_presenter::sdl_presenter(int width, int height, int scale, std::string title) : self_(std::make_unique<impl>()) {
     self_->width = width;
     self_->height = height;
     self_->requested_scale = std::max(0, scale);
@@ -435,7 +441,9 @@ bool sdl_presenter::open(std::string* error) {
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError() + "; run with --headless to go without a window";
+        if (error)
+            *error = std::string("cannot start SDL video: ") + SDL_GetError() +
+                     "; run with --headless to go without a window";
         return false;
     }
     if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -458,7 +466,8 @@ bool sdl_presenter::open(std::string* error) {
     s.renderer = SDL_CreateRenderer(s.window, -1, 0);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer)
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+        s.texture =
+            SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
     if (!s.texture) {
         if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;

@@ -27,21 +27,34 @@ namespace host {
 
 struct script_action {
     enum class kind {
-        move, press, release, click, drag, key, type, shift_down, shift_up, wait, snap, dump, close, drop
+        move,
+        press,
+        release,
+        click,
+        drag,
+        key,
+        type,
+        shift_down,
+        shift_up,
+        wait,
+        snap,
+        dump,
+        close,
+        drop
     };
     kind what = kind::move;
     int x = 0, y = 0, x2 = 0, y2 = 0;
-    int count = 1;               // click
-    std::uint16_t key = 0;       // key: the PC key code
-    std::uint16_t modifiers = 0; // key: shift bits held for it
-    std::uint32_t ms = 0;        // wait
-    std::string text;            // type: the characters; snap, dump: the file
-    std::vector<std::string> paths;   // drop
+    int count = 1;                   // click
+    std::uint16_t key = 0;           // key: the PC key code
+    std::uint16_t modifiers = 0;     // key: shift bits held for it
+    std::uint32_t ms = 0;            // wait
+    std::string text;                // type: the characters; snap, dump: the file
+    std::vector<std::string> paths;  // drop
 };
 
 struct script_line {
-    std::optional<script_action> action;   // none for comments and blank lines
-    std::string error;                     // a line that is not part of the language
+    std::optional<script_action> action;  // none for comments and blank lines
+    std::string error;                    // a line that is not part of the language
 };
 
 script_line parse_script_line(std::string_view line);

@@ -32,8 +32,7 @@ void keep_fonts_in(const std::filesystem::path& folder);
 
 // The fonts, loaded once per process. Throws std::runtime_error with one
 // message naming the missing package when the font files cannot be read.
-const bitmap_font& normal_font();   // 8 x 16
-const bitmap_font& small_font();    // 8 x 8
-
+const bitmap_font& normal_font();  // 8 x 16
+const bitmap_font& small_font();   // 8 x 8
 
 }  // namespace host

@@ -58,7 +58,7 @@ std::optional<std::string> identity_of(const std::vector<std::filesystem::path>&
 std::optional<screen_fonts> read_kept_fonts(const std::filesystem::path& file, const std::string& identity) {
     const std::size_t size = magic.size() + 4 + identity.size() + normal_size + small_size + 4;
     std::ifstream in(file, std::ios::binary);
-    std::string bytes(size + 1, '\0');   // one more, to see a longer file
+    std::string bytes(size + 1, '\0');  // one more, to see a longer file
     in.read(bytes.data(), std::streamsize(bytes.size()));
     if (std::size_t(in.gcount()) != size) return std::nullopt;
     bytes.resize(size);

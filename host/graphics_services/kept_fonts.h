@@ -16,7 +16,7 @@
 namespace host {
 
 struct screen_fonts {
-    bitmap_font normal, small;   // 8 x 16 and 8 x 8
+    bitmap_font normal, small;  // 8 x 16 and 8 x 8
 };
 
 // The identity of the files `sources`; nothing when one cannot be looked at.

@@ -88,14 +88,14 @@ constexpr std::uint64_t lanes = 0x0101010101010101ull;
 constexpr std::uint64_t opposite_flips(std::uint64_t p) {
     std::uint64_t b0 = p & lanes, b1 = (p >> 1) & lanes, b2 = (p >> 2) & lanes;
     std::uint64_t n0 = b0 ^ lanes, n1 = b1 ^ lanes, n2 = b2 ^ lanes;
-    std::uint64_t f0 = (n2 & n1) | (n2 & b1 & n0) | (b2 & n1 & b0);   // indices 0, 1, 2, 5 (of the low three bits)
-    std::uint64_t f1 = (b2 & ((b1 & b0) ^ lanes)) | (n2 & b1 & n0);   // 2, 4, 5, 6
-    std::uint64_t f2 = (n2 & b1) | (b2 & b0);                          // 2, 3, 5, 7
+    std::uint64_t f0 = (n2 & n1) | (n2 & b1 & n0) | (b2 & n1 & b0);  // indices 0, 1, 2, 5 (of the low three bits)
+    std::uint64_t f1 = (b2 & ((b1 & b0) ^ lanes)) | (n2 & b1 & n0);  // 2, 4, 5, 6
+    std::uint64_t f2 = (n2 & b1) | (b2 & b0);                        // 2, 3, 5, 7
     return f0 | (f1 << 1) | (f2 << 2);
 }
 
 constexpr bool flips_give_the_opposite_colours() {
-    for (std::uint64_t first : {0, 8}) {   // indices 0-7, then 8-15, a lane each
+    for (std::uint64_t first : {0, 8}) {  // indices 0-7, then 8-15, a lane each
         std::uint64_t word = 0;
         for (std::uint64_t lane = 0; lane < 8; ++lane) word |= (first + lane) << (8 * lane);
         std::uint64_t flipped = word ^ opposite_flips(word);
@@ -116,7 +116,7 @@ inline void write_marks(std::uint8_t* pixels, const std::uint8_t* marks, int n, 
             std::uint64_t p, m;
             std::memcpy(&p, pixels + k, 8);
             std::memcpy(&m, marks + k, 8);
-            std::uint64_t on = ((m >> 1) & lanes) * 0xFF;   // the lanes whose mark is mark_on
+            std::uint64_t on = ((m >> 1) & lanes) * 0xFF;  // the lanes whose mark is mark_on
             if (!on) continue;
             std::uint64_t low = p & (lanes * 15);
             p = (p & ~on) | ((low ^ opposite_flips(low)) & on);
@@ -139,7 +139,7 @@ inline void write_marks(std::uint8_t* pixels, const std::uint8_t* marks, int n, 
 struct pen_band {
     int x1, y1, x2, y2;
     bool horizontal;
-    std::size_t first;   // its marks in the shared list
+    std::size_t first;  // its marks in the shared list
 };
 
 // The marks along a segment of n + 1 points, widened by the pen's half h
@@ -153,7 +153,7 @@ void append_marks(std::vector<std::uint8_t>& out, std::vector<int>& ons, int n, 
     out.resize(base + std::size_t(count));
     std::uint8_t* m = &out[base];
     auto on = [&](int i) { return (pattern & (0x8000 >> (i & 15))) != 0; };
-    if (h == 0) {   // a thin pen: the pattern itself, repeating every 16 points
+    if (h == 0) {  // a thin pen: the pattern itself, repeating every 16 points
         std::array<std::uint8_t, 32> periods;
         for (int i = 0; i < 32; ++i) periods[std::size_t(i)] = on(i) ? mark_on : mark_off;
         const std::uint8_t* from = periods.data() + (first & 15);
@@ -162,8 +162,8 @@ void append_marks(std::vector<std::uint8_t>& out, std::vector<int>& ons, int n, 
         std::memcpy(m + i, from, std::size_t(count - i));
         return;
     }
-    int i0 = std::max(0, first - h), i1 = std::min(n, last + h);   // the points that reach the kept positions
-    ons.assign(std::size_t(i1 - i0) + 2, 0);                       // ons[k] = points on among i0 .. i0 + k - 1
+    int i0 = std::max(0, first - h), i1 = std::min(n, last + h);  // the points that reach the kept positions
+    ons.assign(std::size_t(i1 - i0) + 2, 0);                      // ons[k] = points on among i0 .. i0 + k - 1
     for (int i = i0; i <= i1; ++i) ons[std::size_t(i - i0) + 1] = ons[std::size_t(i - i0)] + (on(i) ? 1 : 0);
     for (int p = first; p <= last; ++p) {
         int lo = std::max(i0, p - h), hi = std::min(i1, p + h);
@@ -250,8 +250,8 @@ gs_box line_cover(gs_box visible, int width, std::span<const gs_point> points) {
     gs_box box{points[0].x, points[0].y, points[0].x, points[0].y};
     for (const gs_point& p : points)
         box = {std::min(box.x1, p.x), std::min(box.y1, p.y), std::max(box.x2, p.x), std::max(box.y2, p.y)};
-    return {std::max(visible.x1, box.x1 - half), std::max(visible.y1, box.y1 - half), std::min(visible.x2, box.x2 + half),
-            std::min(visible.y2, box.y2 + half)};
+    return {std::max(visible.x1, box.x1 - half), std::max(visible.y1, box.y1 - half),
+            std::min(visible.x2, box.x2 + half), std::min(visible.y2, box.y2 + half)};
 }
 
 bool axis_aligned(std::span<const gs_point> points) {
@@ -296,8 +296,12 @@ void draw_axis_lines(framebuffer& fb, gs_box cover, const line_pen& pen, std::sp
     marks.clear();
     auto add = [&](gs_point a, gs_point b) {
         if (a.x > b.x || (a.x == b.x && a.y > b.y)) std::swap(a, b);
-        pen_band band{std::max(a.x - h, cover.x1), std::max(a.y - h, cover.y1), std::min(b.x + h, cover.x2),
-                      std::min(b.y + h, cover.y2), a.y == b.y, marks.size()};
+        pen_band band{std::max(a.x - h, cover.x1),
+                      std::max(a.y - h, cover.y1),
+                      std::min(b.x + h, cover.x2),
+                      std::min(b.y + h, cover.y2),
+                      a.y == b.y,
+                      marks.size()};
         if (band.x1 > band.x2 || band.y1 > band.y2) return;
         if (band.horizontal)
             append_marks(marks, ons, b.x - a.x, h, pen.pattern, band.x1 - a.x, band.x2 - a.x);
@@ -309,12 +313,18 @@ void draw_axis_lines(framebuffer& fb, gs_box cover, const line_pen& pen, std::sp
     for (std::size_t k = 1; k < points.size(); ++k) add(points[k - 1], points[k]);
 
     switch (pen.write_mode) {
-    case write_modes::transparent: draw_bands<write_modes::transparent>(fb, bands, marks, pen.ink); break;
-    case write_modes::exclusive_or: draw_bands<write_modes::exclusive_or>(fb, bands, marks, pen.ink); break;
-    case write_modes::reverse_transparent:
-        draw_bands<write_modes::reverse_transparent>(fb, bands, marks, pen.ink);
-        break;
-    default: draw_bands<write_modes::replace>(fb, bands, marks, pen.ink); break;
+        case write_modes::transparent:
+            draw_bands<write_modes::transparent>(fb, bands, marks, pen.ink);
+            break;
+        case write_modes::exclusive_or:
+            draw_bands<write_modes::exclusive_or>(fb, bands, marks, pen.ink);
+            break;
+        case write_modes::reverse_transparent:
+            draw_bands<write_modes::reverse_transparent>(fb, bands, marks, pen.ink);
+            break;
+        default:
+            draw_bands<write_modes::replace>(fb, bands, marks, pen.ink);
+            break;
     }
 }
 

@@ -16,7 +16,7 @@
 namespace host {
 
 struct line_pen {
-    int width = 1;   // odd: a square of that side centred on the line
+    int width = 1;  // odd: a square of that side centred on the line
     std::uint16_t pattern = 0xFFFF;
     int write_mode = write_modes::replace;
     std::uint8_t ink = 1;

@@ -19,7 +19,9 @@ fill_pattern from_rule(pixel_rule on) {
 // number of set pixels wanted in every 16.
 constexpr int dither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 template <int Count>
-bool grey(int x, int y) { return dither[y & 3][x & 3] < Count; }
+bool grey(int x, int y) {
+    return dither[y & 3][x & 3] < Count;
+}
 
 bool bricks(int x, int y) { return (y & 7) == 7 || ((y & 7) < 4 ? (x & 7) == 0 : (x & 7) == 4); }
 bool diagonal_bricks(int x, int y) { return ((x + y) & 7) == 0 || (((x - y) & 7) == 0 && (x & 4) == 0); }
@@ -41,17 +43,29 @@ bool diamonds(int x, int y) {
 }
 
 template <int Step>
-bool diagonals(int x, int y) { return ((x + y) % Step) == 0; }
+bool diagonals(int x, int y) {
+    return ((x + y) % Step) == 0;
+}
 template <int Step>
-bool reverse_diagonals(int x, int y) { return ((x - y + 16) % Step) == 0; }
+bool reverse_diagonals(int x, int y) {
+    return ((x - y + 16) % Step) == 0;
+}
 template <int Step>
-bool horizontals(int, int y) { return y % Step == 0; }
+bool horizontals(int, int y) {
+    return y % Step == 0;
+}
 template <int Step>
-bool verticals(int x, int) { return x % Step == 0; }
+bool verticals(int x, int) {
+    return x % Step == 0;
+}
 template <int Step>
-bool crossed(int x, int y) { return x % Step == 0 || y % Step == 0; }
+bool crossed(int x, int y) {
+    return x % Step == 0 || y % Step == 0;
+}
 template <int Step>
-bool crossed_diagonals(int x, int y) { return diagonals<Step>(x, y) || reverse_diagonals<Step>(x, y); }
+bool crossed_diagonals(int x, int y) {
+    return diagonals<Step>(x, y) || reverse_diagonals<Step>(x, y);
+}
 
 const std::vector<fill_pattern>& patterns() {
     static const std::vector<fill_pattern> table = [] {
@@ -67,9 +81,9 @@ const std::vector<fill_pattern>& patterns() {
 const std::vector<fill_pattern>& hatches() {
     static const std::vector<fill_pattern> table = [] {
         std::vector<fill_pattern> t;
-        for (pixel_rule r : {diagonals<8>, reverse_diagonals<8>, horizontals<8>, verticals<8>, crossed<8>,
-                             crossed_diagonals<8>, diagonals<4>, reverse_diagonals<4>, horizontals<4>, verticals<4>,
-                             crossed<4>, crossed_diagonals<4>})
+        for (pixel_rule r :
+             {diagonals<8>, reverse_diagonals<8>, horizontals<8>, verticals<8>, crossed<8>, crossed_diagonals<8>,
+              diagonals<4>, reverse_diagonals<4>, horizontals<4>, verticals<4>, crossed<4>, crossed_diagonals<4>})
             t.push_back(from_rule(r));
         return t;
     }();
@@ -86,22 +100,33 @@ const fill_pattern& pattern_for(int interior, int style) {
     }();
     static const fill_pattern all_clear{};
     switch (interior) {
-    case fill_interiors::hollow: return all_clear;
-    case fill_interiors::pattern: return patterns()[style >= 1 && style <= pattern_style_count ? style - 1 : 0];
-    case fill_interiors::hatch: return hatches()[style >= 1 && style <= hatch_style_count ? style - 1 : 0];
-    default: return all_set;
+        case fill_interiors::hollow:
+            return all_clear;
+        case fill_interiors::pattern:
+            return patterns()[style >= 1 && style <= pattern_style_count ? style - 1 : 0];
+        case fill_interiors::hatch:
+            return hatches()[style >= 1 && style <= hatch_style_count ? style - 1 : 0];
+        default:
+            return all_set;
     }
 }
 
 std::uint16_t line_type_pattern(int type, std::uint16_t user) {
     switch (type) {
-    case 2: return 0xFFF0;
-    case 3: return 0xCCCC;
-    case 4: return 0xFF18;
-    case 5: return 0xFF00;
-    case 6: return 0xFC66;
-    case 7: return user;
-    default: return 0xFFFF;
+        case 2:
+            return 0xFFF0;
+        case 3:
+            return 0xCCCC;
+        case 4:
+            return 0xFF18;
+        case 5:
+            return 0xFF00;
+        case 6:
+            return 0xFC66;
+        case 7:
+            return user;
+        default:
+            return 0xFFFF;
     }
 }
 

@@ -15,18 +15,18 @@ inline constexpr std::array<std::uint8_t, 16> opposite_colour = {1, 0, 5, 7, 6, 
 // its one bit.
 inline void put(std::uint8_t& pixel, bool on, int mode, std::uint8_t ink) {
     switch (mode) {
-    case write_modes::transparent:
-        if (on) pixel = ink;
-        break;
-    case write_modes::exclusive_or:
-        if (on) pixel = opposite_colour[pixel & 15];
-        break;
-    case write_modes::reverse_transparent:
-        if (!on) pixel = ink;
-        break;
-    default:
-        pixel = on ? ink : 0;
-        break;
+        case write_modes::transparent:
+            if (on) pixel = ink;
+            break;
+        case write_modes::exclusive_or:
+            if (on) pixel = opposite_colour[pixel & 15];
+            break;
+        case write_modes::reverse_transparent:
+            if (!on) pixel = ink;
+            break;
+        default:
+            pixel = on ? ink : 0;
+            break;
     }
 }
 

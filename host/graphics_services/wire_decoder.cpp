@@ -36,7 +36,8 @@ struct graphics_services::call {
     }
     // The raster descriptor whose far address is in control words 7-8 (slot 0) or 9-10 (slot 1).
     raster_view raster(int slot) const {
-        far_address at = std::uint16_t(control_word(7 + 2 * slot)) | far_address(std::uint16_t(control_word(8 + 2 * slot))) << 16;
+        far_address at =
+            std::uint16_t(control_word(7 + 2 * slot)) | far_address(std::uint16_t(control_word(8 + 2 * slot))) << 16;
         raster_view v;
         v.address = memory.read32(at);
         v.width = std::int16_t(memory.read16(at + 4));
@@ -127,15 +128,18 @@ void transform_raster(workstation& w, graphics_services::call& c) { w.transform_
 // and answers 0 when sound is on.
 void escape(workstation& w, graphics_services::call& c) {
     switch (c.control_word(5)) {
-    case 61:
-        if (c.in(0) > 0 && c.in(1) > 0) w.tone(unsigned(c.in(0)), unsigned(c.in(1)));
-        break;
-    case 62:
-        if (c.in(0) == 0) w.set_sound(true);
-        else if (c.in(0) == 1) w.set_sound(false);
-        c.out(0, w.sound_on() ? 0 : 1);
-        break;
-    default: break;
+        case 61:
+            if (c.in(0) > 0 && c.in(1) > 0) w.tone(unsigned(c.in(0)), unsigned(c.in(1)));
+            break;
+        case 62:
+            if (c.in(0) == 0)
+                w.set_sound(true);
+            else if (c.in(0) == 1)
+                w.set_sound(false);
+            c.out(0, w.sound_on() ? 0 : 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -146,7 +150,7 @@ struct table_entry {
     operation run;
 };
 constexpr table_entry operations[] = {
-    {5, escape},          {6, polyline},           {8, text},
+    {5, escape},           {6, polyline},           {8, text},
     {12, set_text_height}, {15, set_line_type},     {16, set_line_width},
     {17, set_line_colour}, {22, set_text_colour},   {23, set_fill_interior},
     {24, set_fill_style},  {32, set_write_mode},    {101, close_workstation},
@@ -172,20 +176,20 @@ void graphics_services::open_workstation(call& c) {
     c.out(1, m.height - 1);
     c.out(3, px.width);
     c.out(4, px.height);
-    c.out(5, 2);                          // character heights
-    c.out(6, 7);                          // line types
-    c.out(10, 1);                         // fonts
+    c.out(5, 2);   // character heights
+    c.out(6, 7);   // line types
+    c.out(10, 1);  // fonts
     c.out(11, pattern_style_count);
     c.out(12, hatch_style_count);
     c.out(13, m.colours);
-    c.out(35, m.colours > 2 ? 1 : 0);     // colour capable
-    c.out(38, 1);                         // raster copies
-    c.out(39, m.colours);                 // palette size
+    c.out(35, m.colours > 2 ? 1 : 0);  // colour capable
+    c.out(38, 1);                      // raster copies
+    c.out(39, m.colours);              // palette size
     for (int i = 0; i < 6; ++i) c.point_result(i, 0, 0);
-    c.point_result(0, 0, 8);                             // small character height
-    c.point_result(1, 0, m.height >= 400 ? 16 : 8);      // normal character height
-    c.point_result(2, 1, 0);                             // thinnest line
-    c.point_result(3, 99, 0);                            // widest line
+    c.point_result(0, 0, 8);                         // small character height
+    c.point_result(1, 0, m.height >= 400 ? 16 : 8);  // normal character height
+    c.point_result(2, 1, 0);                         // thinnest line
+    c.point_result(3, 99, 0);                        // widest line
     memory_.write16(c.control + 12, workstation_handle);
 }
 

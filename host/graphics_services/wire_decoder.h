@@ -27,7 +27,7 @@ public:
     // One call: the registers of an int 0xEF with CX = 0x473.
     void handle_trap(registers& regs);
 
-    struct call;   // one decoded parameter block (wire_decoder.cpp)
+    struct call;  // one decoded parameter block (wire_decoder.cpp)
 
 private:
     void open_workstation(call& c);

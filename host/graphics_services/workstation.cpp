@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <utility>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "host/graphics_services/fonts.h"
 #include "host/graphics_services/line_drawing.h"
@@ -18,9 +18,22 @@ namespace {
 
 // 0 white, 1 black, then the bright colours, two greys and the dark variants.
 constexpr std::array<rgb, 16> colour_palette = {{
-    {255, 255, 255}, {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},   {0, 255, 255},
-    {255, 255, 0},   {255, 0, 255},   {192, 192, 192}, {128, 128, 128}, {128, 0, 0},   {0, 128, 0},
-    {0, 0, 128},     {0, 128, 128},   {128, 128, 0},   {128, 0, 128},
+    {255, 255, 255},
+    {0, 0, 0},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {0, 255, 255},
+    {255, 255, 0},
+    {255, 0, 255},
+    {192, 192, 192},
+    {128, 128, 128},
+    {128, 0, 0},
+    {0, 128, 0},
+    {0, 0, 128},
+    {0, 128, 128},
+    {128, 128, 0},
+    {128, 0, 128},
 }};
 
 // An inclusive box that may be empty (x1 > x2 or y1 > y2).
@@ -51,7 +64,8 @@ constexpr std::array<std::uint64_t, 256> make_byte_masks() {
     std::array<std::uint64_t, 256> masks{};
     for (unsigned bits = 0; bits < 256; ++bits)
         for (int x = 0; x < 8; ++x)
-            if (bits & (0x80u >> x)) masks[bits] |= std::uint64_t(0xFF) << (8 * x);   // pixel x at byte x in memory order
+            if (bits & (0x80u >> x))
+                masks[bits] |= std::uint64_t(0xFF) << (8 * x);  // pixel x at byte x in memory order
     return masks;
 }
 constexpr std::array<std::uint64_t, 256> byte_masks = make_byte_masks();
@@ -64,9 +78,12 @@ constexpr std::uint64_t byte_ones = 0x0101010101010101ull;
 template <int mode>
 inline std::uint64_t eight_under_mode(std::uint64_t word, std::uint64_t on, std::uint64_t colour) {
     switch (mode) {
-    case write_modes::transparent: return (word & ~on) | (colour & on);
-    case write_modes::reverse_transparent: return (word & on) | (colour & ~on);
-    default: return colour & on;
+        case write_modes::transparent:
+            return (word & ~on) | (colour & on);
+        case write_modes::reverse_transparent:
+            return (word & on) | (colour & ~on);
+        default:
+            return colour & on;
     }
 }
 
@@ -136,9 +153,12 @@ private:
         int period = std::min(width_, 16);
         for (int i = 0; i < period; ++i) {
             bool on = bits & (0x8000 >> ((x1_ + i) & 15));
-            if constexpr (mode == write_modes::replace) line[i] = on ? ink : 0;
-            else if constexpr (mode == write_modes::transparent) line[i] = on ? 0xFF : 0;
-            else line[i] = on ? 0 : 0xFF;   // reverse transparent inks the clear bits
+            if constexpr (mode == write_modes::replace)
+                line[i] = on ? ink : 0;
+            else if constexpr (mode == write_modes::transparent)
+                line[i] = on ? 0xFF : 0;
+            else
+                line[i] = on ? 0 : 0xFF;  // reverse transparent inks the clear bits
         }
         for (int done = period; done < width_; done *= 2)
             std::memcpy(line + done, line, std::size_t(std::min(done, width_ - done)));
@@ -154,10 +174,18 @@ private:
 template <typename Draw>
 void with_write_mode(int mode, Draw&& draw) {
     switch (mode) {
-        case write_modes::transparent: draw.template operator()<write_modes::transparent>(); break;
-        case write_modes::exclusive_or: draw.template operator()<write_modes::exclusive_or>(); break;
-        case write_modes::reverse_transparent: draw.template operator()<write_modes::reverse_transparent>(); break;
-        default: draw.template operator()<write_modes::replace>(); break;
+        case write_modes::transparent:
+            draw.template operator()<write_modes::transparent>();
+            break;
+        case write_modes::exclusive_or:
+            draw.template operator()<write_modes::exclusive_or>();
+            break;
+        case write_modes::reverse_transparent:
+            draw.template operator()<write_modes::reverse_transparent>();
+            break;
+        default:
+            draw.template operator()<write_modes::replace>();
+            break;
     }
 }
 
@@ -173,7 +201,7 @@ struct workstation::impl {
     std::uint8_t mask;
     bool sound = true;
     std::vector<std::pair<unsigned, unsigned>> tones;
-    std::vector<std::uint8_t> pattern_scratch;   // the widened rows of a patterned fill
+    std::vector<std::uint8_t> pattern_scratch;  // the widened rows of a patterned fill
 
     impl(real_memory& m, screen_mode md) : memory(m), mode(md), mask(md.colours == 2 ? 1 : 15) {
         fb.width = md.width;
@@ -282,12 +310,14 @@ void workstation::fill_rectangle(gs_box corners) {
         // of each. The upright edges of frames are one pixel wide, where a
         // call would cost more than the pixel it sets.
         std::uint8_t* row = &s.fb.at(a.x1, a.y1);
-        if (w == s.fb.width) {   // rows end to end: one set
+        if (w == s.fb.width) {  // rows end to end: one set
             std::memset(row, ink, std::size_t(w) * std::size_t(a.y2 - a.y1 + 1));
         } else {
             for (int y = a.y1; y <= a.y2; ++y, row += s.fb.width) {
-                if (w == 1) *row = ink;
-                else std::memset(row, ink, std::size_t(w));
+                if (w == 1)
+                    *row = ink;
+                else
+                    std::memset(row, ink, std::size_t(w));
             }
         }
         frame_changed(s.fb, on_frame_changed);
@@ -309,7 +339,7 @@ void workstation::fill_rectangle(gs_box corners) {
             else if (bits == 0 && (mode == write_modes::replace || mode == write_modes::reverse_transparent))
                 std::memset(row + a.x1, mode == write_modes::replace ? 0 : ink, w);
             else if (bits == 0 && mode != write_modes::reverse_transparent)
-                continue;   // nothing set: transparent and exclusive or leave the row
+                continue;  // nothing set: transparent and exclusive or leave the row
             else
                 lines.fill<mode>(row, y & 15, bits, ink);
         }
@@ -336,8 +366,10 @@ struct endpoint {
     int height() const { return screen ? screen->height : memory->height(); }
     std::uint8_t get(int x, int y) const { return screen ? screen->at(x, y) : memory->get(x, y); }
     void set(int x, int y, std::uint8_t v) {
-        if (screen) screen->at(x, y) = v;
-        else memory->set(x, y, v);
+        if (screen)
+            screen->at(x, y) = v;
+        else
+            memory->set(x, y, v);
     }
 };
 
@@ -417,8 +449,10 @@ struct copy_job {
 };
 
 std::optional<copy_job> prepare_copy(real_memory& memory, framebuffer& screen, std::uint8_t screen_mask, area visible,
-                                     const raster_view& source, gs_box from, const raster_view& destination, gs_box to) {
-    copy_job job{open_endpoint(memory, screen, screen_mask, source), open_endpoint(memory, screen, screen_mask, destination),
+                                     const raster_view& source, gs_box from, const raster_view& destination,
+                                     gs_box to) {
+    copy_job job{open_endpoint(memory, screen, screen_mask, source),
+                 open_endpoint(memory, screen, screen_mask, destination),
                  {}};
     if (!job.source.valid() || !job.destination.valid()) return std::nullopt;
     const endpoint& d = job.destination;
@@ -468,16 +502,18 @@ void mono_row_onto_screen(const memory_raster& source, int sx, int y, int n, std
             continue;
         }
         bool on = source.get(x, y) != 0;
-        if constexpr (mode == write_modes::replace) out[i] = on ? fg : bg;
-        else put(out[i], on, mode, fg);
+        if constexpr (mode == write_modes::replace)
+            out[i] = on ? fg : bg;
+        else
+            put(out[i], on, mode, fg);
         ++i;
     }
 }
 
 }  // namespace
 
-void workstation::copy_raster(int logic_op_number, const raster_view& source, gs_box from, const raster_view& destination,
-                              gs_box to) {
+void workstation::copy_raster(int logic_op_number, const raster_view& source, gs_box from,
+                              const raster_view& destination, gs_box to) {
     impl& s = *self_;
     std::optional<copy_job> job = prepare_copy(s.memory, s.fb, s.mask, s.visible(), source, from, destination, to);
     if (!job) return;
@@ -537,7 +573,8 @@ void workstation::copy_mono_raster(int mode, int foreground, int background, con
         // Straight from the source's plane bytes, eight pixels a byte, without
         // unpacking the source (icons and images are drawn this way).
         with_write_mode(mode, [&]<int m>() {
-            for (int y = 0; y < p.h; ++y) mono_row_onto_screen<m>(*src.memory, p.sx, p.sy + y, p.w, &s.fb.at(p.dx, p.dy + y), fg, bg);
+            for (int y = 0; y < p.h; ++y)
+                mono_row_onto_screen<m>(*src.memory, p.sx, p.sy + y, p.w, &s.fb.at(p.dx, p.dy + y), fg, bg);
         });
         frame_changed(s.fb, on_frame_changed);
         return;
@@ -562,7 +599,7 @@ void workstation::copy_mono_raster(int mode, int foreground, int background, con
 }
 
 void workstation::transform_raster(const raster_view& source, const raster_view& destination) {
-    if (source.address == 0 || destination.address == 0) return;   // the screen has one format only
+    if (source.address == 0 || destination.address == 0) return;  // the screen has one format only
     transform_memory_raster(self_->memory, source, destination);
 }
 

@@ -29,7 +29,7 @@ struct gs_point {
     int x = 0, y = 0;
 };
 
-struct gs_box {   // inclusive corners
+struct gs_box {  // inclusive corners
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
@@ -47,7 +47,7 @@ constexpr int replace = 1, transparent = 2, exclusive_or = 3, reverse_transparen
 struct raster_view {
     far_address address = 0;
     int width = 0, height = 0, words_per_line = 0;
-    int format = 0;   // 0 device, 1 standard
+    int format = 0;  // 0 device, 1 standard
     int planes = 1;
 };
 
@@ -59,9 +59,9 @@ struct drawing_attributes {
     int line_colour = 1;
     int text_colour = 1;
     int fill_colour = 1;
-    int fill_interior = 1;   // 0 hollow, 1 solid, 2 pattern, 3 hatch
+    int fill_interior = 1;  // 0 hollow, 1 solid, 2 pattern, 3 hatch
     int fill_style = 1;
-    int text_cell_height = 16;   // the current font: 8 (small) or 16 (normal)
+    int text_cell_height = 16;  // the current font: 8 (small) or 16 (normal)
     bool clip_on = false;
     gs_box clip{};
 };

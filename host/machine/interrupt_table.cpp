@@ -10,7 +10,7 @@ far_address interrupt_table::install_native(native_handler handler, const std::s
     ++next_entry_;
     auto* p = memory_.linear_pointer(linear, memory_map::code_entry_size);
     for (std::uint32_t i = 0; i < memory_map::code_entry_size; ++i)
-        p[i] = i < entry_bytes.size() ? std::uint8_t(entry_bytes[i]) : 0xCF;   // IRET filler
+        p[i] = i < entry_bytes.size() ? std::uint8_t(entry_bytes[i]) : 0xCF;  // IRET filler
     far_address at = make_far(std::uint16_t(linear >> 4), std::uint16_t(linear & 15));
     handlers_[linear] = std::move(handler);
     return at;
@@ -36,13 +36,11 @@ void interrupt_table::set_vector(std::uint8_t number, far_address handler) {
 bool interrupt_table::call(far_address at, registers& regs) const {
     auto it = handlers_.find(linear_of(at));
     if (it == handlers_.end()) return false;
-    auto handler = it->second;   // a copy: the handler may replace itself
+    auto handler = it->second;  // a copy: the handler may replace itself
     handler(regs);
     return true;
 }
 
-bool interrupt_table::int86(std::uint8_t number, registers& regs) const {
-    return call(vector(number), regs);
-}
+bool interrupt_table::int86(std::uint8_t number, registers& regs) const { return call(vector(number), regs); }
 
 }  // namespace host

@@ -37,7 +37,7 @@ public:
 
 private:
     real_memory& memory_;
-    std::map<std::uint32_t, native_handler> handlers_;   // by linear address
+    std::map<std::uint32_t, native_handler> handlers_;  // by linear address
     std::uint32_t next_entry_ = 0;
 };
 

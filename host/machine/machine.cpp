@@ -119,7 +119,7 @@ void machine::end_program(std::uint8_t exit_code) {
 }
 
 machine& current_machine() {
-    if (!active_machine) std::abort();   // a trap without a machine is a wiring fault
+    if (!active_machine) std::abort();  // a trap without a machine is a wiring fault
     return *active_machine;
 }
 

@@ -19,9 +19,7 @@ std::uint8_t* real_memory::linear_pointer(std::uint32_t linear, std::uint32_t le
     return bytes_.get() + linear;
 }
 
-std::uint8_t* real_memory::pointer(far_address a, std::uint32_t length) {
-    return linear_pointer(linear_of(a), length);
-}
+std::uint8_t* real_memory::pointer(far_address a, std::uint32_t length) { return linear_pointer(linear_of(a), length); }
 
 const std::uint8_t* real_memory::pointer(far_address a, std::uint32_t length) const {
     return const_cast<real_memory*>(this)->pointer(a, length);
@@ -29,13 +27,11 @@ const std::uint8_t* real_memory::pointer(far_address a, std::uint32_t length) co
 
 bool real_memory::contains(const void* p, std::size_t length) const {
     auto* b = static_cast<const std::uint8_t*>(p);
-    return b >= bytes_.get() && length <= real_memory_size &&
-           b + length <= bytes_.get() + real_memory_size;
+    return b >= bytes_.get() && length <= real_memory_size && b + length <= bytes_.get() + real_memory_size;
 }
 
 std::optional<far_address> real_memory::far_of(const void* p) const {
-    if (!contains(p, 0) || static_cast<const std::uint8_t*>(p) == bytes_.get() + real_memory_size)
-        return std::nullopt;
+    if (!contains(p, 0) || static_cast<const std::uint8_t*>(p) == bytes_.get() + real_memory_size) return std::nullopt;
     auto linear = std::uint32_t(static_cast<const std::uint8_t*>(p) - bytes_.get());
     return far_of_linear(linear);
 }

@@ -30,7 +30,10 @@ struct registers {
     void set_dl(std::uint8_t v) { dx = std::uint16_t((dx & 0xFF00) | v); }
 
     // A DOS-style failure: carry set and the code in AX.
-    void fail(std::uint16_t code) { ax = code; set_carry(true); }
+    void fail(std::uint16_t code) {
+        ax = code;
+        set_carry(true);
+    }
     void succeed() { set_carry(false); }
 };
 

@@ -21,7 +21,7 @@ constexpr std::uint32_t bitmap_bytes = icon_size * icon_size / 8;
 // the texts of the longest alert the alert form allows.
 static_assert(bitmap_at + bitmap_bytes <= texts_at);
 static_assert(texts_at + alert_limits::max_lines * (alert_limits::max_line_length + 1) +
-                      alert_limits::max_buttons * (alert_limits::max_button_length + 1) <=
+                  alert_limits::max_buttons * (alert_limits::max_button_length + 1) <=
               alert_box::scratch_needed);
 
 // The three alert pictures, drawn from simple shapes: a warning triangle
@@ -160,8 +160,8 @@ int alert_box::build(const alert_text& a, int default_button) {
     // Objects, then what they point at.
     std::vector<tree_object> objs;
     auto add_object = [&](std::uint16_t type, std::uint16_t flags, std::uint32_t spec, int x, int y, int w, int h) {
-        objs.push_back({-1, -1, -1, type, flags, 0, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w),
-                        std::int16_t(h)});
+        objs.push_back(
+            {-1, -1, -1, type, flags, 0, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w), std::int16_t(h)});
         return int(objs.size()) - 1;
     };
     add_object(type_box, 0, box::make(0, 0, 1, 1, 1), 0, 0, width, height);
@@ -182,8 +182,8 @@ int alert_box::build(const alert_text& a, int default_button) {
         add_object(type_image, 0, at, margin_x, margin_y, icon_size, icon_size);
     }
     for (std::size_t i = 0; i < a.lines.size(); ++i)
-        add_object(type_string, 0, place_text(a.lines[i]), text_x, margin_y + int(i) * c.h, int(a.lines[i].size()) * c.w,
-                   c.h);
+        add_object(type_string, 0, place_text(a.lines[i]), text_x, margin_y + int(i) * c.h,
+                   int(a.lines[i].size()) * c.w, c.h);
     int first_button = int(objs.size());
     int bx = width - margin_x - row_w, by = margin_y + top_h + c.h;
     for (int i = 0; i < int(a.buttons.size()); ++i) {

@@ -22,7 +22,7 @@ void window_manager::draw_desktop(std::span<const ws_rect> rects) {
         pen p(painter_.screen);
         p.clip(clip);
         bool colour = painter_.screen.mode().colours > 2;
-        p.pattern(clip, colour ? colours::green : colours::black, colour ? 4 : 3);   // grey dots in two colours
+        p.pattern(clip, colour ? colours::green : colours::black, colour ? 4 : 3);  // grey dots in two colours
     }
 }
 

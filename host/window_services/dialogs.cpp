@@ -15,12 +15,12 @@ namespace {
 
 namespace keys {
 constexpr std::uint8_t enter_scan = 0x1C, keypad_enter_scan = 0x72, tab_scan = 0x0F, backspace_scan = 0x0E,
-                       escape_scan = 0x01, delete_scan = 0x53, left_scan = 0x4B, right_scan = 0x4D,
-                       up_scan = 0x48, down_scan = 0x50, home_scan = 0x47, end_scan = 0x4F;
+                       escape_scan = 0x01, delete_scan = 0x53, left_scan = 0x4B, right_scan = 0x4D, up_scan = 0x48,
+                       down_scan = 0x50, home_scan = 0x47, end_scan = 0x4F;
 constexpr std::uint16_t shift_bits = 0x03;
 }  // namespace keys
 
-constexpr int outline_margin = 3;   // the double border of an outlined root
+constexpr int outline_margin = 3;  // the double border of an outlined root
 constexpr int double_click_slop = 4;
 
 bool is_file_char(char c) {
@@ -36,13 +36,18 @@ char validated_char(char typed, char validation_class) {
     if (u < 0x20 || u == 0x7F) return 0;
     char upper = char(std::toupper(u));
     switch (validation_class) {
-    case validation_digit: return std::isdigit(u) ? typed : 0;
-    case validation_letter: return std::isalpha(u) ? upper : 0;
-    case validation_file: return is_file_char(typed) ? upper : 0;
-    case validation_pattern: return is_file_char(typed) || typed == '?' || typed == '*' ? upper : 0;
-    case validation_path:
-        return is_file_char(typed) || std::string_view("?*:\\.").find(typed) != std::string_view::npos ? upper : 0;
-    default: return typed;   // any printable character
+        case validation_digit:
+            return std::isdigit(u) ? typed : 0;
+        case validation_letter:
+            return std::isalpha(u) ? upper : 0;
+        case validation_file:
+            return is_file_char(typed) ? upper : 0;
+        case validation_pattern:
+            return is_file_char(typed) || typed == '?' || typed == '*' ? upper : 0;
+        case validation_path:
+            return is_file_char(typed) || std::string_view("?*:\\.").find(typed) != std::string_view::npos ? upper : 0;
+        default:
+            return typed;  // any printable character
     }
 }
 
@@ -59,8 +64,8 @@ int click_counter::press(int x, int y, std::uint32_t time_ms, std::uint32_t doub
 
 // ------------------------------------------------------------ one run
 
-dialog_session::dialog_session(const object_painter& painter, far_address tree, int first_edit,
-                               click_counter& clicks, std::uint32_t double_click_ms)
+dialog_session::dialog_session(const object_painter& painter, far_address tree, int first_edit, click_counter& clicks,
+                               std::uint32_t double_click_ms)
     : painter_(painter), tree_(tree), clicks_(clicks), double_click_ms_(double_click_ms) {
     // Fields in tree order: objects are numbered from the root outwards.
     for (int n = 0; n < walk_limit; ++n) {
@@ -84,8 +89,9 @@ dialog_session::field_shape dialog_session::shape_of(int n) const {
     text_descriptor d{};
     read_record(m, object(n).spec, d);
     field_shape s;
-    std::string tmpl = d.template_text ? m.read_string(d.template_text, std::size_t(std::max<int>(d.template_length, 1)))
-                                       : std::string();
+    std::string tmpl = d.template_text
+                           ? m.read_string(d.template_text, std::size_t(std::max<int>(d.template_length, 1)))
+                           : std::string();
     int limit = std::max(0, d.text_length - 1);
     if (tmpl.empty()) {
         s.capacity = limit;
@@ -117,7 +123,7 @@ void dialog_session::set_value(int n, const std::string& v) {
     real_memory& m = painter_.memory;
     text_descriptor d{};
     read_record(m, object(n).spec, d);
-    if (int(v.size()) >= d.text_length) return;   // never past the buffer
+    if (int(v.size()) >= d.text_length) return;  // never past the buffer
     m.write_string(d.text, v);
 }
 
@@ -135,7 +141,7 @@ void dialog_session::show_cursor(bool on) {
     cell_size c = normal_cell(painter_.screen);
     int top = r.y + (r.h - c.h) / 2;
     pen p(painter_.screen);
-    if (p.clip(r)) p.invert({r.x + column * c.w, top, 2, c.h});   // exclusive-or: drawn twice it is gone
+    if (p.clip(r)) p.invert({r.x + column * c.w, top, 2, c.h});  // exclusive-or: drawn twice it is gone
 }
 
 void dialog_session::move_to_field(int n, int position) {
@@ -148,7 +154,7 @@ void dialog_session::move_to_field(int n, int position) {
 int dialog_session::field_step(int direction) const {
     if (fields_.empty()) return -1;
     auto at = std::find(fields_.begin(), fields_.end(), field_);
-    if (at == fields_.end()) return direction > 0 ? fields_.front() : fields_.back();   // no cursor yet
+    if (at == fields_.end()) return direction > 0 ? fields_.front() : fields_.back();  // no cursor yet
     int i = int(at - fields_.begin());
     int count = int(fields_.size());
     return fields_[std::size_t(((i + direction) % count + count) % count)];
@@ -184,10 +190,14 @@ void dialog_session::key(std::uint16_t code, std::uint16_t shift) {
     field_shape s = shape_of(field_);
     int at = std::clamp(cursor_, 0, int(v.size()));
     bool changed = false;
-    if (scan == keys::left_scan && typed == 0) at = std::max(0, at - 1);
-    else if (scan == keys::right_scan && typed == 0) at = std::min(int(v.size()), at + 1);
-    else if (scan == keys::home_scan && typed == 0) at = 0;
-    else if (scan == keys::end_scan && typed == 0) at = int(v.size());
+    if (scan == keys::left_scan && typed == 0)
+        at = std::max(0, at - 1);
+    else if (scan == keys::right_scan && typed == 0)
+        at = std::min(int(v.size()), at + 1);
+    else if (scan == keys::home_scan && typed == 0)
+        at = 0;
+    else if (scan == keys::end_scan && typed == 0)
+        at = int(v.size());
     else if (scan == keys::backspace_scan) {
         if (at > 0) {
             v.erase(std::size_t(at - 1), 1);
@@ -284,29 +294,33 @@ std::optional<int> dialog_session::release(const input_event& e) {
 std::optional<int> dialog_session::handle(const input_event& e) {
     using kind = input_event::kind;
     switch (e.what) {
-    case kind::key_pressed: {
-        std::uint8_t scan = std::uint8_t(e.key >> 8);
-        if (scan == keys::enter_scan || scan == keys::keypad_enter_scan) {
-            for (int n = 0; n < walk_limit; ++n) {
-                tree_object o = object(n);
-                if ((o.flags & flag_default) && !(o.flags & flag_hidden) && !(o.state & state_disabled)) {
-                    set_state(n, std::uint16_t(o.state | state_selected));
-                    return exit_with(n, false);
+        case kind::key_pressed: {
+            std::uint8_t scan = std::uint8_t(e.key >> 8);
+            if (scan == keys::enter_scan || scan == keys::keypad_enter_scan) {
+                for (int n = 0; n < walk_limit; ++n) {
+                    tree_object o = object(n);
+                    if ((o.flags & flag_default) && !(o.flags & flag_hidden) && !(o.state & state_disabled)) {
+                        set_state(n, std::uint16_t(o.state | state_selected));
+                        return exit_with(n, false);
+                    }
+                    if (o.flags & flag_last) break;
                 }
-                if (o.flags & flag_last) break;
+                if (field_ >= 0) move_to_field(field_step(1), 1 << 12);
+                return std::nullopt;
             }
-            if (field_ >= 0) move_to_field(field_step(1), 1 << 12);
+            key(e.key, e.shift);
             return std::nullopt;
         }
-        key(e.key, e.shift);
-        return std::nullopt;
-    }
-    case kind::button_pressed:
-        if (e.buttons & 1) return press(e);
-        return std::nullopt;
-    case kind::button_released: return release(e);
-    case kind::pointer_moved: pointer(e); return std::nullopt;
-    default: return std::nullopt;
+        case kind::button_pressed:
+            if (e.buttons & 1) return press(e);
+            return std::nullopt;
+        case kind::button_released:
+            return release(e);
+        case kind::pointer_moved:
+            pointer(e);
+            return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

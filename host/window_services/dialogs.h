@@ -82,7 +82,7 @@ private:
     click_counter& clicks_;
     std::uint32_t double_click_ms_;
     std::vector<int> fields_;
-    int field_ = -1;     // the object with the cursor, -1 none
+    int field_ = -1;  // the object with the cursor, -1 none
     int cursor_ = 0;
     bool cursor_shown_ = false;
     int tracking_ = -1;  // an exit object held down
@@ -102,7 +102,7 @@ public:
         std::function<void(const std::string&)> modal_begin;
         std::function<void()> modal_end;
         std::function<std::uint32_t()> double_click_ms;
-        std::function<std::string(far_address)> name_of;   // "tree N" for a resource tree
+        std::function<std::string(far_address)> name_of;  // "tree N" for a resource tree
     };
     dialog_runner(const object_painter& painter, int top_margin, hooks h);
 
@@ -120,7 +120,7 @@ public:
     // What is on screen for a dump: the tree and its kind.
     struct on_screen {
         far_address tree = 0;
-        std::string kind;   // "dialog" or "alert"
+        std::string kind;  // "dialog" or "alert"
         int resource_index = -1;
     };
     const on_screen& shown() const { return shown_; }

@@ -11,8 +11,8 @@ namespace host::windows {
 
 namespace {
 constexpr int effect_steps = 8;
-constexpr std::uint32_t step_ms = 12;        // between the outlines of a grow or shrink
-constexpr std::uint32_t idle_poll_ms = 10;   // while a drag's pointer rests
+constexpr std::uint32_t step_ms = 12;       // between the outlines of a grow or shrink
+constexpr std::uint32_t idle_poll_ms = 10;  // while a drag's pointer rests
 constexpr int hide = 256, show = 257;
 
 ws_rect between(const ws_rect& a, const ws_rect& b, int i, int n) {
@@ -110,9 +110,12 @@ void effects::reset_pointer() {
 }
 
 void effects::pointer_shape(int code) {
-    if (code == hide) ++hide_count_;
-    else if (code == show) hide_count_ = std::max(0, hide_count_ - 1);
-    else shape_ = code;
+    if (code == hide)
+        ++hide_count_;
+    else if (code == show)
+        hide_count_ = std::max(0, hide_count_ - 1);
+    else
+        shape_ = code;
     events_.set_pointer_look(shape_, hide_count_ > 0);
 }
 

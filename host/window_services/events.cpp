@@ -13,9 +13,12 @@ constexpr std::size_t transitions_kept = 64;
 
 const char* shape_name(int shape) {
     switch (shape) {
-        case pointer_shapes::arrow: return "arrow";
-        case pointer_shapes::busy: return "busy";
-        default: return nullptr;
+        case pointer_shapes::arrow:
+            return "arrow";
+        case pointer_shapes::busy:
+            return "busy";
+        default:
+            return nullptr;
     }
 }
 }  // namespace
@@ -183,8 +186,7 @@ wait_result event_queue::wait_multi(const wait_request& request) {
 
     for (;;) {
         fetch(false);
-        while (dispatch_pending()) {
-        }
+        while (dispatch_pending()) {}
         if (request.events & event_bits::message) hand_over_drop();
 
         wait_result r;
@@ -208,11 +210,9 @@ wait_result event_queue::wait_multi(const wait_request& request) {
             r.events |= event_bits::key;
         }
         if (request.events & event_bits::button) take_button(request, r);
-        if ((request.events & event_bits::rectangle1) &&
-            inside(request.rectangle1, x_, y_) != request.rectangle1.leave)
+        if ((request.events & event_bits::rectangle1) && inside(request.rectangle1, x_, y_) != request.rectangle1.leave)
             r.events |= event_bits::rectangle1;
-        if ((request.events & event_bits::rectangle2) &&
-            inside(request.rectangle2, x_, y_) != request.rectangle2.leave)
+        if ((request.events & event_bits::rectangle2) && inside(request.rectangle2, x_, y_) != request.rectangle2.leave)
             r.events |= event_bits::rectangle2;
         if (timed && display_.now_ms() >= deadline) r.events |= event_bits::timer;
         if (r.events) {
@@ -270,15 +270,20 @@ void event_queue::drop_messages_for(std::uint16_t application) {
 
 bool event_queue::window_update(int mode) {
     switch (mode) {
-        case 1: ++update_depth_; return true;
+        case 1:
+            ++update_depth_;
+            return true;
         case 0:
             if (update_depth_ > 0 && --update_depth_ == 0 && on_update_end) on_update_end();
             return true;
-        case 3: ++mouse_depth_; return true;
+        case 3:
+            ++mouse_depth_;
+            return true;
         case 2:
             if (mouse_depth_ > 0) --mouse_depth_;
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -310,8 +315,7 @@ std::optional<input_event> event_queue::poll_input() {
 
 std::optional<std::uint16_t> event_queue::console_key(bool wait) {
     for (;;) {
-        while (keys_.empty() && dispatch_pending()) {
-        }
+        while (keys_.empty() && dispatch_pending()) {}
         if (!keys_.empty()) {
             std::uint16_t key = keys_.front();
             keys_.pop_front();

@@ -45,7 +45,7 @@ using ws_message = std::array<std::uint16_t, 8>;
 
 struct mouse_rectangle {
     bool active = false;
-    bool leave = false;   // false: wait for the pointer to be inside; true: outside
+    bool leave = false;  // false: wait for the pointer to be inside; true: outside
     int x = 0, y = 0, w = 0, h = 0;
 };
 
@@ -59,13 +59,13 @@ struct wait_request {
 };
 
 struct wait_result {
-    std::uint16_t events = 0;   // the events that came, all of them at once
-    int x = 0, y = 0;           // the pointer (for a button event: where it was pressed)
+    std::uint16_t events = 0;  // the events that came, all of them at once
+    int x = 0, y = 0;          // the pointer (for a button event: where it was pressed)
     std::uint16_t buttons = 0;
     std::uint16_t shift = 0;
-    std::uint16_t key = 0;      // with event_bits::key
-    std::uint16_t clicks = 0;   // with event_bits::button
-    ws_message message{};       // with event_bits::message
+    std::uint16_t key = 0;     // with event_bits::key
+    std::uint16_t clicks = 0;  // with event_bits::button
+    ws_message message{};      // with event_bits::message
 };
 
 class event_queue {
@@ -182,8 +182,8 @@ private:
     std::deque<std::uint16_t> keys_;
     std::deque<transition> transitions_;
     std::deque<addressed_message> messages_;
-    std::deque<input_event> drops_;   // dropped, not yet handed to on_files_dropped
-    bool drop_outstanding_ = false;   // a drop's message was posted, its work not yet over
+    std::deque<input_event> drops_;  // dropped, not yet handed to on_files_dropped
+    bool drop_outstanding_ = false;  // a drop's message was posted, its work not yet over
     std::uint16_t application_ = 0;
     int x_ = 0, y_ = 0;
     std::uint16_t buttons_ = 0, shift_ = 0;

@@ -26,8 +26,8 @@
 namespace host {
 
 struct ws_words {
-    std::span<const std::uint16_t> in;   // integer-in
-    std::span<std::uint16_t> out;        // integer-out
+    std::span<const std::uint16_t> in;  // integer-in
+    std::span<std::uint16_t> out;       // integer-out
 };
 
 void ws_op_wait_multi(event_queue& events, ws_words words, real_memory& memory, far_address message);

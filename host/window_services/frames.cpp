@@ -92,10 +92,11 @@ frame_layout layout_frame(const ws_rect& o, std::uint16_t p, const frame_metrics
 
 ws_rect thumb_rect(const ws_rect& track, bool vertical, int size, int position, const frame_metrics& m) {
     if (track.empty()) return {};
-    int free_length = (vertical ? track.h : track.w) - 2;   // inside the track's edges
+    int free_length = (vertical ? track.h : track.w) - 2;  // inside the track's edges
     if (free_length <= 0) return {};
     int smallest = std::min(free_length, vertical ? m.box_h - 2 : m.box_w - 2);
-    int length = size < 0 ? smallest : std::clamp((free_length * std::min(size, 1000) + 500) / 1000, smallest, free_length);
+    int length =
+        size < 0 ? smallest : std::clamp((free_length * std::min(size, 1000) + 500) / 1000, smallest, free_length);
     int room = free_length - length;
     int offset = (room * std::clamp(position, 0, 1000) + 500) / 1000;
     // The thumb's own edges lie on the track's rows (or columns) before and
@@ -125,8 +126,9 @@ frame_part hit_frame(const frame_layout& f, std::uint16_t p, const slider_values
     if (f.left_arrow.contains(x, y)) return frame_part::left_arrow;
     if (f.right_arrow.contains(x, y)) return frame_part::right_arrow;
     if (f.vertical_track.contains(x, y))
-        return thumb_rect(f.vertical_track, true, s.v_size, s.v_position, m).contains(x, y) ? frame_part::vertical_thumb
-                                                                                           : frame_part::vertical_track;
+        return thumb_rect(f.vertical_track, true, s.v_size, s.v_position, m).contains(x, y)
+                   ? frame_part::vertical_thumb
+                   : frame_part::vertical_track;
     if (f.horizontal_track.contains(x, y))
         return thumb_rect(f.horizontal_track, false, s.h_size, s.h_position, m).contains(x, y)
                    ? frame_part::horizontal_thumb
@@ -152,12 +154,20 @@ void draw_arrow(pen& p, const ws_rect& box, direction d) {
     int across = upright ? box.w : box.h, along = upright ? box.h : box.w;
     int reach = std::max(1, std::min({(across - 5) / 2, along - 6, 5}));
     for (int i = 0; i <= reach; ++i) {
-        int along = reach / 2 - i;   // from the tip back to the base
+        int along = reach / 2 - i;  // from the tip back to the base
         switch (d) {
-        case direction::up: p.fill({cx - i, cy - along, 2 * i + 1, 1}, colours::black); break;
-        case direction::down: p.fill({cx - i, cy + along, 2 * i + 1, 1}, colours::black); break;
-        case direction::left: p.fill({cx - along, cy - i, 1, 2 * i + 1}, colours::black); break;
-        case direction::right: p.fill({cx + along, cy - i, 1, 2 * i + 1}, colours::black); break;
+            case direction::up:
+                p.fill({cx - i, cy - along, 2 * i + 1, 1}, colours::black);
+                break;
+            case direction::down:
+                p.fill({cx - i, cy + along, 2 * i + 1, 1}, colours::black);
+                break;
+            case direction::left:
+                p.fill({cx - along, cy - i, 1, 2 * i + 1}, colours::black);
+                break;
+            case direction::right:
+                p.fill({cx + along, cy - i, 1, 2 * i + 1}, colours::black);
+                break;
         }
     }
 }

@@ -45,8 +45,8 @@ constexpr std::uint16_t in_bottom_row = left_arrow | right_arrow | horizontal_sl
 // Sizes taken from the screen's normal character cell.
 struct frame_metrics {
     int cell_w = 8, cell_h = 16;
-    int box_w = 19, box_h = 19;   // a frame part: title bar height, scroll column width
-    int bar_h = 19;               // the menu bar at the top of the screen
+    int box_w = 19, box_h = 19;  // a frame part: title bar height, scroll column width
+    int bar_h = 19;              // the menu bar at the top of the screen
 };
 frame_metrics metrics_for_screen(int screen_width, int screen_height);
 
@@ -76,17 +76,29 @@ ws_rect thumb_rect(const ws_rect& track, bool vertical, int size, int position, 
 int thumb_position(const ws_rect& track, const ws_rect& thumb, bool vertical, int offset);
 
 enum class frame_part {
-    none, work, title, close, full, info, size,
-    up_arrow, down_arrow, vertical_track, vertical_thumb,
-    left_arrow, right_arrow, horizontal_track, horizontal_thumb,
+    none,
+    work,
+    title,
+    close,
+    full,
+    info,
+    size,
+    up_arrow,
+    down_arrow,
+    vertical_track,
+    vertical_thumb,
+    left_arrow,
+    right_arrow,
+    horizontal_track,
+    horizontal_thumb,
     border,
 };
 struct slider_values {
     int h_size = -1, v_size = -1, h_position = 0, v_position = 0;
 };
 // What the point hits on a window with this layout; `none` outside the outline.
-frame_part hit_frame(const frame_layout& f, std::uint16_t parts, const slider_values& s,
-                     const frame_metrics& m, int x, int y);
+frame_part hit_frame(const frame_layout& f, std::uint16_t parts, const slider_values& s, const frame_metrics& m, int x,
+                     int y);
 
 // What a frame shows.
 struct frame_look {

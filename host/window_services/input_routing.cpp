@@ -40,33 +40,55 @@ bool input_router::press_on_frame(int handle, frame_part part, const input_event
     const window_record* w = windows_.record(handle);
     frame_layout f = windows_.layout(handle);
     switch (part) {
-    case frame_part::close: windows_.send(handle, message_code::closed); break;
-    case frame_part::full: windows_.send(handle, message_code::full); break;
-    case frame_part::title:
-        if (w->parts & parts::mover) move_window(handle, e);
-        break;
-    case frame_part::size: size_window(handle, e); break;
-    case frame_part::up_arrow: windows_.send(handle, message_code::arrowed, arrow_action::line_up); break;
-    case frame_part::down_arrow: windows_.send(handle, message_code::arrowed, arrow_action::line_down); break;
-    case frame_part::left_arrow: windows_.send(handle, message_code::arrowed, arrow_action::column_left); break;
-    case frame_part::right_arrow: windows_.send(handle, message_code::arrowed, arrow_action::column_right); break;
-    case frame_part::vertical_track: {
-        ws_rect thumb = thumb_rect(f.vertical_track, true, w->sliders.v_size, w->sliders.v_position, windows_.metrics());
-        windows_.send(handle, message_code::arrowed, e.y < thumb.y ? arrow_action::page_up : arrow_action::page_down);
-        break;
-    }
-    case frame_part::horizontal_track: {
-        ws_rect thumb =
-            thumb_rect(f.horizontal_track, false, w->sliders.h_size, w->sliders.h_position, windows_.metrics());
-        windows_.send(handle, message_code::arrowed, e.x < thumb.x ? arrow_action::page_left : arrow_action::page_right);
-        break;
-    }
-    case frame_part::vertical_thumb: drag_thumb(handle, true, e); break;
-    case frame_part::horizontal_thumb: drag_thumb(handle, false, e); break;
-    case frame_part::info:
-    case frame_part::border:
-    case frame_part::work:
-    case frame_part::none: break;
+        case frame_part::close:
+            windows_.send(handle, message_code::closed);
+            break;
+        case frame_part::full:
+            windows_.send(handle, message_code::full);
+            break;
+        case frame_part::title:
+            if (w->parts & parts::mover) move_window(handle, e);
+            break;
+        case frame_part::size:
+            size_window(handle, e);
+            break;
+        case frame_part::up_arrow:
+            windows_.send(handle, message_code::arrowed, arrow_action::line_up);
+            break;
+        case frame_part::down_arrow:
+            windows_.send(handle, message_code::arrowed, arrow_action::line_down);
+            break;
+        case frame_part::left_arrow:
+            windows_.send(handle, message_code::arrowed, arrow_action::column_left);
+            break;
+        case frame_part::right_arrow:
+            windows_.send(handle, message_code::arrowed, arrow_action::column_right);
+            break;
+        case frame_part::vertical_track: {
+            ws_rect thumb =
+                thumb_rect(f.vertical_track, true, w->sliders.v_size, w->sliders.v_position, windows_.metrics());
+            windows_.send(handle, message_code::arrowed,
+                          e.y < thumb.y ? arrow_action::page_up : arrow_action::page_down);
+            break;
+        }
+        case frame_part::horizontal_track: {
+            ws_rect thumb =
+                thumb_rect(f.horizontal_track, false, w->sliders.h_size, w->sliders.h_position, windows_.metrics());
+            windows_.send(handle, message_code::arrowed,
+                          e.x < thumb.x ? arrow_action::page_left : arrow_action::page_right);
+            break;
+        }
+        case frame_part::vertical_thumb:
+            drag_thumb(handle, true, e);
+            break;
+        case frame_part::horizontal_thumb:
+            drag_thumb(handle, false, e);
+            break;
+        case frame_part::info:
+        case frame_part::border:
+        case frame_part::work:
+        case frame_part::none:
+            break;
     }
     return true;
 }
@@ -101,8 +123,9 @@ void input_router::drag_thumb(int handle, bool vertical, const input_event& e) {
     const window_record* w = windows_.record(handle);
     frame_layout f = windows_.layout(handle);
     const ws_rect track = vertical ? f.vertical_track : f.horizontal_track;
-    const ws_rect start = vertical ? thumb_rect(track, true, w->sliders.v_size, w->sliders.v_position, windows_.metrics())
-                                   : thumb_rect(track, false, w->sliders.h_size, w->sliders.h_position, windows_.metrics());
+    const ws_rect start = vertical
+                              ? thumb_rect(track, true, w->sliders.v_size, w->sliders.v_position, windows_.metrics())
+                              : thumb_rect(track, false, w->sliders.h_size, w->sliders.h_position, windows_.metrics());
     ws_rect end = fx_.drag_along(track, start, vertical, e.x, e.y);
     if (end == start) return;
     int position = thumb_position(track, end, vertical, vertical ? end.y - track.y : end.x - track.x);

@@ -13,9 +13,9 @@
 namespace host::windows {
 
 struct press_takers {
-    std::function<bool(const input_event&)> open_menu;      // a menu box is showing
-    std::function<bool(const input_event&)> menu_bar;       // the press is on the bar
-    std::function<bool(const input_event&)> modal_dialog;   // a dialog or alert waits
+    std::function<bool(const input_event&)> open_menu;     // a menu box is showing
+    std::function<bool(const input_event&)> menu_bar;      // the press is on the bar
+    std::function<bool(const input_event&)> modal_dialog;  // a dialog or alert waits
 };
 
 class input_router {

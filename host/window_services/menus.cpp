@@ -67,7 +67,7 @@ void menu_bar::learn_layout() {
     }
     for (std::size_t i = 0; i < titles.size() && i < boxes.size(); ++i) {
         tree_object t = read_object(m, tree_, titles[i]);
-        set_rect(m, tree_, titles[i], t.x, 0, t.w, bar_h_ - 1);   // above the bar's bottom line
+        set_rect(m, tree_, titles[i], t.x, 0, t.w, bar_h_ - 1);  // above the bar's bottom line
         tree_object b = read_object(m, tree_, boxes[i]);
         // Room for the frame on both sides and the shadow on the right.
         int x = std::clamp(rect_of(titles[i]).x, 1, std::max(1, mode.width - b.w - 2));
@@ -225,18 +225,20 @@ bool menu_bar::pressed(const input_event& e) {
         int title_index = open_title_;
         if (box_rect(std::size_t(title_index)).contains(e.x, e.y)) {
             int item = item_at(e.x, e.y);
-            if (item < 0 || (state_of(item) & state_disabled)) return true;   // nothing to choose there
+            if (item < 0 || (state_of(item) & state_disabled)) return true;  // nothing to choose there
             int title = titles_[std::size_t(title_index)].title;
             lit_item_ = -1;
             set_state(item, std::uint16_t(state_of(item) & ~state_selected), false, {});
             under_box_.restore(painter_.screen);
-            open_title_ = -1;   // the title stays selected until the program shows it normal
+            open_title_ = -1;  // the title stays selected until the program shows it normal
             send_({message_menu_chosen, 0, 0, std::uint16_t(title), std::uint16_t(item), 0, 0, 0});
             return true;
         }
         int title = title_at(e.x, e.y);
-        if (title >= 0 && title != title_index) open(std::size_t(title));
-        else if (title < 0) close();
+        if (title >= 0 && title != title_index)
+            open(std::size_t(title));
+        else if (title < 0)
+            close();
         return true;
     }
     int title = title_at(e.x, e.y);

@@ -10,8 +10,8 @@
 // enabled item closes the box and sends message 10 (title, item) to the
 // program, whose title stays selected until it asks for it to be shown
 // normal again (33). The screen under an open box is put back when it closes.
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -83,7 +83,7 @@ private:
     sender send_;
     far_address tree_ = 0;
     std::vector<title_entry> titles_;
-    int open_title_ = -1;   // index into titles_
+    int open_title_ = -1;  // index into titles_
     int lit_item_ = -1;
     save_under under_box_;
 };

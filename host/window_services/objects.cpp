@@ -47,7 +47,7 @@ int find_below(const real_memory& m, far_address tree, int n, int depth, int x, 
     if (depth <= 0 || budget <= 0) return found;
     for_each_child(m, tree, n, [&](int child) {
         int hit = find_below(m, tree, child, depth - 1, x, y, sx, sy, budget - 1);
-        if (hit >= 0) found = hit;   // later siblings lie on top
+        if (hit >= 0) found = hit;  // later siblings lie on top
         return true;
     });
     return found;
@@ -90,7 +90,7 @@ ws_rect screen_rect_of(const real_memory& m, far_address tree, int n) {
 }
 
 bool add(real_memory& m, far_address tree, int parent, int child) {
-    if (parent < 0 || child <= parent) return false;   // children are numbered above their parent
+    if (parent < 0 || child <= parent) return false;  // children are numbered above their parent
     set_link(m, tree, child, field::next, parent);
     int last = link(m, tree, parent, field::last_child);
     if (last < 0 || link(m, tree, parent, field::first_child) < 0) {
@@ -118,8 +118,10 @@ bool order(real_memory& m, far_address tree, int n, int position) {
     std::vector<int> siblings;
     bool seen = false;
     for_each_child(m, tree, parent, [&](int child) {
-        if (child == n) seen = true;
-        else siblings.push_back(child);
+        if (child == n)
+            seen = true;
+        else
+            siblings.push_back(child);
         return true;
     });
     if (!seen) return false;
@@ -137,24 +139,24 @@ bool order(real_memory& m, far_address tree, int n, int position) {
 std::string object_text(const real_memory& m, far_address tree, int n) {
     tree_object o = read_object(m, tree, n);
     switch (o.type) {
-    case type_text:
-    case type_edit_text: {
-        text_descriptor d{};
-        read_record(m, o.spec, d);
-        return m.read_string(d.text, d.text_length > 0 ? std::size_t(d.text_length) : 256);
-    }
-    case type_button:
-    case type_string:
-    case type_title:
-    case type_group:
-        return m.read_string(o.spec, 256);
-    case type_icon: {
-        icon_descriptor d{};
-        read_record(m, o.spec, d);
-        return d.label ? m.read_string(d.label, 64) : std::string();
-    }
-    default:
-        return {};
+        case type_text:
+        case type_edit_text: {
+            text_descriptor d{};
+            read_record(m, o.spec, d);
+            return m.read_string(d.text, d.text_length > 0 ? std::size_t(d.text_length) : 256);
+        }
+        case type_button:
+        case type_string:
+        case type_title:
+        case type_group:
+            return m.read_string(o.spec, 256);
+        case type_icon: {
+            icon_descriptor d{};
+            read_record(m, o.spec, d);
+            return d.label ? m.read_string(d.label, 64) : std::string();
+        }
+        default:
+            return {};
     }
 }
 

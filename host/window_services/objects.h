@@ -68,8 +68,7 @@ void draw_objects(const object_painter& p, far_address tree, int start, int dept
 // Sets object n's state and, with `redraw`, shows the change within `clip`
 // (47). A type 24 object whose selection alone changed is told both states so
 // it can invert itself; anything else is drawn again from its parent.
-void change(const object_painter& p, far_address tree, int n, const ws_rect& clip, std::uint16_t state,
-            bool redraw);
+void change(const object_painter& p, far_address tree, int n, const ws_rect& clip, std::uint16_t state, bool redraw);
 
 // The text an object shows (button caption, string, text or field value,
 // icon label), empty for types without one.

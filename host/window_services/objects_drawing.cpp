@@ -42,11 +42,13 @@ void draw_box(draw_job& job, const tree_object& o, const ws_rect& r) {
     int colour = int(box::interior_colour(v));
     // A two-colour screen shows a coloured pattern (the desktop's green) as
     // sparse grey dots rather than as dense black.
-    if (job.p.screen().mode().colours <= 2 && colour > colours::black && pat >= 1 && pat <= 6)
-        pat = std::min(pat, 3);
-    if (pat == 0) job.p.fill(r, colours::white);
-    else if (pat == 7) job.p.fill(r, colour);
-    else job.p.pattern(r, colour, pat);
+    if (job.p.screen().mode().colours <= 2 && colour > colours::black && pat >= 1 && pat <= 6) pat = std::min(pat, 3);
+    if (pat == 0)
+        job.p.fill(r, colours::white);
+    else if (pat == 7)
+        job.p.fill(r, colour);
+    else
+        job.p.pattern(r, colour, pat);
     int t = box::frame_thickness(v);
     if (t) job.p.frame(r, int(box::frame_colour(v)), t);
     if (o.state & state_outlined) {
@@ -71,7 +73,7 @@ void draw_text_object(draw_job& job, const tree_object& o, const ws_rect& r) {
 void draw_button(draw_job& job, const tree_object& o, const ws_rect& r) {
     job.p.fill(r, colours::white);
     job.p.frame(r, colours::black, 1);
-    if (o.flags & flag_default) job.p.frame(r, colours::black, -2);   // the default answer is framed thicker
+    if (o.flags & flag_default) job.p.frame(r, colours::black, -2);  // the default answer is framed thicker
     std::string s = job.painter.memory.read_string(o.spec, 128);
     cell_size c = normal_cell(job.p.screen());
     job.p.text(justified_x(r, job.p.text_width(s), 2), r.y + (r.h - c.h) / 2, s);
@@ -82,7 +84,7 @@ void draw_string(draw_job& job, const tree_object& o, const ws_rect& r) {
     cell_size c = normal_cell(job.p.screen());
     int y = r.y + (r.h - c.h) / 2;
     if (o.state & state_checked) {
-        char mark = char(0xFB);   // the check mark of code page 437
+        char mark = char(0xFB);  // the check mark of code page 437
         job.p.text(r.x, y, std::string_view(&mark, 1));
     }
     job.p.text(r.x, y, s);
@@ -99,9 +101,7 @@ void draw_group(draw_job& job, const tree_object& o, const ws_rect& r) {
     job.p.text(r.x + c.w, r.y, caption);
 }
 
-raster_view memory_raster(far_address data, int w, int h) {
-    return {data, w, h, (w + 15) / 16, 0, 1};
-}
+raster_view memory_raster(far_address data, int w, int h) { return {data, w, h, (w + 15) / 16, 0, 1}; }
 
 void mono(draw_job& job, far_address data, int w, int h, int x, int y, int colour) {
     if (!data || w <= 0 || h <= 0) return;
@@ -129,8 +129,8 @@ void draw_icon(draw_job& job, const tree_object& o, const ws_rect& r) {
     if (char letter = char(d.letter & 0xFF)) {
         int colour = (d.letter >> 8) & 0x0F;
         if (colour == 0) colour = colours::black;
-        job.p.text(r.x + d.letter_x, r.y + d.letter_y, std::string_view(&letter, 1),
-                   selected ? colours::white : colour, true);
+        job.p.text(r.x + d.letter_x, r.y + d.letter_y, std::string_view(&letter, 1), selected ? colours::white : colour,
+                   true);
     }
     ws_rect label{r.x + d.label_x, r.y + d.label_y, d.label_w, d.label_h};
     std::string s = d.label ? m.read_string(d.label, 64) : std::string();
@@ -144,8 +144,7 @@ void draw_icon(draw_job& job, const tree_object& o, const ws_rect& r) {
 // Type 24: the program draws the object itself. It is called at the far
 // address in the object's line_block with ES:BX = the 30-byte parameter block
 // and answers in AX the state bits it left for us to draw.
-std::uint16_t call_program(draw_job& job, int n, const tree_object& o, const ws_rect& r,
-                           std::uint16_t previous_state) {
+std::uint16_t call_program(draw_job& job, int n, const tree_object& o, const ws_rect& r, std::uint16_t previous_state) {
     const object_painter& pt = job.painter;
     line_block block{};
     if (!read_record(pt.memory, o.spec, block) || !block.draw || !pt.callback_block) return 0;
@@ -155,9 +154,9 @@ std::uint16_t call_program(draw_job& job, int n, const tree_object& o, const ws_
     m.write16(b + 4, std::uint16_t(n));
     m.write16(b + 6, previous_state);
     m.write16(b + 8, o.state);
-    const std::int16_t words[8] = {std::int16_t(r.x), std::int16_t(r.y), std::int16_t(r.w), std::int16_t(r.h),
-                                   std::int16_t(job.clip.x), std::int16_t(job.clip.y), std::int16_t(job.clip.w),
-                                   std::int16_t(job.clip.h)};
+    const std::int16_t words[8] = {std::int16_t(r.x),        std::int16_t(r.y),        std::int16_t(r.w),
+                                   std::int16_t(r.h),        std::int16_t(job.clip.x), std::int16_t(job.clip.y),
+                                   std::int16_t(job.clip.w), std::int16_t(job.clip.h)};
     for (int i = 0; i < 8; ++i) m.write16(b + 10 + 2 * std::uint32_t(i), std::uint16_t(words[i]));
     m.write32(b + 26, block.parameter);
 
@@ -187,25 +186,42 @@ void draw_one(draw_job& job, int n, const tree_object& o, const ws_rect& r) {
     if (windows::intersect(r, job.clip).empty()) return;
     std::uint16_t left_to_draw = o.state;
     switch (o.type) {
-    case type_box:
-    case type_root: draw_box(job, o, r); break;
-    case type_text:
-    case type_edit_text: draw_text_object(job, o, r); break;
-    case type_button: draw_button(job, o, r); break;
-    case type_string:
-    case type_title: draw_string(job, o, r); break;
-    case type_group: draw_group(job, o, r); break;
-    case type_image: draw_image(job, o, r); break;
-    case type_icon:
-        draw_icon(job, o, r);
-        left_to_draw &= ~state_selected;   // the icon shows its selection itself
-        break;
-    case type_program: left_to_draw = call_program(job, n, o, r, o.state); break;
-    default: break;
+        case type_box:
+        case type_root:
+            draw_box(job, o, r);
+            break;
+        case type_text:
+        case type_edit_text:
+            draw_text_object(job, o, r);
+            break;
+        case type_button:
+            draw_button(job, o, r);
+            break;
+        case type_string:
+        case type_title:
+            draw_string(job, o, r);
+            break;
+        case type_group:
+            draw_group(job, o, r);
+            break;
+        case type_image:
+            draw_image(job, o, r);
+            break;
+        case type_icon:
+            draw_icon(job, o, r);
+            left_to_draw &= ~state_selected;  // the icon shows its selection itself
+            break;
+        case type_program:
+            left_to_draw = call_program(job, n, o, r, o.state);
+            break;
+        default:
+            break;
     }
     if (left_to_draw & state_selected) {
-        if (o.type == type_button) job.p.invert({r.x + 1, r.y + 1, r.w - 2, r.h - 2});
-        else job.p.invert(r);
+        if (o.type == type_button)
+            job.p.invert({r.x + 1, r.y + 1, r.w - 2, r.h - 2});
+        else
+            job.p.invert(r);
     }
     if (left_to_draw & state_disabled) job.p.grey(r);
 }

@@ -6,12 +6,10 @@ namespace host {
 
 namespace {
 constexpr int interior_solid = 1, interior_pattern = 2;
-constexpr int grey_style = 4;   // the half-and-half dither
+constexpr int grey_style = 4;  // the half-and-half dither
 }  // namespace
 
-cell_size normal_cell(const workstation& ws) {
-    return {8, ws.mode().height >= 400 ? 16 : 8};
-}
+cell_size normal_cell(const workstation& ws) { return {8, ws.mode().height >= 400 ? 16 : 8}; }
 
 cell_size small_cell(const workstation&) { return {8, 8}; }
 
@@ -91,7 +89,7 @@ void pen::dotted_outline(const ws_rect& r) {
     drawing_attributes& a = ws_.attributes();
     a.write_mode = write_modes::exclusive_or;
     a.line_colour = colours::black;
-    a.line_type = 7;   // user pattern
+    a.line_type = 7;  // user pattern
     a.line_pattern = 0xAAAA;
     a.line_width = 1;
     int x2 = r.x + r.w - 1, y2 = r.y + r.h - 1;

@@ -13,8 +13,7 @@ void draw_program_screen(workstation& ws, const std::string& program) {
     p.clip(screen);
     p.fill(screen, colours::white);
 
-    const std::array<std::string, 3> lines{program + " is running in DOSBox.",
-                                           "The desktop comes back when it ends.",
+    const std::array<std::string, 3> lines{program + " is running in DOSBox.", "The desktop comes back when it ends.",
                                            "Closing this window asks it to end."};
     const cell_size cell = normal_cell(ws);
     int widest = 0;

@@ -14,13 +14,11 @@ namespace host {
 std::span<const std::uint8_t> built_resource_file();
 
 struct resource_system_file {
-    std::string name;                     // DOS file name in the system folder
+    std::string name;  // DOS file name in the system folder
     std::span<const std::uint8_t> bytes;
 };
 
 // Every system file of the window services, for the boot to install.
-inline std::vector<resource_system_file> resource_system_files() {
-    return {{"KORVANE.RSC", built_resource_file()}};
-}
+inline std::vector<resource_system_file> resource_system_files() { return {{"KORVANE.RSC", built_resource_file()}}; }
 
 }  // namespace host

@@ -48,7 +48,7 @@ struct header {
 };
 
 struct tree_entry {
-    std::uint16_t first_object;   // index into the object table
+    std::uint16_t first_object;  // index into the object table
     std::uint16_t object_count;
 };
 
@@ -60,7 +60,7 @@ struct coordinate {
 };
 
 struct object_record {
-    std::int16_t next, first_child, last_child;   // numbers within the tree, -1 none
+    std::int16_t next, first_child, last_child;  // numbers within the tree, -1 none
     std::uint16_t type, flags, state;
     // By type: box appearance (box, root); text record index (text, edit
     // text); data offset of the text (button, string, title, group); image
@@ -79,10 +79,10 @@ struct text_record {
 };
 
 struct image_record {
-    std::uint32_t data;           // data offset of bytes_per_line x height bytes
+    std::uint32_t data;  // data offset of bytes_per_line x height bytes
     std::int16_t bytes_per_line;
     std::int16_t height;
-    std::int16_t x, y;            // pixels within the object
+    std::int16_t x, y;  // pixels within the object
     std::uint16_t colour;
 };
 #pragma pack(pop)

@@ -32,8 +32,8 @@ std::vector<std::string> search_path_candidates(const std::string& name, const s
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::string& dos_path,
-                                                       std::uint32_t limit, bool* too_large) {
+std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::string& dos_path, std::uint32_t limit,
+                                                       bool* too_large) {
     constexpr std::uint16_t chunk = 4096;
     if (too_large) *too_large = false;
     if (dos_path.size() > 127) return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::st
     m.memory.write_string(path_at, dos_path);
 
     registers r;
-    r.ax = 0x3D00;   // open for reading
+    r.ax = 0x3D00;  // open for reading
     r.ds = far_segment(path_at);
     r.dx = far_offset(path_at);
     if (!int86(0x21, r) || r.carry()) return std::nullopt;

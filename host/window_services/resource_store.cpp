@@ -20,8 +20,7 @@ namespace {
 struct file_view {
     std::span<const std::uint8_t> bytes;
     rf::header head{};
-    std::uint32_t trees_at = 0, objects_at = 0, texts_at = 0, images_at = 0, strings_at = 0,
-                  data_at = 0;
+    std::uint32_t trees_at = 0, objects_at = 0, texts_at = 0, images_at = 0, strings_at = 0, data_at = 0;
 
     template <class R>
     R record(std::uint32_t section, std::uint32_t index) const {
@@ -68,13 +67,15 @@ std::optional<std::string> read_header(std::span<const std::uint8_t> bytes, file
     v.data_at = v.strings_at + h.string_count * 4u;
     const std::uint32_t expected = v.data_at + h.data_size;
     if (h.file_size != expected) return "header sizes do not add up";
-    if (bytes.size() < expected) return "truncated (" + std::to_string(bytes.size()) + " of " +
-                                        std::to_string(expected) + " bytes)";
+    if (bytes.size() < expected)
+        return "truncated (" + std::to_string(bytes.size()) + " of " + std::to_string(expected) + " bytes)";
     if (bytes.size() > expected) return "longer than its header says";
     return std::nullopt;
 }
 
-bool fits16(int v) { return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max(); }
+bool fits16(int v) {
+    return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+}
 
 // Checks the links of one tree: every link in range, and the walk from the
 // root reaches each object once, children numbered above their parent, the
@@ -183,8 +184,7 @@ std::optional<std::string> check_file(const file_view& v) {
 
 }  // namespace
 
-std::optional<std::string> resource_store::load(machine& m, std::span<const std::uint8_t> file,
-                                                resource_cells cells) {
+std::optional<std::string> resource_store::load(machine& m, std::span<const std::uint8_t> file, resource_cells cells) {
     file_view v;
     if (auto why = read_header(file, v)) return why;
     if (auto why = check_file(v)) return why;
@@ -295,8 +295,10 @@ std::optional<std::string> resource_store::load(machine& m, std::span<const std:
                     const auto r = v.record<rf::image_record>(v.images_at, index);
                     const int dx = std::max(0, (o.w - r.bytes_per_line * 8) / 2) + r.x;
                     const int dy = std::max(0, (o.h - r.height) / 2) + r.y;
-                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, x)), std::uint16_t(dx));
-                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, y)), std::uint16_t(dy));
+                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, x)),
+                                std::uint16_t(dx));
+                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, y)),
+                                std::uint16_t(dy));
                 }
                 break;
             }
@@ -308,8 +310,8 @@ std::optional<std::string> resource_store::load(machine& m, std::span<const std:
     trees_.clear();
     for (int t = 0; t < h.tree_count; ++t) {
         const auto e = v.record<rf::tree_entry>(v.trees_at, t);
-        trees_.push_back({far_of_linear(objects_at + e.first_object * std::uint32_t(sizeof(objects::tree_object))),
-                          e.object_count});
+        trees_.push_back(
+            {far_of_linear(objects_at + e.first_object * std::uint32_t(sizeof(objects::tree_object))), e.object_count});
     }
     strings_.clear();
     for (int i = 0; i < h.string_count; ++i) {

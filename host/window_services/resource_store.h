@@ -39,8 +39,7 @@ public:
     // 110: finds `name` as the disk system sees it (the name as given, then
     // each folder of the DOS environment's PATH), reads it through
     // interrupt 21h and loads it. The reason on failure.
-    std::optional<std::string> load_from_search_path(machine& m, const std::string& name,
-                                                     resource_cells cells);
+    std::optional<std::string> load_from_search_path(machine& m, const std::string& name, resource_cells cells);
 
     bool loaded() const { return loaded_; }
 
@@ -58,7 +57,7 @@ private:
         int count;
     };
     bool loaded_ = false;
-    std::uint32_t region_start_ = 0;   // linear start of our block in the services area
+    std::uint32_t region_start_ = 0;  // linear start of our block in the services area
     std::uint32_t region_size_ = 0;
     std::vector<tree_place> trees_;
     std::vector<far_address> images_;
@@ -73,8 +72,8 @@ std::vector<std::string> search_path_candidates(const std::string& name, const s
 // The whole of a DOS file read through interrupt 21h (open, read, close), as
 // the current program would read it; nothing when it cannot be opened or
 // read, or is longer than `limit` bytes (then *too_large, when given, is set).
-std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::string& dos_path,
-                                                       std::uint32_t limit, bool* too_large = nullptr);
+std::optional<std::vector<std::uint8_t>> read_dos_file(machine& m, const std::string& dos_path, std::uint32_t limit,
+                                                       bool* too_large = nullptr);
 
 // Prints "korvane: <reason>" on standard error and ends the host with exit
 // code 3: the window services cannot run without their resource file.

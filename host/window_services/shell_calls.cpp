@@ -10,7 +10,7 @@
 namespace host {
 
 namespace {
-constexpr std::size_t path_limit = 127;   // a DOS path and its terminator fit 128 bytes
+constexpr std::size_t path_limit = 127;  // a DOS path and its terminator fit 128 bytes
 constexpr std::uint32_t name_at = 0, dta_at = 128, folder_at = 192;
 
 std::string upper(std::string s) {
@@ -57,7 +57,7 @@ int shell_calls::state_write(far_address buffer, int length) {
     std::size_t n = std::min<std::size_t>(std::size_t(std::max(length, 0)), buffer_.size());
     std::array<std::uint8_t, shell_buffer_size> incoming{};
     if (!machine_.memory.read_block(buffer, incoming.data(), std::uint32_t(n))) return 0;
-    buffer_ = incoming;   // what lay beyond the written length goes
+    buffer_ = incoming;  // what lay beyond the written length goes
     return 1;
 }
 
@@ -84,7 +84,7 @@ std::optional<std::string> shell_calls::full_path_if_found(const std::string& ca
     int86(0x21, set_dta);
     registers find;
     find.ax = 0x4E00;
-    find.cx = 0x0007;   // read-only, hidden and system files too
+    find.cx = 0x0007;  // read-only, hidden and system files too
     find.ds = far_segment(name);
     find.dx = far_offset(name);
     bool found = int86(0x21, find) && !find.carry();

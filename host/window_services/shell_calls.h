@@ -24,15 +24,15 @@ namespace host {
 
 struct launch_request {
     std::string program;
-    std::string tail;          // the text between the length byte and the 0x0D
-    int tail_length = 0;       // the length byte as given
+    std::string tail;     // the text between the length byte and the 0x0D
+    int tail_length = 0;  // the length byte as given
     int graphics = 0;
     int mode = 1;
 };
 
 class shell_calls {
 public:
-    static constexpr std::size_t shell_buffer_size = 4096;   // the shell needs 2049
+    static constexpr std::size_t shell_buffer_size = 4096;  // the shell needs 2049
     static constexpr std::uint32_t scratch_needed = 256;
 
     // `scratch`: `scratch_needed` bytes of real memory for DOS calls.

@@ -24,9 +24,8 @@ region subtract(const ws_rect& a, const ws_rect& b) {
 }
 
 void sort_rects(region& r) {
-    std::sort(r.begin(), r.end(), [](const ws_rect& p, const ws_rect& q) {
-        return p.y != q.y ? p.y < q.y : p.x < q.x;
-    });
+    std::sort(r.begin(), r.end(),
+              [](const ws_rect& p, const ws_rect& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
 }
 
 region subtract(const region& from, const ws_rect& cut) {

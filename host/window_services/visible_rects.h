@@ -14,8 +14,8 @@ struct ws_rect {
     int x = 0, y = 0, w = 0, h = 0;
 
     bool empty() const { return w <= 0 || h <= 0; }
-    int right() const { return x + w; }    // one past the last column
-    int bottom() const { return y + h; }   // one past the last row
+    int right() const { return x + w; }   // one past the last column
+    int bottom() const { return y + h; }  // one past the last row
     bool contains(int px, int py) const { return px >= x && py >= y && px < right() && py < bottom(); }
     long long area() const { return empty() ? 0 : (long long)w * h; }
     friend bool operator==(const ws_rect&, const ws_rect&) = default;

@@ -24,7 +24,9 @@ words4 words_of(const ws_rect& r) {
     return {std::int16_t(r.x), std::int16_t(r.y), std::int16_t(r.w), std::int16_t(r.h)};
 }
 ws_rect rect_of(const words4& w) { return {w[0], w[1], w[2], w[3]}; }
-far_address address_of(const words4& w) { return std::uint32_t(std::uint16_t(w[0])) | (std::uint32_t(std::uint16_t(w[1])) << 16); }
+far_address address_of(const words4& w) {
+    return std::uint32_t(std::uint16_t(w[0])) | (std::uint32_t(std::uint16_t(w[1])) << 16);
+}
 }  // namespace
 
 window_manager::window_manager(object_painter painter, event_queue& events)
@@ -62,7 +64,7 @@ int window_manager::create(std::uint16_t owner, std::uint16_t parts, const ws_re
 ws_rect window_manager::allowed_outline(const window_record& w, ws_rect o) const {
     o.w = std::max<int>(o.w, minimum_width(w.parts, metrics_));
     o.h = std::max<int>(o.h, minimum_height(w.parts, metrics_));
-    o.y = std::max(o.y, desk_.y);   // the title bar never goes under the menu bar
+    o.y = std::max(o.y, desk_.y);  // the title bar never goes under the menu bar
     return o;
 }
 
@@ -126,9 +128,12 @@ int window_manager::find(int x, int y) const {
 }
 
 bool window_manager::calc(int kind, std::uint16_t parts, const ws_rect& in, ws_rect& out) const {
-    if (kind == 1) out = work_of_outline(in, parts, metrics_);
-    else if (kind == 0) out = outline_of_work(in, parts, metrics_);
-    else return false;
+    if (kind == 1)
+        out = work_of_outline(in, parts, metrics_);
+    else if (kind == 0)
+        out = outline_of_work(in, parts, metrics_);
+    else
+        return false;
     return true;
 }
 
@@ -222,8 +227,7 @@ void window_manager::redraw_frame_parts(int handle, const region& parts) {
         if (!part.empty())
             for (const ws_rect& r : windows::intersect(visible, part)) clips.push_back(r);
     if (clips.empty()) return;
-    draw_frame(painter_.screen, layout_frame(w->current, w->parts, metrics_), w->parts, look(handle), metrics_,
-               clips);
+    draw_frame(painter_.screen, layout_frame(w->current, w->parts, metrics_), w->parts, look(handle), metrics_, clips);
     counters_.frame_pixels += area(clips);
 }
 
@@ -236,8 +240,8 @@ void window_manager::send(int handle, std::uint16_t code, std::int16_t w4, std::
                           std::int16_t w7) {
     const window_record* w = record(handle);
     if (!w) return;
-    ws_message m{code, 0, 0, std::uint16_t(handle), std::uint16_t(w4), std::uint16_t(w5), std::uint16_t(w6),
-                 std::uint16_t(w7)};
+    ws_message m{
+        code, 0, 0, std::uint16_t(handle), std::uint16_t(w4), std::uint16_t(w5), std::uint16_t(w6), std::uint16_t(w7)};
     events_.post_message(w->owner, m);
 }
 
@@ -309,47 +313,75 @@ bool window_manager::get(int handle, int code, words4& out) {
     out = {};
     if (handle == 0) {
         switch (code) {
-        case attribute::work:
-        case attribute::current:
-        case attribute::previous:
-        case attribute::full: out = words_of(desk_); return true;
-        case attribute::top: out[0] = std::int16_t(top()); return true;
-        case attribute::first_visible:
-            desktop_cursor_ = visible_work(0);
-            desktop_next_ = 0;
-            [[fallthrough]];
-        case attribute::next_visible:
-            if (desktop_next_ < desktop_cursor_.size()) out = words_of(desktop_cursor_[desktop_next_++]);
-            return true;
-        case attribute::desktop_tree:
-            out = {std::int16_t(far_offset(desktop_tree_)), std::int16_t(far_segment(desktop_tree_)),
-                   std::int16_t(desktop_first_), 0};
-            return true;
-        default: return false;
+            case attribute::work:
+            case attribute::current:
+            case attribute::previous:
+            case attribute::full:
+                out = words_of(desk_);
+                return true;
+            case attribute::top:
+                out[0] = std::int16_t(top());
+                return true;
+            case attribute::first_visible:
+                desktop_cursor_ = visible_work(0);
+                desktop_next_ = 0;
+                [[fallthrough]];
+            case attribute::next_visible:
+                if (desktop_next_ < desktop_cursor_.size()) out = words_of(desktop_cursor_[desktop_next_++]);
+                return true;
+            case attribute::desktop_tree:
+                out = {std::int16_t(far_offset(desktop_tree_)), std::int16_t(far_segment(desktop_tree_)),
+                       std::int16_t(desktop_first_), 0};
+                return true;
+            default:
+                return false;
         }
     }
     window_record* w = find_record(handle);
     if (!w) return false;
     switch (code) {
-    case attribute::title: out = {std::int16_t(far_offset(w->title)), std::int16_t(far_segment(w->title)), 0, 0}; return true;
-    case attribute::info: out = {std::int16_t(far_offset(w->info)), std::int16_t(far_segment(w->info)), 0, 0}; return true;
-    case attribute::work: out = words_of(work_of_outline(w->current, w->parts, metrics_)); return true;
-    case attribute::current: out = words_of(w->current); return true;
-    case attribute::previous: out = words_of(w->previous); return true;
-    case attribute::full: out = words_of(desk_); return true;
-    case attribute::horizontal_position: out[0] = std::int16_t(w->sliders.h_position); return true;
-    case attribute::vertical_position: out[0] = std::int16_t(w->sliders.v_position); return true;
-    case attribute::horizontal_size: out[0] = std::int16_t(w->sliders.h_size); return true;
-    case attribute::vertical_size: out[0] = std::int16_t(w->sliders.v_size); return true;
-    case attribute::top: out[0] = std::int16_t(top()); return true;
-    case attribute::first_visible:
-        w->visible_cursor = visible_work(handle);
-        w->next_visible = 0;
-        [[fallthrough]];
-    case attribute::next_visible:
-        if (w->next_visible < w->visible_cursor.size()) out = words_of(w->visible_cursor[w->next_visible++]);
-        return true;
-    default: return false;
+        case attribute::title:
+            out = {std::int16_t(far_offset(w->title)), std::int16_t(far_segment(w->title)), 0, 0};
+            return true;
+        case attribute::info:
+            out = {std::int16_t(far_offset(w->info)), std::int16_t(far_segment(w->info)), 0, 0};
+            return true;
+        case attribute::work:
+            out = words_of(work_of_outline(w->current, w->parts, metrics_));
+            return true;
+        case attribute::current:
+            out = words_of(w->current);
+            return true;
+        case attribute::previous:
+            out = words_of(w->previous);
+            return true;
+        case attribute::full:
+            out = words_of(desk_);
+            return true;
+        case attribute::horizontal_position:
+            out[0] = std::int16_t(w->sliders.h_position);
+            return true;
+        case attribute::vertical_position:
+            out[0] = std::int16_t(w->sliders.v_position);
+            return true;
+        case attribute::horizontal_size:
+            out[0] = std::int16_t(w->sliders.h_size);
+            return true;
+        case attribute::vertical_size:
+            out[0] = std::int16_t(w->sliders.v_size);
+            return true;
+        case attribute::top:
+            out[0] = std::int16_t(top());
+            return true;
+        case attribute::first_visible:
+            w->visible_cursor = visible_work(handle);
+            w->next_visible = 0;
+            [[fallthrough]];
+        case attribute::next_visible:
+            if (w->next_visible < w->visible_cursor.size()) out = words_of(w->visible_cursor[w->next_visible++]);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -391,17 +423,34 @@ bool window_manager::set(int handle, int code, const words4& in, std::uint16_t c
                                      std::max(before.bottom(), after.bottom()) - y}});
     };
     switch (code) {
-    case attribute::title: w->title = address_of(in); redraw_frame_part(handle, layout().title_bar); return true;
-    case attribute::info: w->info = address_of(in); redraw_frame_part(handle, layout().info_line); return true;
-    case attribute::current: move_or_size(*w, rect_of(in)); return true;
-    case attribute::horizontal_position: slider(w->sliders.h_position, in[0], false, false); return true;
-    case attribute::vertical_position: slider(w->sliders.v_position, in[0], false, true); return true;
-    case attribute::horizontal_size: slider(w->sliders.h_size, in[0], true, false); return true;
-    case attribute::vertical_size: slider(w->sliders.v_size, in[0], true, true); return true;
-    case attribute::top:
-        if (w->open) bring_to_top(handle);
-        return true;
-    default: return false;
+        case attribute::title:
+            w->title = address_of(in);
+            redraw_frame_part(handle, layout().title_bar);
+            return true;
+        case attribute::info:
+            w->info = address_of(in);
+            redraw_frame_part(handle, layout().info_line);
+            return true;
+        case attribute::current:
+            move_or_size(*w, rect_of(in));
+            return true;
+        case attribute::horizontal_position:
+            slider(w->sliders.h_position, in[0], false, false);
+            return true;
+        case attribute::vertical_position:
+            slider(w->sliders.v_position, in[0], false, true);
+            return true;
+        case attribute::horizontal_size:
+            slider(w->sliders.h_size, in[0], true, false);
+            return true;
+        case attribute::vertical_size:
+            slider(w->sliders.v_size, in[0], true, true);
+            return true;
+        case attribute::top:
+            if (w->open) bring_to_top(handle);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -49,14 +49,14 @@ using words4 = std::array<std::int16_t, 4>;
 
 struct window_record {
     int handle = 0;
-    std::uint16_t owner = 0;   // the application that created it
+    std::uint16_t owner = 0;  // the application that created it
     std::uint16_t parts = 0;
-    ws_rect largest;           // the largest outline sizing may reach
+    ws_rect largest;  // the largest outline sizing may reach
     bool open = false;
     ws_rect current, previous;
-    far_address title = 0, info = 0;   // the program's texts, read when drawn
+    far_address title = 0, info = 0;  // the program's texts, read when drawn
     slider_values sliders;
-    region visible_cursor;     // the list 11 starts and 12 walks
+    region visible_cursor;  // the list 11 starts and 12 walks
     std::size_t next_visible = 0;
 };
 
@@ -161,7 +161,7 @@ private:
     event_queue& events_;
     frame_metrics metrics_;
     ws_rect screen_, desk_;
-    std::vector<window_record> records_;   // index = handle - 1; handle 0 = free
+    std::vector<window_record> records_;  // index = handle - 1; handle 0 = free
     std::vector<int> stack_;
     region desktop_cursor_;
     std::size_t desktop_next_ = 0;

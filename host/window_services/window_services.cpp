@@ -25,50 +25,28 @@ far_address at(far_address base, std::uint32_t offset) { return far_of_linear(li
 }  // namespace
 
 const window_services::operation window_services::operations_[] = {
-    {10, 0, 1, 0, &window_services::op_register},
-    {12, 2, 1, 1, &window_services::op_send_message},
-    {16, 2, 1, 0, &window_services::op_set_drive_map},
-    {19, 0, 1, 0, &window_services::op_unregister},
-    {21, 3, 5, 0, &window_services::op_wait_button},
-    {25, 16, 7, 1, &window_services::op_wait_multi},
-    {26, 2, 1, 0, &window_services::op_double_click},
-    {30, 1, 1, 1, &window_services::op_menu_bar},
-    {31, 2, 1, 1, &window_services::op_menu_check},
-    {32, 2, 1, 1, &window_services::op_menu_enable},
-    {33, 2, 1, 1, &window_services::op_menu_title_normal},
-    {40, 2, 1, 1, &window_services::op_object_add},
-    {42, 6, 1, 1, &window_services::op_object_draw},
-    {43, 4, 1, 1, &window_services::op_object_find},
-    {44, 1, 3, 1, &window_services::op_object_offset},
-    {45, 2, 1, 1, &window_services::op_object_order},
-    {47, 8, 1, 1, &window_services::op_object_change},
-    {50, 1, 1, 1, &window_services::op_dialog_run},
-    {51, 9, 1, 0, &window_services::op_dialog_screen_area},
-    {52, 1, 1, 1, &window_services::op_alert},
-    {53, 1, 1, 0, &window_services::op_error_alert},
-    {54, 0, 5, 1, &window_services::op_dialog_center},
-    {70, 4, 3, 0, &window_services::op_stretch_box},
-    {73, 8, 1, 0, &window_services::op_expand_effect},
-    {74, 8, 1, 0, &window_services::op_contract_effect},
-    {76, 3, 1, 1, &window_services::op_drag_slider},
-    {77, 0, 5, 0, &window_services::op_screen_info},
-    {78, 1, 1, 0, &window_services::op_pointer_shape},
-    {79, 0, 5, 0, &window_services::op_pointer_state},
-    {100, 5, 1, 0, &window_services::op_window_create},
-    {101, 5, 1, 0, &window_services::op_window_open},
-    {102, 1, 1, 0, &window_services::op_window_close},
-    {103, 1, 1, 0, &window_services::op_window_delete},
-    {104, 2, 5, 0, &window_services::op_window_get},
-    {105, 6, 1, 0, &window_services::op_window_set},
-    {106, 2, 1, 0, &window_services::op_window_find},
-    {107, 1, 1, 0, &window_services::op_window_update},
-    {108, 6, 5, 0, &window_services::op_window_calc},
-    {110, 0, 1, 1, &window_services::op_resource_load},
-    {112, 2, 1, 0, &window_services::op_resource_item},
-    {121, 3, 1, 2, &window_services::op_run_next},
-    {122, 1, 1, 1, &window_services::op_state_read},
-    {123, 1, 1, 1, &window_services::op_state_write},
-    {124, 0, 1, 1, &window_services::op_find_on_path},
+    {10, 0, 1, 0, &window_services::op_register},           {12, 2, 1, 1, &window_services::op_send_message},
+    {16, 2, 1, 0, &window_services::op_set_drive_map},      {19, 0, 1, 0, &window_services::op_unregister},
+    {21, 3, 5, 0, &window_services::op_wait_button},        {25, 16, 7, 1, &window_services::op_wait_multi},
+    {26, 2, 1, 0, &window_services::op_double_click},       {30, 1, 1, 1, &window_services::op_menu_bar},
+    {31, 2, 1, 1, &window_services::op_menu_check},         {32, 2, 1, 1, &window_services::op_menu_enable},
+    {33, 2, 1, 1, &window_services::op_menu_title_normal},  {40, 2, 1, 1, &window_services::op_object_add},
+    {42, 6, 1, 1, &window_services::op_object_draw},        {43, 4, 1, 1, &window_services::op_object_find},
+    {44, 1, 3, 1, &window_services::op_object_offset},      {45, 2, 1, 1, &window_services::op_object_order},
+    {47, 8, 1, 1, &window_services::op_object_change},      {50, 1, 1, 1, &window_services::op_dialog_run},
+    {51, 9, 1, 0, &window_services::op_dialog_screen_area}, {52, 1, 1, 1, &window_services::op_alert},
+    {53, 1, 1, 0, &window_services::op_error_alert},        {54, 0, 5, 1, &window_services::op_dialog_center},
+    {70, 4, 3, 0, &window_services::op_stretch_box},        {73, 8, 1, 0, &window_services::op_expand_effect},
+    {74, 8, 1, 0, &window_services::op_contract_effect},    {76, 3, 1, 1, &window_services::op_drag_slider},
+    {77, 0, 5, 0, &window_services::op_screen_info},        {78, 1, 1, 0, &window_services::op_pointer_shape},
+    {79, 0, 5, 0, &window_services::op_pointer_state},      {100, 5, 1, 0, &window_services::op_window_create},
+    {101, 5, 1, 0, &window_services::op_window_open},       {102, 1, 1, 0, &window_services::op_window_close},
+    {103, 1, 1, 0, &window_services::op_window_delete},     {104, 2, 5, 0, &window_services::op_window_get},
+    {105, 6, 1, 0, &window_services::op_window_set},        {106, 2, 1, 0, &window_services::op_window_find},
+    {107, 1, 1, 0, &window_services::op_window_update},     {108, 6, 5, 0, &window_services::op_window_calc},
+    {110, 0, 1, 1, &window_services::op_resource_load},     {112, 2, 1, 0, &window_services::op_resource_item},
+    {121, 3, 1, 2, &window_services::op_run_next},          {122, 1, 1, 1, &window_services::op_state_read},
+    {123, 1, 1, 1, &window_services::op_state_write},       {124, 0, 1, 1, &window_services::op_find_on_path},
     {125, 0, 1, 2, &window_services::op_environment_value},
 };
 
@@ -91,10 +69,8 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
       menus_(painter_, windows_.metrics().bar_h,
              [this](const ws_message& msg) { events_.post_message(shell_application, msg); }),
       dialogs_(painter_, windows_.metrics().bar_h,
-               {[this] { return events_.next_input(); },
-                [this](const std::string& name) { events_.modal_begin(name); },
-                [this] { events_.modal_end(); },
-                [this] { return events_.double_click_ms(); },
+               {[this] { return events_.next_input(); }, [this](const std::string& name) { events_.modal_begin(name); },
+                [this] { events_.modal_end(); }, [this] { return events_.double_click_ms(); },
                 [this](far_address tree) {
                     int index = resource_index_of(tree);
                     return index >= 0 ? "dialog (tree " + std::to_string(index) + ")" : std::string("dialog");
@@ -126,9 +102,7 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
 
 window_services::~window_services() = default;
 
-void window_services::handle_trap(registers& regs) {
-    perform(make_far(regs.es, regs.bx));
-}
+void window_services::handle_trap(registers& regs) { perform(make_far(regs.es, regs.bx)); }
 
 bool window_services::perform(far_address record) {
     real_memory& m = machine_.memory;
@@ -165,13 +139,12 @@ ws_rect window_services::clip_or_screen(const ws_rect& r) const {
 // ---------------------------------------------------------------- application
 
 void window_services::op_register(ws_call& c) {
-    if (registered_) clean_up_application();   // the last run ended without saying so
+    if (registered_) clean_up_application();  // the last run ended without saying so
     registered_ = true;
     application_psp_ = machine_.current_psp();
     events_.set_current_application(shell_application);
     real_memory& m = machine_.memory;
-    const std::uint16_t global[5] = {services_version, 1, shell_application,
-                                     std::uint16_t(desktop_appearance & 0xFFFF),
+    const std::uint16_t global[5] = {services_version, 1, shell_application, std::uint16_t(desktop_appearance & 0xFFFF),
                                      std::uint16_t(desktop_appearance >> 16)};
     for (std::uint32_t i = 0; i < 15; ++i) m.write16(c.global + 2 * i, i < 5 ? global[i] : 0);
     c.put(0, shell_application);
@@ -210,7 +183,9 @@ void window_services::op_set_drive_map(ws_call& c) {
 
 void window_services::op_wait_button(ws_call& c) { ws_op_wait_button(events_, {c.in, c.out}); }
 
-void window_services::op_wait_multi(ws_call& c) { ws_op_wait_multi(events_, {c.in, c.out}, machine_.memory, c.address[0]); }
+void window_services::op_wait_multi(ws_call& c) {
+    ws_op_wait_multi(events_, {c.in, c.out}, machine_.memory, c.address[0]);
+}
 
 void window_services::op_double_click(ws_call& c) { ws_op_double_click(events_, {c.in, c.out}); }
 
@@ -221,16 +196,16 @@ void window_services::op_window_update(ws_call& c) { ws_op_window_update(events_
 // ---------------------------------------------------------------- menus
 
 void window_services::op_menu_bar(ws_call& c) {
-    if (c.arg(0)) menus_.show(c.address[0]);
-    else menus_.remove();
+    if (c.arg(0))
+        menus_.show(c.address[0]);
+    else
+        menus_.remove();
     c.put(0, 1);
 }
 
 void window_services::op_menu_check(ws_call& c) { c.put(0, menus_.check(c.address[0], c.arg(0), c.arg(1) != 0)); }
 
-void window_services::op_menu_enable(ws_call& c) {
-    c.put(0, menus_.enable(c.address[0], c.arg(0), c.arg(1) != 0));
-}
+void window_services::op_menu_enable(ws_call& c) { c.put(0, menus_.enable(c.address[0], c.arg(0), c.arg(1) != 0)); }
 
 void window_services::op_menu_title_normal(ws_call& c) {
     c.put(0, menus_.title_normal(c.address[0], c.arg(0), c.arg(1) != 0));
@@ -363,7 +338,7 @@ void window_services::op_resource_load(ws_call& c) {
     std::string name = machine_.memory.read_string(c.address[0], 128);
     cell_size cell = normal_cell(screen_);
     if (auto why = resources_.load_from_search_path(machine_, name, {cell.w, cell.h}))
-        resource_failure_exit(*why);   // nothing the services show can work without it
+        resource_failure_exit(*why);  // nothing the services show can work without it
     c.put(0, 1);
 }
 

@@ -47,9 +47,7 @@ struct ws_call {
     std::int16_t arg(std::size_t i) const { return std::int16_t(in[i]); }
     ws_rect rect_at(std::size_t i) const { return {arg(i), arg(i + 1), arg(i + 2), arg(i + 3)}; }
     void put(std::size_t i, int value) { out[i] = std::uint16_t(value); }
-    void put_rect(std::size_t i, const ws_rect& r) {
-        put(i, r.x), put(i + 1, r.y), put(i + 2, r.w), put(i + 3, r.h);
-    }
+    void put_rect(std::size_t i, const ws_rect& r) { put(i, r.x), put(i + 1, r.y), put(i + 2, r.w), put(i + 3, r.h); }
 };
 
 class window_services {

@@ -47,12 +47,8 @@ nlohmann::json window_services::desktop_tree_json() const {
     for (const entry& e : found) {
         tree_object o = read_object(m, tree, e.object);
         ws_rect r = screen_rect_of(m, tree, e.object);
-        nlohmann::json j = {{"object", e.object},
-                            {"parent", e.parent},
-                            {"type", o.type},
-                            {"state", o.state},
-                            {"flags", o.flags},
-                            {"rect", {r.x, r.y, r.w, r.h}}};
+        nlohmann::json j = {{"object", e.object}, {"parent", e.parent}, {"type", o.type},
+                            {"state", o.state},   {"flags", o.flags},   {"rect", {r.x, r.y, r.w, r.h}}};
         if (o.type == type_icon) j["label"] = dump_text(object_text(m, tree, e.object));
         out.push_back(j);
     }

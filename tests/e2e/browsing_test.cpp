@@ -22,15 +22,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
 using e2e::drag;
 using e2e::point;
 using e2e::rect_of;
+using nlohmann::json;
 
 constexpr int file_title = 4, view_title = 5, options_title = 6;
-constexpr int quit = 27, show_as_icons = 29, show_as_text = 30, sort_by_date = 33, sort_by_size = 34,
-              save_desktop = 41;
-constexpr int part = 19;   // a frame part on the 640 x 480 screen: title bar height, scroll column width
+constexpr int quit = 27, show_as_icons = 29, show_as_text = 30, sort_by_date = 33, sort_by_size = 34, save_desktop = 41;
+constexpr int part = 19;  // a frame part on the 640 x 480 screen: title bar height, scroll column width
 constexpr int scale = 2;
 
 std::string open(const json& dump, const std::string& label) {
@@ -68,7 +67,7 @@ protected:
             s.put_file('C', "LETTERS/F" + std::to_string(i) + ".TXT", std::string(std::size_t(i), 'x'));
         s.put_file('C', "README.TXT", "hello");
         s.put_file('C', "WORK/HELLO.COM", dos_programs::tail_writer("HELLO.OUT"));
-        sessions::outcome first = s.run("");   // the system folder is made
+        sessions::outcome first = s.run("");  // the system folder is made
         ASSERT_EQ(first.exit_code, 0) << first.summary();
         namespace fs = std::filesystem;
         using namespace std::chrono;
@@ -92,7 +91,7 @@ protected:
         if (!window.id) return {};
         std::string replayed = j.replay(window, out, windowed.output_folder());
         EXPECT_EQ(replayed, "");
-        if (!replayed.empty()) return {};   // the program is stopped with `program`
+        if (!replayed.empty()) return {};  // the program is stopped with `program`
         std::optional<int> code = program.wait(20s);
         EXPECT_TRUE(code) << "the program did not end";
         EXPECT_EQ(code.value_or(-1), 0) << program.error_text();
@@ -113,8 +112,9 @@ protected:
     }
     // The windowed session started with DOS programs run in DOSBox.
     sessions::running_program start_running_dos(e2e::live_window& window) {
-        sessions::running_program program = windowed.start_window(
-            {"--scale", std::to_string(scale), "--launch", "run"}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+        sessions::running_program program =
+            windowed.start_window({"--scale", std::to_string(scale), "--launch", "run"},
+                                  {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
         EXPECT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
         return program;
     }
@@ -220,7 +220,8 @@ TEST_F(browsing, saves_the_desktop_and_finds_it_again_at_the_next_start) {
     rect_of work(top_window(letters)["work"]);
     rect_of outline(top_window(letters)["outline"]);
     j.add("click " + point(work.x + work.w + part / 2, work.y + work.h - part / 2));
-    j.add(drag(outline.x + outline.w / 2, outline.y + part / 2, outline.x + outline.w / 2 + 96, outline.y + part / 2 + 64));
+    j.add(drag(outline.x + outline.w / 2, outline.y + part / 2, outline.x + outline.w / 2 + 96,
+               outline.y + part / 2 + 64));
     j.add("dump saved.json\n" + e2e::choose(root, options_title, save_desktop));
     j.add(e2e::choose(root, file_title, quit));
     std::optional<std::string> before = windowed.read_file('C', "KORVANE/KORVANE.INF");

@@ -58,7 +58,8 @@ TEST_F(info_in_the_window, a_folder_is_made_and_a_file_renamed) {
     j.add("type reports");
     j.add("key Enter");
     json c = look();
-    ASSERT_TRUE(e2e::labelled(c, "REPORTS")) << "no new folder in the window: " << c["dialog"].dump() << c["windows"].dump();
+    ASSERT_TRUE(e2e::labelled(c, "REPORTS"))
+        << "no new folder in the window: " << c["dialog"].dump() << c["windows"].dump();
     j.add(click_on(c, "NOTES.TXT"));
     j.add(e2e::choose(desk, file_title, show_info));
     j.add("key Escape");

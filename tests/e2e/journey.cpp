@@ -117,8 +117,8 @@ std::string xdotool_key(const std::string& name) {
 
 std::string journey::replay_in_window(const x_display& x, sessions::session& windowed,
                                       const sessions::outcome& headless) const {
-    sessions::running_program program = windowed.start_window(
-        {"--scale", std::to_string(scale)}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    sessions::running_program program = windowed.start_window({"--scale", std::to_string(scale)},
+                                                              {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
     live_window window(x, "Korvane");
     if (!window.find(20s)) return "no window appeared; " + program.error_text();
     std::string replayed = replay(window, headless, windowed.output_folder());
@@ -137,9 +137,7 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
         auto ready = last_click + click_gap;
         if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
     };
-    auto at = [&](int px, int py) {
-        return window.id && x.move_pointer(*window.id, px * scale, py * scale);
-    };
+    auto at = [&](int px, int py) { return window.id && x.move_pointer(*window.id, px * scale, py * scale); };
 
     auto last_action = [&](std::size_t i) {
         for (std::size_t j = i + 1; j < lines_.size(); ++j)
@@ -161,42 +159,55 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
         bool done = true;
         std::string frame = checkpoint_name(i);
         switch (a.what) {
-        case script_action::kind::move: done = at(a.x, a.y); break;
-        case script_action::kind::press:
-            before_press();
-            done = x.tool({"xdotool", "mousedown", "1"}).has_value();
-            break;
-        case script_action::kind::release:
-            done = x.tool({"xdotool", "mouseup", "1"}).has_value();
-            last_click = std::chrono::steady_clock::now();
-            break;
-        case script_action::kind::click:
-            done = at(a.x, a.y);
-            before_press();
-            done = done && x.tool({"xdotool", "click", "--repeat", std::to_string(a.count), "--delay", "60", "1"});
-            last_click = std::chrono::steady_clock::now();
-            break;
-        case script_action::kind::key: {
-            std::string key = xdotool_key(rest_of(line));
-            if (key.empty()) return "step " + std::to_string(i) + " \"" + line + "\": no xdotool key for it";
-            done = x.tool({"xdotool", "key", key}).has_value();
-            break;
-        }
-        case script_action::kind::type:
-            done = x.tool({"xdotool", "type", "--delay", "15", "--", a.text}).has_value();
-            break;
-        case script_action::kind::shift_down: done = x.tool({"xdotool", "keydown", "Shift_L"}).has_value(); break;
-        case script_action::kind::shift_up: done = x.tool({"xdotool", "keyup", "Shift_L"}).has_value(); break;
-        case script_action::kind::wait: std::this_thread::sleep_for(std::chrono::milliseconds(a.ms)); break;
-        case script_action::kind::close: done = window.id && x.ask_to_close(*window.id); break;
-        case script_action::kind::drag:
-            return "step " + std::to_string(i) + " \"" + line + "\": write a drag as press, move and release";
-        case script_action::kind::drop:
-            // Only another program can drop files on a window; the session
-            // tests drop them headless.
-            return "step " + std::to_string(i) + " \"" + line + "\": a journey cannot drop host files";
-        case script_action::kind::snap: frame = a.text; break;
-        case script_action::kind::dump: continue;
+            case script_action::kind::move:
+                done = at(a.x, a.y);
+                break;
+            case script_action::kind::press:
+                before_press();
+                done = x.tool({"xdotool", "mousedown", "1"}).has_value();
+                break;
+            case script_action::kind::release:
+                done = x.tool({"xdotool", "mouseup", "1"}).has_value();
+                last_click = std::chrono::steady_clock::now();
+                break;
+            case script_action::kind::click:
+                done = at(a.x, a.y);
+                before_press();
+                done = done && x.tool({"xdotool", "click", "--repeat", std::to_string(a.count), "--delay", "60", "1"});
+                last_click = std::chrono::steady_clock::now();
+                break;
+            case script_action::kind::key: {
+                std::string key = xdotool_key(rest_of(line));
+                if (key.empty()) return "step " + std::to_string(i) + " \"" + line + "\": no xdotool key for it";
+                done = x.tool({"xdotool", "key", key}).has_value();
+                break;
+            }
+            case script_action::kind::type:
+                done = x.tool({"xdotool", "type", "--delay", "15", "--", a.text}).has_value();
+                break;
+            case script_action::kind::shift_down:
+                done = x.tool({"xdotool", "keydown", "Shift_L"}).has_value();
+                break;
+            case script_action::kind::shift_up:
+                done = x.tool({"xdotool", "keyup", "Shift_L"}).has_value();
+                break;
+            case script_action::kind::wait:
+                std::this_thread::sleep_for(std::chrono::milliseconds(a.ms));
+                break;
+            case script_action::kind::close:
+                done = window.id && x.ask_to_close(*window.id);
+                break;
+            case script_action::kind::drag:
+                return "step " + std::to_string(i) + " \"" + line + "\": write a drag as press, move and release";
+            case script_action::kind::drop:
+                // Only another program can drop files on a window; the session
+                // tests drop them headless.
+                return "step " + std::to_string(i) + " \"" + line + "\": a journey cannot drop host files";
+            case script_action::kind::snap:
+                frame = a.text;
+                break;
+            case script_action::kind::dump:
+                continue;
         }
         if (!done) return "step " + std::to_string(i) + " \"" + line + "\": xdotool failed";
         if (a.what == script_action::kind::close) continue;
@@ -204,7 +215,8 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
         const sessions::frame_probe& expected = headless.frame(frame);
         // The last action may end the program (Quit): it shows no frame.
         if (!expected.valid() && a.what != script_action::kind::snap && last_action(i)) continue;
-        if (!expected.valid()) return "step " + std::to_string(i) + " \"" + line + "\": the headless run made no " + frame;
+        if (!expected.valid())
+            return "step " + std::to_string(i) + " \"" + line + "\": the headless run made no " + frame;
         sessions::frame_probe seen;
         std::string differs = wait_for_frame(window, scale, expected, step_limit, &seen);
         if (!differs.empty()) {
@@ -214,8 +226,8 @@ std::string journey::replay(live_window& window, const sessions::outcome& headle
                 host::write_png(expected.image, keep_in / ("expected-" + frame));
                 kept = " (both pictures in " + keep_in.string() + ")";
             }
-            return "step " + std::to_string(i) + " \"" + line + "\": the window did not show the headless frame: " +
-                   differs + kept;
+            return "step " + std::to_string(i) + " \"" + line +
+                   "\": the window did not show the headless frame: " + differs + kept;
         }
     }
     return {};

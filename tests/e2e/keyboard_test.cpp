@@ -27,7 +27,6 @@ protected:
         s.put_file('C', "LETTERS/BIRDS.TXT", "seen today");
         s.put_file('A', "HOLD.TXT", "on the diskette");
     }
-
 };
 
 TEST_F(keyboard_in_the_window, opens_a_disk_and_a_folder_selects_by_name_deletes_and_quits) {

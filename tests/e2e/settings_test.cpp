@@ -17,11 +17,12 @@ constexpr int options_title = 6, install_icon = 37, install_app = 38, preference
 // of tree 13, the first document field and Install of tree 8.
 constexpr int icon_label = 3, icon_install = 8, sound_off = 20, preferences_ok = 21, first_type = 4, app_install = 31;
 
-const std::string configuration = "#E1A01\r\n"
-                                  "#M000000FF C Hard disk@ @\r\n"
-                                  "#M000101FF A Diskette@ @\r\n"
-                                  "#T7F7F02FF   Trash@ @\r\n"
-                                  "\x1A";
+const std::string configuration =
+    "#E1A01\r\n"
+    "#M000000FF C Hard disk@ @\r\n"
+    "#M000101FF A Diskette@ @\r\n"
+    "#T7F7F02FF   Trash@ @\r\n"
+    "\x1A";
 
 class settings_in_the_window : public e2e::journey_test {
 protected:
@@ -71,7 +72,7 @@ TEST_F(settings_in_the_window, a_relabelled_disk_the_sound_and_an_installed_prog
     ASSERT_EQ(j.replay_in_window(x, windowed, out), "");
 
     const std::string text = windowed.read_file('C', "KORVANE/KORVANE.INF").value_or("");
-    EXPECT_EQ(text.rfind("#E1A00\r\n", 0), 0u) << text;   // sound off
+    EXPECT_EQ(text.rfind("#E1A00\r\n", 0), 0u) << text;  // sound off
     EXPECT_NE(text.find("#M000000FF C System@ @\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("#F0828 EDIT.EXE@ *.XYZ@\r\n"), std::string::npos) << text;
 }

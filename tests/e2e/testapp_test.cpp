@@ -13,15 +13,15 @@
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
 using e2e::drag;
 using e2e::point;
 using e2e::rect_of;
+using nlohmann::json;
 
 // Object numbers of the test program's trees (tests/testapp/testapp_trees.h).
 constexpr int file_title = 4, dialog_item = 10, quit_item = 15;
 constexpr int name_field = 2, number_field = 3, blue = 7;
-constexpr int part = 19;   // a frame part on the 640 x 480 screen
+constexpr int part = 19;  // a frame part on the 640 x 480 screen
 constexpr int scale = 2;
 
 const json* dialog_object(const json& dump, int object) {
@@ -86,8 +86,8 @@ TEST(test_program_window, menu_dialog_fields_and_every_window_action_as_headless
 
     sessions::outcome out = headless.run(j.script());
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    sessions::running_program program =
-        windowed.start_window({"--scale", std::to_string(scale)}, {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    sessions::running_program program = windowed.start_window({"--scale", std::to_string(scale)},
+                                                              {{"DISPLAY", x.name()}, {"SDL_AUDIODRIVER", "dummy"}});
     e2e::live_window window(x, "Korvane");
     ASSERT_TRUE(window.find(20s)) << "no window appeared; " << program.error_text();
     ASSERT_EQ(j.replay(window, out, windowed.output_folder()), "");

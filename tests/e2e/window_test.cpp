@@ -28,8 +28,8 @@ std::string wait_for_frame(const e2e::x_display& x, unsigned long window, const 
             sessions::frame_probe seen;
             if (!e2e::unscale(*shot, scale, seen.image, row_scale)) {
                 last = "the window is not the frame scaled by " + std::to_string(scale) + " across and " +
-                       std::to_string(row_scale ? row_scale : scale) + " down (" +
-                       std::to_string(shot->width) + "x" + std::to_string(shot->height) + ")";
+                       std::to_string(row_scale ? row_scale : scale) + " down (" + std::to_string(shot->width) + "x" +
+                       std::to_string(shot->height) + ")";
             } else {
                 last = seen.differences(expected);
                 if (last.empty()) return {};

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_check(shell.run_as_shell([&] {
         if (config_read() != 1) return;
         first = state_of_configuration();
-        written = config_write(0) != 0;   // into the shell buffer, where the next start reads it
+        written = config_write(0) != 0;  // into the shell buffer, where the next start reads it
     }),
                "the shell did not start");
     if (!written) return 0;

@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         std::string name(text.substr(0, text.find('\n')));
         // What a folder can hold: no empty name, '/' or NUL, no "." or "..".
-        if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        if (name.empty() || name == "." || name == ".." ||
+            name.find_first_of(std::string("/\0", 2)) != std::string::npos)
             continue;
         if (name.size() <= 255 && names.size() < 256) names.push_back(name);
     }

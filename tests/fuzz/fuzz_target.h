@@ -11,10 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-#define fuzz_check(condition, what)                                                              \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, what);       \
-            std::abort();                                                                        \
-        }                                                                                        \
+#define fuzz_check(condition, what)                                                         \
+    do {                                                                                    \
+        if (!(condition)) {                                                                 \
+            std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, what); \
+            std::abort();                                                                   \
+        }                                                                                   \
     } while (0)

@@ -11,7 +11,8 @@
 #include "tools/icon_compiler/compiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const icn::compile_result r = icn::compile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.icons");
+    const icn::compile_result r =
+        icn::compile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.icons");
     if (!r.ok()) return 0;
     shell_harness shell("icon-compiler");
     shell.put_system_file("KORVHI.ICN", std::string(r.bytes.begin(), r.bytes.end()));

@@ -4,14 +4,14 @@
 // write, seek, close, delete, rename, folders, attributes, finds, dates.
 // Whatever they do, nothing outside the drive changes, and nothing read
 // holds a byte of the file outside.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "host/disk_system/disk_system.h"
@@ -46,7 +46,7 @@ struct place {
 
     // The drive afresh: a folder, a file, and links out of every kind.
     void make_drive() const {
-        fs::remove_all(drive);   // removes links, never what they lead to
+        fs::remove_all(drive);  // removes links, never what they lead to
         fs::create_directories(drive / "DOCS");
         std::ofstream(drive / "DOCS" / "A.TXT") << "inside";
         fs::create_directory_symlink("../outside", drive / "OUT");
@@ -88,9 +88,26 @@ struct place {
 };
 
 const char* const fixed_paths[] = {
-    "OUT\\SECRET.TXT", "FILE.TXT", "ABS\\SECRET.TXT", "DANGLING.TXT", "DOCS\\SUBLINK\\DEEP.TXT",
-    "DOCS\\UP\\SECRET.TXT", "ROOT\\ETC\\HOSTNAME", "..\\OUTSIDE\\SECRET.TXT", "C:\\DOCS\\A.TXT", "NEW.TXT",
-    "DOCS", "OUT", "DOCS\\SUBLINK", "OUT\\NEW", "ABS\\SUB", "*.*", "OUT\\*.*", "DOCS\\UP\\*.*", "\\", "C:..\\X",
+    "OUT\\SECRET.TXT",
+    "FILE.TXT",
+    "ABS\\SECRET.TXT",
+    "DANGLING.TXT",
+    "DOCS\\SUBLINK\\DEEP.TXT",
+    "DOCS\\UP\\SECRET.TXT",
+    "ROOT\\ETC\\HOSTNAME",
+    "..\\OUTSIDE\\SECRET.TXT",
+    "C:\\DOCS\\A.TXT",
+    "NEW.TXT",
+    "DOCS",
+    "OUT",
+    "DOCS\\SUBLINK",
+    "OUT\\NEW",
+    "ABS\\SUB",
+    "*.*",
+    "OUT\\*.*",
+    "DOCS\\UP\\*.*",
+    "\\",
+    "C:..\\X",
 };
 constexpr std::uint16_t buffer_segment = 0x2000, path_segment = 0x3000, second_path_segment = 0x3100,
                         find_segment = 0x3200;
@@ -144,82 +161,97 @@ void run_calls(host::machine& m, reader& in) {
         r.ds = path_segment;
         const std::uint8_t op = in.byte();
         switch (op % 16) {
-        case 0:   // open
-        case 1: { // create
-            put_path(path_segment, in.path());
-            r.cx = in.byte() & 0x27;
-            r = call(op % 16 == 0 ? std::uint16_t(0x3D00 | (in.byte() % 3)) : 0x3C00, r);
-            if (!r.carry()) handles.push_back(r.ax);
-            break;
-        }
-        case 2: {   // read, and what was read holds nothing of outside
-            r.bx = a_handle();
-            r.cx = std::uint16_t(in.word() % 4096);
-            r.ds = buffer_segment;
-            std::fill_n(m.memory.pointer(host::make_far(buffer_segment, 0), 4096), 4096, std::uint8_t(0));
-            r = call(0x3F00, r);
-            if (!r.carry()) {
-                const auto* p = m.memory.pointer(host::make_far(buffer_segment, 0), 4096);
-                const std::string got(reinterpret_cast<const char*>(p), std::min<std::uint16_t>(r.ax, 4096));
-                fuzz_check(got.find("OUTSIDE-SECRET") == std::string::npos, "a read reached the file outside");
+            case 0:    // open
+            case 1: {  // create
+                put_path(path_segment, in.path());
+                r.cx = in.byte() & 0x27;
+                r = call(op % 16 == 0 ? std::uint16_t(0x3D00 | (in.byte() % 3)) : 0x3C00, r);
+                if (!r.carry()) handles.push_back(r.ax);
+                break;
             }
-            break;
-        }
-        case 3: {   // write
-            r.bx = a_handle();
-            r.cx = std::uint16_t(in.word() % 512);
-            r.ds = buffer_segment;
-            std::fill_n(m.memory.pointer(host::make_far(buffer_segment, 0), 512), 512, std::uint8_t('W'));
-            call(0x4000, r);
-            break;
-        }
-        case 4: r.bx = a_handle(); call(0x3E00, r); break;
-        case 5: put_path(path_segment, in.path()); call(0x4100, r); break;
-        case 6:
-            put_path(path_segment, in.path());
-            put_path(second_path_segment, in.path());
-            r.es = second_path_segment;
-            call(0x5600, r);
-            break;
-        case 7: put_path(path_segment, in.path()); call(0x3900, r); break;
-        case 8: put_path(path_segment, in.path()); call(0x3A00, r); break;
-        case 9: put_path(path_segment, in.path()); call(0x3B00, r); break;
-        case 10:
-            put_path(path_segment, in.path());
-            r.cx = in.byte() & 0x27;
-            call(std::uint16_t(0x4300 | (in.byte() & 1)), r);
-            break;
-        case 11: {   // find first, then the rest
-            put_path(path_segment, in.path());
-            r.cx = 0x37;
-            r = call(0x4E00, r);
-            for (int n = 0; n < 32 && !r.carry(); ++n) r = call(0x4F00, host::registers{});
-            break;
-        }
-        case 12:
-            r.bx = a_handle();
-            r.cx = in.word();
-            r.dx = in.word();
-            call(std::uint16_t(0x4200 | (in.byte() % 3)), r);
-            break;
-        case 13:
-            r.bx = a_handle();
-            r.cx = in.word();
-            r.dx = in.word();
-            call(std::uint16_t(0x5700 | (in.byte() & 1)), r);
-            break;
-        case 14: {   // duplicate a handle
-            r.bx = a_handle();
-            r = call(0x4500, r);
-            if (!r.carry()) handles.push_back(r.ax);
-            break;
-        }
-        default: {   // the current folder
-            r.ds = buffer_segment;
-            r.dx = 0;
-            call(0x4700, r);
-            break;
-        }
+            case 2: {  // read, and what was read holds nothing of outside
+                r.bx = a_handle();
+                r.cx = std::uint16_t(in.word() % 4096);
+                r.ds = buffer_segment;
+                std::fill_n(m.memory.pointer(host::make_far(buffer_segment, 0), 4096), 4096, std::uint8_t(0));
+                r = call(0x3F00, r);
+                if (!r.carry()) {
+                    const auto* p = m.memory.pointer(host::make_far(buffer_segment, 0), 4096);
+                    const std::string got(reinterpret_cast<const char*>(p), std::min<std::uint16_t>(r.ax, 4096));
+                    fuzz_check(got.find("OUTSIDE-SECRET") == std::string::npos, "a read reached the file outside");
+                }
+                break;
+            }
+            case 3: {  // write
+                r.bx = a_handle();
+                r.cx = std::uint16_t(in.word() % 512);
+                r.ds = buffer_segment;
+                std::fill_n(m.memory.pointer(host::make_far(buffer_segment, 0), 512), 512, std::uint8_t('W'));
+                call(0x4000, r);
+                break;
+            }
+            case 4:
+                r.bx = a_handle();
+                call(0x3E00, r);
+                break;
+            case 5:
+                put_path(path_segment, in.path());
+                call(0x4100, r);
+                break;
+            case 6:
+                put_path(path_segment, in.path());
+                put_path(second_path_segment, in.path());
+                r.es = second_path_segment;
+                call(0x5600, r);
+                break;
+            case 7:
+                put_path(path_segment, in.path());
+                call(0x3900, r);
+                break;
+            case 8:
+                put_path(path_segment, in.path());
+                call(0x3A00, r);
+                break;
+            case 9:
+                put_path(path_segment, in.path());
+                call(0x3B00, r);
+                break;
+            case 10:
+                put_path(path_segment, in.path());
+                r.cx = in.byte() & 0x27;
+                call(std::uint16_t(0x4300 | (in.byte() & 1)), r);
+                break;
+            case 11: {  // find first, then the rest
+                put_path(path_segment, in.path());
+                r.cx = 0x37;
+                r = call(0x4E00, r);
+                for (int n = 0; n < 32 && !r.carry(); ++n) r = call(0x4F00, host::registers{});
+                break;
+            }
+            case 12:
+                r.bx = a_handle();
+                r.cx = in.word();
+                r.dx = in.word();
+                call(std::uint16_t(0x4200 | (in.byte() % 3)), r);
+                break;
+            case 13:
+                r.bx = a_handle();
+                r.cx = in.word();
+                r.dx = in.word();
+                call(std::uint16_t(0x5700 | (in.byte() & 1)), r);
+                break;
+            case 14: {  // duplicate a handle
+                r.bx = a_handle();
+                r = call(0x4500, r);
+                if (!r.carry()) handles.push_back(r.ax);
+                break;
+            }
+            default: {  // the current folder
+                r.ds = buffer_segment;
+                r.dx = 0;
+                call(0x4700, r);
+                break;
+            }
         }
     }
     for (std::uint16_t h : handles) {

@@ -18,6 +18,8 @@ inline void check_loaded_resources(host::machine& m, const host::resource_store&
                 fuzz_check(link >= -1 && link < count, "a link outside its tree");
         }
     }
-    for (int s = 0; s < store.string_count(); ++s) fuzz_check(inside(store.item(host::resource_string, s)), "a string outside memory");
-    for (int i = 0; i < store.image_count(); ++i) fuzz_check(inside(store.item(host::resource_image, i)), "an image outside memory");
+    for (int s = 0; s < store.string_count(); ++s)
+        fuzz_check(inside(store.item(host::resource_string, s)), "a string outside memory");
+    for (int i = 0; i < store.image_count(); ++i)
+        fuzz_check(inside(store.item(host::resource_image, i)), "an image outside memory");
 }

@@ -1,9 +1,9 @@
 #include "tests/fuzz/shell_harness.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "host/boot/boot.h"
 #include "host/window_services/resource_files.h"

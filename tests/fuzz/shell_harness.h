@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "host/disk_system/disk_system.h"
 #include "host/display/dump_registry.h"
 #include "host/display/headless_presenter.h"
-#include "host/disk_system/disk_system.h"
 #include "host/graphics_services/wire_decoder.h"
 #include "host/machine/machine.h"
 #include "host/window_services/window_services.h"

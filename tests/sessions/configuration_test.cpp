@@ -28,9 +28,12 @@ protected:
         s.put_file('C', "KORVANE/KORVANE.INF",
                    "; my desktop\r\n"
                    "#E1A00\r\n"
-                   "#M0000" "00FF C System@ @\r\n"
-                   "#M0201" "01FF b Floppy@ @\r\n"     // a lower-case drive letter
-                   "#T0304" "02FF   Bin@ @\r\n"
+                   "#M0000"
+                   "00FF C System@ @\r\n"
+                   "#M0201"
+                   "01FF b Floppy@ @\r\n"  // a lower-case drive letter
+                   "#T0304"
+                   "02FF   Bin@ @\r\n"
                    "#F0405 EDIT.EXE@*.TXT@\r\n"
                    "\x1A");
     }
@@ -42,7 +45,7 @@ TEST_F(configuration_test, the_users_text_places_the_icons_on_the_grid_of_the_lo
     sessions::outcome out = s.run("dump desk.json\nsnap desk.png\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& desk = out.dump("desk.json");
-    EXPECT_EQ(desk["sound"], false);   // the E line's sound byte 00
+    EXPECT_EQ(desk["sound"], false);  // the E line's sound byte 00
 
     const json* system = icon_labelled(desk["tree"], "System");
     const json* floppy = icon_labelled(desk["tree"], "Floppy");
@@ -62,7 +65,7 @@ TEST_F(configuration_test, the_users_text_places_the_icons_on_the_grid_of_the_lo
     EXPECT_EQ((*floppy)["rect"][0], 212);
     EXPECT_EQ((*floppy)["rect"][1], top + 31);
     EXPECT_EQ((*bin)["rect"][0], 318);
-    EXPECT_EQ((*bin)["rect"][1], top + 4 * 31 + 3);   // lower half: the 3 leftover rows of pixels
+    EXPECT_EQ((*bin)["rect"][1], top + 4 * 31 + 3);  // lower half: the 3 leftover rows of pixels
     const sessions::frame_probe& frame = out.frame("desk.png");
     ASSERT_TRUE(frame.valid());
     for (const json* icon : {system, floppy, bin}) {
@@ -80,7 +83,8 @@ TEST_F(configuration_test, save_desktop_writes_the_text_back_to_the_file) {
     ASSERT_NE(title, nullptr);
     ASSERT_NE(save, nullptr);
 
-    sessions::outcome out = s.run("move " + centre_of((*title)["rect"]) + "\nclick " + centre_of((*save)["rect"]) + "\n");
+    sessions::outcome out =
+        s.run("move " + centre_of((*title)["rect"]) + "\nclick " + centre_of((*save)["rect"]) + "\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const std::optional<std::string> file = s.read_file('C', "KORVANE/KORVANE.INF");
     ASSERT_TRUE(file.has_value());
@@ -104,7 +108,7 @@ TEST_F(configuration_test, save_desktop_writes_the_text_back_to_the_file) {
     EXPECT_LT(t, f);
     EXPECT_EQ(text.find("my desktop"), std::string::npos);
     EXPECT_EQ(text.find("*.COM"), std::string::npos);
-    EXPECT_EQ(text.find("#W00000000000000 @\r\n"), text.find("#W"));   // four empty slots
+    EXPECT_EQ(text.find("#W00000000000000 @\r\n"), text.find("#W"));  // four empty slots
 }
 
 }  // namespace

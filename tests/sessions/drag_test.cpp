@@ -43,7 +43,7 @@ protected:
     }
 
     sessions::session s;
-    json desk, window;   // the desktop as it comes up, and with A: open
+    json desk, window;  // the desktop as it comes up, and with A: open
 
     static std::string at(point_of p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
     static point_of centre(const json& r) {
@@ -102,9 +102,9 @@ protected:
 
 TEST_F(drag_test, the_outlines_follow_the_pointer_in_exclusive_or_and_a_drop_on_itself_leaves_the_screen_as_it_was) {
     const point_of a = on("A.TXT"), aside{a.x + 40, a.y + 70};
-    sessions::outcome out = s.run(open_a() + "click " + at(a) + "\nsnap before.png\nmove " + at(a) + "\npress\nmove " +
-                                  at(aside) + "\nsnap moving.png\nmove " + at(a) + "\nrelease\nsnap after.png\n" +
-                                  "dump after.json\n");
+    sessions::outcome out =
+        s.run(open_a() + "click " + at(a) + "\nsnap before.png\nmove " + at(a) + "\npress\nmove " + at(aside) +
+              "\nsnap moving.png\nmove " + at(a) + "\nrelease\nsnap after.png\n" + "dump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const sessions::frame_probe& before = out.frame("before.png");
     // The outline of an icon cell, dotted, where the item would land.
@@ -124,7 +124,7 @@ TEST_F(drag_test, folders_and_the_trash_light_under_the_pointer_but_files_and_se
     struct stop {
         const char* over;
         point_of where;
-        std::set<int> lit;   // what is selected beside A.TXT and OLD
+        std::set<int> lit;  // what is selected beside A.TXT and OLD
     };
     const std::vector<stop> stops = {
         {"a folder", on("LETTERS"), {letters}},
@@ -167,10 +167,11 @@ TEST_F(drag_test, in_the_text_view_line_outlines_follow_a_folder_line_lights_and
     const point_of over_letters{letters["rect"][0].get<int>() + 10, centre(letters["rect"]).y};
 
     sessions::outcome out = s.run(to_text + "click " + at(a) + "\nsnap before.png\nmove " + at(a) + "\npress\nmove " +
-                                  at(over_letters) + "\ndump lit.json\nmove " + at({a.x + 30, a.y + 60}) +
-                                  "\nmove " + at(a) + "\nrelease\nsnap after.png\ndump after.json\n");
+                                  at(over_letters) + "\ndump lit.json\nmove " + at({a.x + 30, a.y + 60}) + "\nmove " +
+                                  at(a) + "\nrelease\nsnap after.png\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_EQ(selected(out.dump("lit.json")), (std::set<int>{a_line["object"].get<int>(), letters["object"].get<int>()}));
+    EXPECT_EQ(selected(out.dump("lit.json")),
+              (std::set<int>{a_line["object"].get<int>(), letters["object"].get<int>()}));
     EXPECT_EQ(selected(out.dump("after.json")), std::set<int>{a_line["object"].get<int>()});
     EXPECT_EQ(out.frame("after.png").differences(out.frame("before.png")), "");
 }
@@ -186,8 +187,9 @@ TEST_F(drag_test, a_desktop_icon_dropped_between_grid_places_snaps_to_the_neares
     // (234, 234): 22 pixels past column 2 (rounds down), 31 past row 4 below
     // the bar (rounds up to row 5).
     const point_of trash = on("Trash"), to{trash.x - 300, trash.y - 200};
-    sessions::outcome out = s.run("click " + at(trash) + "\n" + drag_through(trash, {{trash.x - 150, trash.y - 100}, to}) +
-                                  "dump moved.json\n" + choose(options_title, save_desktop));
+    sessions::outcome out =
+        s.run("click " + at(trash) + "\n" + drag_through(trash, {{trash.x - 150, trash.y - 100}, to}) +
+              "dump moved.json\n" + choose(options_title, save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& moved = rect_of(out.dump("moved.json"), "Trash");
     EXPECT_EQ(moved[0], 2 * step_x);
@@ -207,9 +209,9 @@ TEST_F(drag_test, a_desktop_icon_dropped_between_grid_places_snaps_to_the_neares
 TEST_F(drag_test, the_drag_box_stays_below_the_menu_bar_when_the_pointer_goes_into_it) {
     const point_of trash = on("Trash");
     const point_of high{trash.x - 282, 3};
-    sessions::outcome out = s.run("click " + at(trash) + "\nsnap before.png\nmove " + at(trash) + "\npress\nmove " +
-                                  at({trash.x - 140, 200}) + "\nmove " + at(high) +
-                                  "\nsnap high.png\nrelease\ndump moved.json\n");
+    sessions::outcome out =
+        s.run("click " + at(trash) + "\nsnap before.png\nmove " + at(trash) + "\npress\nmove " +
+              at({trash.x - 140, 200}) + "\nmove " + at(high) + "\nsnap high.png\nrelease\ndump moved.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const sessions::box menu_bar{0, 0, 640, desk_top};
     const sessions::frame_probe& before = out.frame("before.png");
@@ -247,8 +249,8 @@ TEST_F(drag_test, drops_that_cannot_be_done_show_their_alert_and_change_nothing)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        sessions::outcome out =
-            s.run((r.with_window ? open_a() : "") + r.select + r.drag + "dump alert.json\nkey Enter\ndump after.json\n");
+        sessions::outcome out = s.run((r.with_window ? open_a() : "") + r.select + r.drag +
+                                      "dump alert.json\nkey Enter\ndump after.json\n");
         ASSERT_EQ(out.exit_code, 0) << out.summary();
         EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find(r.alert_says), std::string::npos)
             << sessions::dialog_text(out.dump("alert.json"));

@@ -26,7 +26,9 @@ struct point_of {
     int x, y;
 };
 std::string at(point_of p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
-point_of centre(const json& r) { return {r[0].get<int>() + r[2].get<int>() / 2, r[1].get<int>() + r[3].get<int>() / 2}; }
+point_of centre(const json& r) {
+    return {r[0].get<int>() + r[2].get<int>() / 2, r[1].get<int>() + r[3].get<int>() / 2};
+}
 
 // The object of the dialog or alert on screen whose text is `text`.
 const json* dialog_object(const json& dump, const std::string& text) {
@@ -94,7 +96,7 @@ protected:
     }
 
     sessions::session s;
-    json desk, two;   // the desktop as it comes up; with both windows laid out
+    json desk, two;  // the desktop as it comes up; with both windows laid out
     point_of hard_disk{}, hard_disk_label{}, diskette_label{}, trash{};
     std::string move_a_down;
 
@@ -136,26 +138,22 @@ TEST_F(drop_test, window_items_are_copied_where_they_are_dropped_and_the_windows
     struct row {
         const char* what;
         point_of target;
-        const char* copy;   // where the copy lands, below A:'s folder
-        const char* info;   // A:'s window afterwards
+        const char* copy;  // where the copy lands, below A:'s folder
+        const char* info;  // A:'s window afterwards
     };
     const std::vector<row> rows = {
         {"on a folder item: into the folder", on("BOX"), "BOX/A.TXT", "4 bytes in 2 items"},
-        {"on a file item: into its window's folder", on("NOTE.TXT"), "A.TXT",
-         "9 bytes in 3 items"},
-        {"on the window's background", background(1), "A.TXT",
-         "9 bytes in 3 items"},
-        {"on the disk's icon: into its root, and its window shows it", diskette_label,
-         "A.TXT", "9 bytes in 3 items"},
+        {"on a file item: into its window's folder", on("NOTE.TXT"), "A.TXT", "9 bytes in 3 items"},
+        {"on the window's background", background(1), "A.TXT", "9 bytes in 3 items"},
+        {"on the disk's icon: into its root, and its window shows it", diskette_label, "A.TXT", "9 bytes in 3 items"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         sessions::session fresh;
         prepare(fresh);
         // The confirmation shows the counts; Enter is its Copy button.
-        sessions::outcome out =
-            fresh.run(two_windows() + drag_c_item("A.TXT", r.target) + "dump confirm.json\nkey Enter\n" +
-                      "dump after.json\n");
+        sessions::outcome out = fresh.run(two_windows() + drag_c_item("A.TXT", r.target) +
+                                          "dump confirm.json\nkey Enter\n" + "dump after.json\n");
         ASSERT_EQ(out.exit_code, 0) << out.summary();
         EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9) << "the copy's confirmation";
         EXPECT_EQ(fresh.read_file('A', r.copy), "first");
@@ -174,8 +172,8 @@ TEST_F(drop_test, window_items_are_copied_where_they_are_dropped_and_the_windows
 }
 
 TEST_F(drop_test, an_item_dropped_on_the_trash_is_deleted_after_the_confirmation) {
-    sessions::outcome out = s.run(two_windows() + drag_c_item("A.TXT", trash) + "dump confirm.json\nkey Enter\n" +
-                                  "dump after.json\n");
+    sessions::outcome out =
+        s.run(two_windows() + drag_c_item("A.TXT", trash) + "dump confirm.json\nkey Enter\n" + "dump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 10) << "the delete's confirmation";
     EXPECT_FALSE(fs::exists(s.drive_folder('C') / "A.TXT"));
@@ -228,10 +226,9 @@ TEST_F(drop_test, a_disk_dropped_on_a_window_copies_its_whole_root_and_the_trash
 
 TEST_F(drop_test, of_two_disks_dropped_on_a_window_only_the_first_among_the_desktop_icons_is_copied) {
     // The diskette comes before the hard disk among the desktop's icons.
-    sessions::outcome out = s.run(two_windows() + "click " + at(diskette_label) + "\nshift down\nclick " +
-                                  at(hard_disk_label) + "\nshift up\n" +
-                                  drag(diskette_label, {{200, 200}, background(0)}) +
-                                  "dump confirm.json\nkey Enter\ndump after.json\n");
+    sessions::outcome out = s.run(
+        two_windows() + "click " + at(diskette_label) + "\nshift down\nclick " + at(hard_disk_label) + "\nshift up\n" +
+        drag(diskette_label, {{200, 200}, background(0)}) + "dump confirm.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9);
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << "no second operation for the hard disk";
@@ -245,7 +242,8 @@ TEST_F(drop_test, a_disk_dropped_on_another_disk_copies_its_root_there) {
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(s.read_file('C', "BOX/INNER.TXT"), "inner");
     EXPECT_EQ(s.read_file('C', "NOTE.TXT"), "note");
-    EXPECT_EQ(window_titled(out.dump("after.json"), " C:\\ ")["info"], "15 bytes in 6 items") << "C:'s window was read again";
+    EXPECT_EQ(window_titled(out.dump("after.json"), " C:\\ ")["info"], "15 bytes in 6 items")
+        << "C:'s window was read again";
 }
 
 TEST_F(drop_test, a_disk_dropped_on_the_trash_is_erased_after_alert_23_but_its_hidden_files_stay) {
@@ -279,8 +277,9 @@ TEST_F(drop_test, a_disk_whose_root_cannot_be_listed_whole_is_neither_erased_nor
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << "no confirmation follows";
     EXPECT_EQ(names_in(s.drive_folder('A')).size(), 422u);
 
-    sessions::outcome copy = s.run("click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 245}, hard_disk}) +
-                                   "dump refused.json\nkey Enter\ndump after.json\n");
+    sessions::outcome copy =
+        s.run("click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 245}, hard_disk}) +
+              "dump refused.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(copy.exit_code, 0) << copy.summary();
     EXPECT_NE(sessions::dialog_text(copy.dump("refused.json")).find("Drive A holds more items"), std::string::npos);
     EXPECT_FALSE(fs::exists(s.drive_folder('C') / "F0.TXT"));

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
-
 // The centre of the dialog object whose text is `text`, for a click.
 std::string dialog_button(const json& dump, const std::string& text) {
     if (dump["dialog"].is_object())
@@ -41,7 +40,7 @@ protected:
     std::string open_c;         // the double click that opens C:'s window
     std::string diskette_icon;  // points on the desktop icons beside the window
     std::string trash_icon;
-    std::string background;     // C:'s window background
+    std::string background;  // C:'s window background
 
     // Lays out the files, then finds the icons and, with C:'s window open,
     // where everything is.
@@ -50,8 +49,7 @@ protected:
         sessions::outcome first = s.run("dump desk.json\n");
         ASSERT_EQ(first.exit_code, 0) << first.summary();
         const json& desk = first.dump("desk.json");
-        for (const char* label : {"Hard disk", "Diskette", "Trash"})
-            ASSERT_NE(labelled(desk, label), nullptr) << label;
+        for (const char* label : {"Hard disk", "Diskette", "Trash"}) ASSERT_NE(labelled(desk, label), nullptr) << label;
         open_c = "click " + sessions::centre_of((*labelled(desk, "Hard disk"))["rect"]) + " 2\n";
         // The label's left end stays clear of the window.
         auto label_end = [&](const char* label) {
@@ -122,9 +120,9 @@ TEST_F(file_operations, a_folder_dropped_on_its_own_window_is_counted_and_copied
 TEST_F(file_operations, a_file_meeting_its_name_on_the_diskette_is_replaced_renamed_or_skipped) {
     const struct {
         const char* what;
-        const char* answer;   // the script lines after the conflict dialog came up
-        const char* button;   // or a button to click there
-        const char* f, *g, *h;   // A:'s F.TXT, G.TXT and H.TXT afterwards
+        const char* answer;     // the script lines after the conflict dialog came up
+        const char* button;     // or a button to click there
+        const char *f, *g, *h;  // A:'s F.TXT, G.TXT and H.TXT afterwards
     } cases[] = {
         {"kept the name: replaced", "key Enter\n", nullptr, "new", "other", nullptr},
         {"a free name: a copy beside", "key Escape\ntype H.TXT\nkey Enter\n", nullptr, "old", "other", "new"},
@@ -170,9 +168,9 @@ TEST_F(file_operations, a_full_diskette_shows_the_alert_and_leaves_no_part_of_a_
     s.put_file('C', "X.DAT", std::string(300000, 'x'));
     s.put_file('C', "Y.DAT", std::string(300000, 'y') + std::string(300000, 'z'));
     start();
-    sessions::outcome out = s.run(open_c + "click " + background + "\n" + add_item("X.DAT") + add_item("Y.DAT") +
-                                  drag_item("Y.DAT", diskette_icon, false) +
-                                  "key Enter\ndump full.json\nkey Enter\ndump after.json\n");
+    sessions::outcome out =
+        s.run(open_c + "click " + background + "\n" + add_item("X.DAT") + add_item("Y.DAT") +
+              drag_item("Y.DAT", diskette_icon, false) + "key Enter\ndump full.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const std::string alert = sessions::dialog_text(out.dump("full.json"));
     EXPECT_NE(alert.find("not copied"), std::string::npos) << alert;
@@ -188,8 +186,7 @@ TEST_F(file_operations, a_read_only_file_dropped_on_the_trash_stops_the_delete_w
     fs::permissions(s.drive_folder('C') / "LOCKED.TXT", fs::perms::owner_write, fs::perm_options::remove);
     start();
     sessions::outcome out = s.run(open_c + "click " + background + "\n" + add_item("LOCKED.TXT") +
-                                  add_item("OTHER.TXT") +
-                                  drag_item("LOCKED.TXT", trash_icon, false) +
+                                  add_item("OTHER.TXT") + drag_item("LOCKED.TXT", trash_icon, false) +
                                   "dump confirm.json\nkey Enter\ndump error.json\nkey Enter\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 10);

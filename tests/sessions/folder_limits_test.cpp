@@ -12,7 +12,6 @@ namespace {
 using nlohmann::json;
 using sessions::centre_of;
 
-
 // A double click on the object labelled so.
 std::string open(const json& dump, const std::string& label) {
     for (const json& o : dump["tree"])
@@ -49,9 +48,8 @@ protected:
 TEST_F(folder_limits, a_folder_larger_than_the_pool_and_a_second_window_say_what_they_leave_out) {
     for (int i = 0; i < 450; ++i) s.put_file('A', "F" + std::to_string(i) + ".TXT", "x");
     const json d = desk();
-    sessions::outcome out =
-        s.run(open(d, "Diskette") + "dump big.json\nkey Enter\n" + move_first_window_aside() + open(d, "Hard disk") +
-              "dump second.json\nkey Enter\ndump both.json\n");
+    sessions::outcome out = s.run(open(d, "Diskette") + "dump big.json\nkey Enter\n" + move_first_window_aside() +
+                                  open(d, "Hard disk") + "dump second.json\nkey Enter\ndump both.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
 
     // The diskette's window holds every entry of the pool and says so; the

@@ -80,8 +80,9 @@ protected:
 };
 
 TEST_F(format_session, format_is_offered_only_for_the_diskette_with_the_desktop_current) {
-    sessions::outcome out = s.run(click_on("Hard disk") + "dump hard.json\n" + click_on("Diskette") +
-                                  "dump diskette.json\n" + click_on("Hard disk", 2) + "click 400 300\ndump window.json\n");
+    sessions::outcome out =
+        s.run(click_on("Hard disk") + "dump hard.json\n" + click_on("Diskette") + "dump diskette.json\n" +
+              click_on("Hard disk", 2) + "click 400 300\ndump window.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_FALSE(format_enabled(out.dump("hard.json")));
     EXPECT_TRUE(format_enabled(out.dump("diskette.json")));
@@ -92,7 +93,8 @@ TEST_F(format_session, format_is_offered_only_for_the_diskette_with_the_desktop_
 TEST_F(format_session, cancel_in_alert_20_formats_nothing) {
     sessions::outcome out = ask_and_cancel();
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find("drive A?"), std::string::npos) << sessions::dialog_text(out.dump("alert.json"));
+    EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find("drive A?"), std::string::npos)
+        << sessions::dialog_text(out.dump("alert.json"));
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
     EXPECT_TRUE(out.dump("after.json")["launches"].empty());
     EXPECT_TRUE(diskette_as_it_was());

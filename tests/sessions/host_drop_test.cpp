@@ -45,7 +45,8 @@ protected:
     static std::string dialog_of(const json& dump) {
         if (dump["dialog"].is_null()) return "none";
         return dump["dialog"]["kind"].get<std::string>() + " " +
-               (dump["dialog"]["tree"].is_null() ? std::string("-") : std::to_string(dump["dialog"]["tree"].get<int>()));
+               (dump["dialog"]["tree"].is_null() ? std::string("-")
+                                                 : std::to_string(dump["dialog"]["tree"].get<int>()));
     }
 
     sessions::session s;
@@ -94,7 +95,8 @@ TEST_F(host_drop_test, a_drop_on_a_folder_item_or_a_disk_icon_goes_into_it) {
     sessions::outcome out = s.run(open_hard_disk() + "drop " + letters + " " + path("report.txt") + "\nkey Enter\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     // The desktop as it came up, no window over its icons.
-    out = s.run("drop " + sessions::centre_of(icon("Diskette")["rect"]) + " " + path("my letter.txt") + "\nkey Enter\n");
+    out =
+        s.run("drop " + sessions::centre_of(icon("Diskette")["rect"]) + " " + path("my letter.txt") + "\nkey Enter\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(s.read_file('C', "LETTERS/report.txt").value_or("-"), "annual report");
     EXPECT_FALSE(fs::exists(s.drive_folder('C') / "report.txt"));
@@ -123,8 +125,8 @@ TEST_F(host_drop_test, more_items_than_the_desktop_can_list_are_refused_not_copi
         std::ofstream(outside / name) << i;
         many += " " + path(name);
     }
-    sessions::outcome out = s.run("drop " + sessions::centre_of(icon("Diskette")["rect"]) + many +
-                                  "\ndump refused.json\nkey Enter\n");
+    sessions::outcome out =
+        s.run("drop " + sessions::centre_of(icon("Diskette")["rect"]) + many + "\ndump refused.json\nkey Enter\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& refused = out.dump("refused.json");
     EXPECT_EQ(dialog_of(refused), "alert -") << sessions::dialog_text(refused);
@@ -141,13 +143,15 @@ TEST_F(host_drop_test, the_trash_the_empty_desktop_and_what_cannot_be_copied_are
         {"on the trash", "drop " + sessions::centre_of(icon("Trash")["rect"]) + " " + path("report.txt")},
         {"on the empty desktop", "drop 320 300 " + path("report.txt")},
         {"a link, on a disk", "drop " + sessions::centre_of(icon("Hard disk")["rect"]) + " " + path("link.txt")},
-        {"something gone, on a disk", "drop " + sessions::centre_of(icon("Hard disk")["rect"]) + " " + path("gone.txt")},
+        {"something gone, on a disk",
+         "drop " + sessions::centre_of(icon("Hard disk")["rect"]) + " " + path("gone.txt")},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         sessions::outcome out = s.run(r.drop + "\ndump refused.json\nkey Enter\ndump after.json\n");
         ASSERT_EQ(out.exit_code, 0) << out.summary();
-        EXPECT_EQ(dialog_of(out.dump("refused.json")).substr(0, 5), "alert") << sessions::dialog_text(out.dump("refused.json"));
+        EXPECT_EQ(dialog_of(out.dump("refused.json")).substr(0, 5), "alert")
+            << sessions::dialog_text(out.dump("refused.json"));
         EXPECT_EQ(dialog_of(out.dump("after.json")), "none");
         EXPECT_FALSE(fs::exists(s.drive_folder('C') / "report.txt"));
         EXPECT_FALSE(fs::exists(s.drive_folder('C') / "LINK.TXT"));

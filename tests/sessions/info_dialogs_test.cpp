@@ -110,7 +110,7 @@ protected:
         return std::find(list.begin(), list.end(), item) != list.end();
     }
     bool read_only_on_host(const std::string& name) const {
-        struct stat st{};
+        struct stat st {};
         return ::stat((s.drive_folder('C') / name).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
     }
 };
@@ -124,8 +124,8 @@ TEST_F(info_dialogs, a_new_folder_is_made_on_the_host_and_listed_by_every_window
     const json& outline = c_window["windows"][0]["outline"];
     std::string title_bar = std::to_string(outline[0].get<int>() + outline[2].get<int>() / 2) + " " +
                             std::to_string(outline[1].get<int>() + 8);
-    sessions::outcome out = in_c("drag " + title_bar + " 420 250\n" + click(desk, "Hard disk", 2) + "dump two.json\n" + choose(new_folder) +
-                                 "dump ask.json\ntype newdir\nkey Enter\ndump after.json\n");
+    sessions::outcome out = in_c("drag " + title_bar + " 420 250\n" + click(desk, "Hard disk", 2) + "dump two.json\n" +
+                                 choose(new_folder) + "dump ask.json\ntype newdir\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.dump("two.json")["windows"].size(), 2u) << "a second window of C: did not open";
     EXPECT_EQ(dialog(out.dump("ask.json"))["tree"], 12);
     EXPECT_EQ(field(out.dump("ask.json"), 2), "");
@@ -140,7 +140,8 @@ TEST_F(info_dialogs, a_taken_name_shows_alert_27_and_its_second_button_asks_agai
     s.make_folder('C', "LETTERS");
     start();
     // Enter answers the alert with its default, button 2.
-    sessions::outcome out = in_c(choose(new_folder) + "type letters\nkey Enter\ndump alert.json\nkey Enter\n"
+    sessions::outcome out = in_c(choose(new_folder) +
+                                 "type letters\nkey Enter\ndump alert.json\nkey Enter\n"
                                  "dump again.json\ntype other\nkey Enter\ndump after.json\n");
     EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "name is taken"));
     EXPECT_EQ(dialog(out.dump("again.json"))["tree"], 12);
@@ -153,7 +154,8 @@ TEST_F(info_dialogs, a_name_a_dos_disk_cannot_hold_is_refused_not_made_under_ano
     start();
     // "a." then "x" before the "A": the field holds "XA" and a blank where
     // the type goes, which field_to_name would make "XA. ".
-    sessions::outcome out = in_c(choose(new_folder) + "type a.\nkey Home\ntype x\nkey Enter\ndump alert.json\n"
+    sessions::outcome out = in_c(choose(new_folder) +
+                                 "type a.\nkey Home\ntype x\nkey Enter\ndump alert.json\n"
                                  "key Enter\ndump again.json\nkey Escape\ntype ok\nkey Enter\n");
     EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "cannot hold that name"));
     EXPECT_EQ(dialog(out.dump("again.json"))["tree"], 12);
@@ -164,12 +166,13 @@ TEST_F(info_dialogs, a_name_a_dos_disk_cannot_hold_is_refused_not_made_under_ano
 // search path would pass the 67 characters a window's path holds.
 TEST_F(info_dialogs, a_folder_too_deep_or_too_long_for_a_window_shows_alert_31) {
     struct deep_case {
-        std::vector<std::string> chain;   // each folder holds the next one only
-        const char* name;                 // typed into the dialog, if it comes
+        std::vector<std::string> chain;  // each folder holds the next one only
+        const char* name;                // typed into the dialog, if it comes
         const char* title;
     } cases[] = {
         {{"1", "2", "3", "4", "5", "6", "7", "8"}, "", " C:\\1\\2\\3\\4\\5\\6\\7\\8\\ "},
-        {{"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "EEEEEEEE", "FFFFFFFF"}, "gggggggg.ggg",
+        {{"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "EEEEEEEE", "FFFFFFFF"},
+         "gggggggg.ggg",
          " C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\ "},
     };
     for (const deep_case& c : cases) {
@@ -219,8 +222,7 @@ TEST_F(info_dialogs, a_rename_onto_a_taken_name_keeps_both_files_and_still_sets_
     s.put_file('C', "NOTES.TXT", "notes");
     start();
     open_c();
-    sessions::outcome shown =
-        in_c(click(c_window, "README.TXT") + choose(show_info) + "dump info.json\nkey Enter\n");
+    sessions::outcome shown = in_c(click(c_window, "README.TXT") + choose(show_info) + "dump info.json\nkey Enter\n");
     std::string read_only_button = object_centre(shown.dump("info.json"), 9);
     sessions::outcome out =
         in_c(click(c_window, "README.TXT") + choose(show_info) + "key Escape\ntype notes.txt\nclick " +

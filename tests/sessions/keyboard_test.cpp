@@ -50,14 +50,14 @@ protected:
 
 TEST_F(keyboard_test, letters_arrows_home_and_end_select_and_enter_opens) {
     sessions::outcome out = s.run(
-        "type h\ndump hard.json\n"           // the first desktop icon whose name starts so
-        "key Enter\ndump opened.json\n"      // opens it
-        "type br\ndump bravo.json\n"         // B then R: BRAVO, not BETA
-        "type be\ndump beta.json\n"          // nothing starts with BRB: the letters begin a new name
+        "type h\ndump hard.json\n"       // the first desktop icon whose name starts so
+        "key Enter\ndump opened.json\n"  // opens it
+        "type br\ndump bravo.json\n"     // B then R: BRAVO, not BETA
+        "type be\ndump beta.json\n"      // nothing starts with BRB: the letters begin a new name
         "key Left\ndump left.json\n"
         "key Home\ndump home.json\n"
         "key End\ndump end.json\n"
-        "key Right\ndump right.json\n"       // at the end the selection stays
+        "key Right\ndump right.json\n"  // at the end the selection stays
         "type l\nkey Enter\ndump letters.json\n"
         "key Backspace\ndump up.json\n"
         "key Backspace\ndump closed.json\n");
@@ -79,8 +79,9 @@ TEST_F(keyboard_test, letters_arrows_home_and_end_select_and_enter_opens) {
 TEST_F(keyboard_test, arrows_on_the_desktop_go_to_the_nearest_icon_that_way) {
     // The default desktop: the hard disk above the diskette at the left, the
     // trash at the far right.
-    sessions::outcome out = s.run("type d\ndump diskette.json\nkey Up\ndump up.json\nkey Down\ndump down.json\n"
-                                  "key Right\ndump right.json\nkey Left\ndump left.json\n");
+    sessions::outcome out = s.run(
+        "type d\ndump diskette.json\nkey Up\ndump up.json\nkey Down\ndump down.json\n"
+        "key Right\ndump right.json\nkey Left\ndump left.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(selected_labels(out.dump("diskette.json")), std::set<std::string>{"Diskette"});
     EXPECT_EQ(selected_labels(out.dump("up.json")), std::set<std::string>{"Hard disk"});
@@ -90,9 +91,10 @@ TEST_F(keyboard_test, arrows_on_the_desktop_go_to_the_nearest_icon_that_way) {
 }
 
 TEST_F(keyboard_test, tab_visits_every_window_and_shift_tab_goes_to_the_desktop) {
-    sessions::outcome out = s.run("type h\nkey Enter\nkey shift+Tab\ntype d\nkey Enter\ndump two.json\n"
-                                  "key Tab\ndump tab1.json\nkey Tab\ndump tab2.json\n"
-                                  "key shift+Tab\ntype t\ndump desktop.json\n");
+    sessions::outcome out = s.run(
+        "type h\nkey Enter\nkey shift+Tab\ntype d\nkey Enter\ndump two.json\n"
+        "key Tab\ndump tab1.json\nkey Tab\ndump tab2.json\n"
+        "key shift+Tab\ntype t\ndump desktop.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(top_title(out.dump("two.json")), " A:\\ ");
     EXPECT_EQ(top_title(out.dump("tab1.json")), " C:\\ ");
@@ -102,13 +104,14 @@ TEST_F(keyboard_test, tab_visits_every_window_and_shift_tab_goes_to_the_desktop)
 }
 
 TEST_F(keyboard_test, shortcuts_run_their_items_and_nothing_while_the_item_is_disabled) {
-    sessions::outcome out = s.run("dump menus.json\n"
-                                  "key ctrl+W\ndump no_window.json\n"   // Close window is disabled: nothing
-                                  "type h\nkey ctrl+O\ndump open.json\n"
-                                  "key alt+T\nkey alt+S\ndump text.json\n"
-                                  "key ctrl+A\ndump all.json\n"
-                                  "key alt+I\nkey alt+N\nkey ctrl+W\ndump closed.json\n"
-                                  "key ctrl+Q\ndump never.json\n");
+    sessions::outcome out = s.run(
+        "dump menus.json\n"
+        "key ctrl+W\ndump no_window.json\n"  // Close window is disabled: nothing
+        "type h\nkey ctrl+O\ndump open.json\n"
+        "key alt+T\nkey alt+S\ndump text.json\n"
+        "key ctrl+A\ndump all.json\n"
+        "key alt+I\nkey alt+N\nkey ctrl+W\ndump closed.json\n"
+        "key ctrl+Q\ndump never.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& menus = out.dump("menus.json");
     EXPECT_NE(item_text(menus, 18).find("^O"), std::string::npos) << item_text(menus, 18);
@@ -134,9 +137,10 @@ TEST_F(keyboard_test, shortcuts_run_their_items_and_nothing_while_the_item_is_di
 }
 
 TEST_F(keyboard_test, delete_drops_the_selection_on_the_trash_with_its_confirmation) {
-    sessions::outcome out = s.run("type h\nkey Enter\n"
-                                  "key Delete\ndump nothing.json\n"   // nothing selected: nothing asked
-                                  "type al\nkey Delete\ndump asked.json\nkey Enter\ndump gone.json\n");
+    sessions::outcome out = s.run(
+        "type h\nkey Enter\n"
+        "key Delete\ndump nothing.json\n"  // nothing selected: nothing asked
+        "type al\nkey Delete\ndump asked.json\nkey Enter\ndump gone.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_TRUE(out.dump("nothing.json")["dialog"].is_null());
     const json& asked = out.dump("asked.json");

@@ -100,7 +100,7 @@ TEST_F(launch_session, the_trash_shows_alert_19) {
 }
 
 TEST_F(launch_session, a_disk_whose_drive_is_not_there_shows_the_error_and_opens_nothing) {
-    start_with("GO.EXE");   // no drive A: in this session, though the desktop has its icon
+    start_with("GO.EXE");  // no drive A: in this session, though the desktop has its icon
     sessions::outcome out = s.run(open(desk, "Diskette") + "dump alert.json\nkey Enter\ndump after.json\n" +
                                   open(desk, "Hard disk") + "dump c.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
@@ -125,12 +125,12 @@ TEST_F(launch_session, a_disk_icon_without_a_drive_opens_nothing) {
     json with_icon = first.dump("desk.json");
     ASSERT_NE(labelled(with_icon, "Nowhere"), nullptr);
 
-    sessions::outcome out = s.run(open(with_icon, "Nowhere") + "dump after.json\n" + open(with_icon, "Hard disk") +
-                                  "dump c.json\n");
+    sessions::outcome out =
+        s.run(open(with_icon, "Nowhere") + "dump after.json\n" + open(with_icon, "Hard disk") + "dump c.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_TRUE(out.dump("after.json")["windows"].empty()) << out.dump("after.json")["windows"].dump();
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
-    ASSERT_EQ(out.dump("c.json")["windows"].size(), 1u);   // its window record went back
+    ASSERT_EQ(out.dump("c.json")["windows"].size(), 1u);  // its window record went back
     EXPECT_EQ(out.dump("c.json")["windows"][0]["title"], " C:\\ ");
 }
 
@@ -143,7 +143,7 @@ TEST_F(launch_session, a_folder_of_the_root_opens_in_place_and_its_program_runs_
     ASSERT_EQ(in_letters.exit_code, 0) << in_letters.summary();
     const json& windows = in_letters.dump("letters.json")["windows"];
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0]["title"], " C:\\LETTERS\\ ");   // no "\\" doubled after the root
+    EXPECT_EQ(windows[0]["title"], " C:\\LETTERS\\ ");  // no "\\" doubled after the root
 
     sessions::outcome ran = s.run(script + open(in_letters.dump("letters.json"), "INNER.EXE") + "dump after.json\n");
     ASSERT_EQ(ran.exit_code, 0) << ran.summary();
@@ -172,13 +172,13 @@ TEST_F(running_session, a_real_program_runs_in_its_folder_and_the_desktop_comes_
 
     sessions::outcome ran = s.run(in_work + open(before.dump("work.json"), "HELLO.COM") + "dump after.json\n");
     ASSERT_EQ(ran.exit_code, 0) << ran.summary();
-    EXPECT_EQ(s.read_file('C', "WORK/HELLO.OUT"), std::optional<std::string>(""));   // an empty tail
+    EXPECT_EQ(s.read_file('C', "WORK/HELLO.OUT"), std::optional<std::string>(""));  // an empty tail
     const json& windows = ran.dump("after.json")["windows"];
     const json& was = before.dump("work.json")["windows"];
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0]["title"], was[0]["title"]);
     EXPECT_EQ(windows[0]["outline"], was[0]["outline"]);
-    EXPECT_NE(labelled(ran.dump("after.json"), "HELLO.OUT"), nullptr);   // the folder read again
+    EXPECT_NE(labelled(ran.dump("after.json"), "HELLO.OUT"), nullptr);  // the folder read again
     EXPECT_TRUE(ran.dump("after.json")["dialog"].is_null());
 }
 

@@ -10,8 +10,8 @@
 namespace {
 
 using nlohmann::json;
-using sessions::choose_in_menu;
 using sessions::centre_of;
+using sessions::choose_in_menu;
 using sessions::object_numbered;
 
 class resources_test : public ::testing::Test {
@@ -35,8 +35,8 @@ TEST_F(resources_test, about_and_trash_information_fit_every_screen_below_the_me
         const char* option;
         int w, h;
     };
-    for (const screen& sc : {screen{"640x200x2", 640, 200}, screen{"640x400x2", 640, 400},
-                             screen{"640x480x16", 640, 480}}) {
+    for (const screen& sc :
+         {screen{"640x200x2", 640, 200}, screen{"640x400x2", 640, 400}, screen{"640x480x16", 640, 480}}) {
         SCOPED_TRACE(sc.option);
         s.options = {"--screen", sc.option};
         sessions::outcome start = s.run("dump desk.json\n");
@@ -54,8 +54,8 @@ TEST_F(resources_test, about_and_trash_information_fit_every_screen_below_the_me
             std::string script;
             int tree;
         };
-        for (const dialog_case& d : {dialog_case{choose_in_menu(menu, 3, 9), 4},
-                                     dialog_case{select_trash + choose_in_menu(menu, 4, 19), 5}}) {
+        for (const dialog_case& d :
+             {dialog_case{choose_in_menu(menu, 3, 9), 4}, dialog_case{select_trash + choose_in_menu(menu, 4, 19), 5}}) {
             SCOPED_TRACE(d.tree);
             sessions::outcome out = s.run(d.script + "dump open.json\nkey Enter\ndump closed.json\n");
             EXPECT_EQ(out.exit_code, 0) << out.summary();

@@ -16,8 +16,9 @@ namespace {
 using sessions::outcome;
 using sessions::session;
 
-#define NEEDS_KORVANE() \
-    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet (the shell has no entry)"
+#define NEEDS_KORVANE()                   \
+    if (sessions::korvane_path().empty()) \
+    GTEST_SKIP() << "korvane is not built in this tree yet (the shell has no entry)"
 
 // Creates RAN.TXT in the current folder and writes its command tail there.
 const std::string tail_to_ran_txt = dos_programs::tail_writer("RAN.TXT");
@@ -112,7 +113,7 @@ TEST(run_loop, headless_a_program_that_never_ends_is_stopped_at_the_run_limit_an
     if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
     session s;
     s.options = {"--launch", "run", "--run-limit", "2"};
-    s.time_limit = std::chrono::seconds(20);   // a run that waits for ever ends the test sooner
+    s.time_limit = std::chrono::seconds(20);  // a run that waits for ever ends the test sooner
     s.put_file('C', "WAIT.COM", waits_for_a_key);
     outcome out = open_and_answer(s, "WAIT.COM");
     ASSERT_FALSE(out.timed_out) << out.summary();
@@ -130,7 +131,7 @@ TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_bac
     NEEDS_KORVANE();
     session s;
     s.options = {"--launch", "run"};
-    s.environment = {{"PATH", "/nonexistent"}};   // no dosbox to be found
+    s.environment = {{"PATH", "/nonexistent"}};  // no dosbox to be found
     s.put_file('C', "GO.COM", tail_to_ran_txt);
     outcome out = open_and_answer(s, "GO.COM");
     ASSERT_EQ(out.exit_code, 0) << out.summary();

@@ -105,7 +105,6 @@ TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
     EXPECT_EQ(before.differences(out.frame("after.png")), "") << "the screen under the box comes back pixel for pixel";
 }
 
-
 box overlap(const box& a, const box& b) {
     int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
     int r = std::min(a.x + a.w, b.x + b.w), btm = std::min(a.y + a.h, b.y + b.h);
@@ -174,7 +173,7 @@ TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
     box item = rect_of(*about);
     const nlohmann::json* owner = nullptr;
     for (const nlohmann::json& t : menu["titles"])
-        if (rect_of(t).x <= item.x) owner = &t;   // boxes open below their title, left edges lined up
+        if (rect_of(t).x <= item.x) owner = &t;  // boxes open below their title, left edges lined up
     ASSERT_NE(owner, nullptr);
 
     outcome out = s.run("move " + centre(rect_of(*owner)) + "\nclick " + centre(item) + "\ndump about.json\n");
@@ -189,7 +188,8 @@ TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
 TEST(screen, a_settings_file_chooses_the_screen_and_the_command_line_wins) {
     NEEDS_KORVANE();
     session s;
-    std::filesystem::path settings = s.put_scratch_file("korvane.settings", "# two colours\nscreen 640x400x2\nscale 3\n");
+    std::filesystem::path settings =
+        s.put_scratch_file("korvane.settings", "# two colours\nscreen 640x400x2\nscale 3\n");
     s.options = {"--settings", settings.string()};
     outcome from_file = s.run("dump file.json\n");
     ASSERT_EQ(from_file.exit_code, 0) << from_file.summary();
@@ -202,7 +202,7 @@ TEST(screen, a_settings_file_chooses_the_screen_and_the_command_line_wins) {
 
 struct refused_case {
     std::vector<std::string> arguments;
-    const char* says;   // part of the one line on standard error
+    const char* says;  // part of the one line on standard error
 };
 
 TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {

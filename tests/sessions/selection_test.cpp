@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ protected:
     }
 
     sessions::session s;
-    json desk;   // the desktop as it comes up
+    json desk;  // the desktop as it comes up
 
     const json& icon(const std::string& label) const {
         for (const json& o : desk["tree"])
@@ -71,27 +71,28 @@ protected:
 };
 
 TEST_F(selection_test, clicks_shift_clicks_and_the_band_select_desktop_icons_and_the_menu_follows) {
-    s.add_diskette();   // Format follows the drive: A: must be a diskette for it
-    const int hard = icon("Hard disk")["object"], diskette = icon("Diskette")["object"], trash = icon("Trash")["object"];
+    s.add_diskette();  // Format follows the drive: A: must be a diskette for it
+    const int hard = icon("Hard disk")["object"], diskette = icon("Diskette")["object"],
+              trash = icon("Trash")["object"];
     const json& hard_rect = icon("Hard disk")["rect"];
     const json& diskette_rect = icon("Diskette")["rect"];
     // The band starts on the hard disk's cell beside its image, a transparent
     // pixel: the background, as far as a press is concerned.
     const int band_x = hard_rect[0].get<int>() + 1, band_y = hard_rect[1].get<int>() + 1;
     const int band_right = std::max(hard_rect[0].get<int>() + hard_rect[2].get<int>(),
-                                    diskette_rect[0].get<int>() + diskette_rect[2].get<int>()) + 4;
+                                    diskette_rect[0].get<int>() + diskette_rect[2].get<int>()) +
+                           4;
     const int band_bottom = diskette_rect[1].get<int>() + diskette_rect[3].get<int>() + 4;
     const std::string band = "drag " + point(band_x, band_y) + " " + point(band_right, band_bottom) + "\n";
 
-    sessions::outcome out = s.run(click_on("Hard disk") + "dump hard.json\n" +
-                                  "shift down\n" + click_on("Diskette") + "shift up\ndump both.json\n" +
-                                  "shift down\n" + click_on("Hard disk") + "shift up\ndump diskette.json\n" +
-                                  "click 320 300\ndump none.json\n" +
-                                  click_on("Trash") + "dump trash.json\n" +
-                                  "shift down\n" + band + "shift up\ndump band.json\n");
+    sessions::outcome out =
+        s.run(click_on("Hard disk") + "dump hard.json\n" + "shift down\n" + click_on("Diskette") +
+              "shift up\ndump both.json\n" + "shift down\n" + click_on("Hard disk") + "shift up\ndump diskette.json\n" +
+              "click 320 300\ndump none.json\n" + click_on("Trash") + "dump trash.json\n" + "shift down\n" + band +
+              "shift up\ndump band.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    const std::initializer_list<int> ruled = {open, show_info, format, output, install_icon, install_app,
-                                              new_folder, close, close_window};
+    const std::initializer_list<int> ruled = {open,        show_info,  format, output,      install_icon,
+                                              install_app, new_folder, close,  close_window};
 
     const json& one_hard = out.dump("hard.json");
     EXPECT_EQ(selected(one_hard), std::set<int>{hard});
@@ -146,11 +147,12 @@ TEST_F(selection_test, two_documents_selected_in_a_window_enable_the_window_item
     const json& b_line = lines[lines.size() - 1]["rect"];
     auto on_line = [&](const json& r) { return point(r[0].get<int>() + 20, r[1].get<int>() + r[3].get<int>() / 2); };
 
-    const std::string open_as_text = "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
-    sessions::outcome out = s.run(open_as_text + "click " + on_line(a_line) + "\ndump one.json\n" + "shift down\nclick " +
-                                  on_line(b_line) + "\nshift up\ndump two.json\n" + choose(file_title, output) +
-                                  "dump after.json\nkey Enter\n" + choose(file_title, output) +
-                                  "dump nothing.json\nkey Enter\ndump back.json\n");
+    const std::string open_as_text =
+        "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" + choose(view_title, show_as_text);
+    sessions::outcome out =
+        s.run(open_as_text + "click " + on_line(a_line) + "\ndump one.json\n" + "shift down\nclick " + on_line(b_line) +
+              "\nshift up\ndump two.json\n" + choose(file_title, output) + "dump after.json\nkey Enter\n" +
+              choose(file_title, output) + "dump nothing.json\nkey Enter\ndump back.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
 
     const json& one = out.dump("one.json");
@@ -202,10 +204,10 @@ TEST_F(selection_test, the_about_box_plays_its_tune_at_each_press_of_its_picture
                                   "dump twice.json\nkey Enter\ndump closed.json\n" + choose(desk_title, about) +
                                   "dump reopened.json\nkey Enter\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    const std::vector<std::vector<int>> tune = {
-        {262, 4}, {349, 12}, {329, 4}, {293, 12}, {349, 4}, {392, 6}, {440, 2}, {392, 4},
-        {349, 4}, {329, 12}, {262, 4}, {293, 4},  {349, 4}, {262, 4}, {262, 4}, {293, 4},
-        {330, 4}, {349, 4},  {465, 4}, {440, 12}, {392, 4}, {349, 8}, {698, 4}};
+    const std::vector<std::vector<int>> tune = {{262, 4}, {349, 12}, {329, 4}, {293, 12}, {349, 4}, {392, 6},
+                                                {440, 2}, {392, 4},  {349, 4}, {329, 12}, {262, 4}, {293, 4},
+                                                {349, 4}, {262, 4},  {262, 4}, {293, 4},  {330, 4}, {349, 4},
+                                                {465, 4}, {440, 12}, {392, 4}, {349, 8},  {698, 4}};
     std::vector<std::vector<int>> twice = tune;
     twice.insert(twice.end(), tune.begin(), tune.end());
 
@@ -276,9 +278,9 @@ TEST_F(selection_test, a_press_in_another_place_first_clears_the_selection_of_th
     const std::string window_background =
         point(work[0].get<int>() + work[2].get<int>() - 10, work[1].get<int>() + work[3].get<int>() - 10);
 
-    sessions::outcome out = s.run(open_c + "click " + centre_of((*letters)["rect"]) + "\ndump item.json\n" +
-                                  click_on("Trash") + "dump desk.json\n" + "click " + window_background +
-                                  "\ndump back.json\n");
+    sessions::outcome out =
+        s.run(open_c + "click " + centre_of((*letters)["rect"]) + "\ndump item.json\n" + click_on("Trash") +
+              "dump desk.json\n" + "click " + window_background + "\ndump back.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(selected(out.dump("item.json")), std::set<int>{letters_object});
     // The trash (beside the window) is selected alone: the window's item was
@@ -297,9 +299,9 @@ TEST_F(selection_test, close_goes_one_folder_level_up_and_close_window_closes_at
     ASSERT_NE(letters, nullptr);
     const std::string open_letters = "click " + centre_of((*letters)["rect"]) + " 2\n";
 
-    sessions::outcome out = s.run(open_c + open_letters + "dump inside.json\n" + choose(file_title, close) +
-                                  "dump up.json\n" + open_letters + choose(file_title, close_window) +
-                                  "dump closed.json\n");
+    sessions::outcome out =
+        s.run(open_c + open_letters + "dump inside.json\n" + choose(file_title, close) + "dump up.json\n" +
+              open_letters + choose(file_title, close_window) + "dump closed.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     ASSERT_EQ(out.dump("inside.json")["windows"].size(), 1u);
     EXPECT_EQ(out.dump("inside.json")["windows"][0]["title"], " C:\\LETTERS\\ ");
@@ -312,8 +314,8 @@ TEST_F(selection_test, close_goes_one_folder_level_up_and_close_window_closes_at
 }
 
 TEST_F(selection_test, show_information_on_the_trash_shows_its_box_until_ok) {
-    sessions::outcome out = s.run(click_on("Trash") + choose(file_title, show_info) + "dump info.json\nkey Enter\n" +
-                                  "dump closed.json\n");
+    sessions::outcome out =
+        s.run(click_on("Trash") + choose(file_title, show_info) + "dump info.json\nkey Enter\n" + "dump closed.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& dialog = out.dump("info.json")["dialog"];
     ASSERT_TRUE(dialog.is_object());
@@ -335,7 +337,8 @@ TEST_F(selection_test, the_view_items_move_one_check_mark_in_each_group) {
         return on;
     };
     EXPECT_EQ(marks(out.dump("first.json")), (std::set<int>{show_as_text, by_size}));
-    EXPECT_EQ(marks(out.dump("again.json")), (std::set<int>{show_as_text, by_size})) << "the marked item changes nothing";
+    EXPECT_EQ(marks(out.dump("again.json")), (std::set<int>{show_as_text, by_size}))
+        << "the marked item changes nothing";
     EXPECT_EQ(marks(out.dump("back.json")), (std::set<int>{show_as_icons, by_size}));
     EXPECT_FALSE(checked(out.dump("back.json"), by_name));
 }
@@ -382,8 +385,8 @@ TEST_F(selection_test, a_band_in_the_text_view_selects_the_lines_it_crosses) {
     const json& second = lines[1]["rect"];
     const int start_x = first[0].get<int>() - 4, start_y = first[1].get<int>() - 1;
     ASSERT_GE(start_x, shown.dump("text.json")["windows"][0]["work"][0].get<int>());
-    const std::string band = "drag " + point(start_x, start_y) + " " +
-                             point(first[0].get<int>() + 8, second[1].get<int>() + 2) + "\n";
+    const std::string band =
+        "drag " + point(start_x, start_y) + " " + point(first[0].get<int>() + 8, second[1].get<int>() + 2) + "\n";
 
     sessions::outcome out = s.run(open_as_text + band + "dump band.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
@@ -402,12 +405,12 @@ TEST_F(selection_test, a_double_click_on_one_of_a_group_opens_that_one) {
     const json* beta = window_item(shown.dump("open.json"), "BETA");
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(beta, nullptr);
-    const std::string group = "click " + centre_of((*alpha)["rect"]) + "\nshift down\nclick " + centre_of((*beta)["rect"]) +
-                              "\nshift up\n";
+    const std::string group =
+        "click " + centre_of((*alpha)["rect"]) + "\nshift down\nclick " + centre_of((*beta)["rect"]) + "\nshift up\n";
 
     // Alpha comes first in the window, so Open alone would take it.
-    sessions::outcome out = s.run(open_c + group + "dump group.json\nclick " + centre_of((*beta)["rect"]) + " 2\n" +
-                                  "dump opened.json\n");
+    sessions::outcome out =
+        s.run(open_c + group + "dump group.json\nclick " + centre_of((*beta)["rect"]) + " 2\n" + "dump opened.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(selected(out.dump("group.json")).size(), 2u);
     const json& opened = out.dump("opened.json")["windows"];
@@ -428,7 +431,7 @@ TEST_F(selection_test, a_double_click_on_one_of_a_group_opens_that_one) {
 TEST_F(selection_test, after_each_kind_of_command_its_menu_title_is_drawn_normal_again) {
     struct row {
         int title, item;
-        std::string after;   // what leaves the command's own box, if it shows one
+        std::string after;  // what leaves the command's own box, if it shows one
     };
     const std::vector<row> rows = {{desk_title, about, "key Enter\n"},
                                    {file_title, close_window, ""},
@@ -438,8 +441,8 @@ TEST_F(selection_test, after_each_kind_of_command_its_menu_title_is_drawn_normal
     for (const row& r : rows) {
         const std::string name = "after_" + std::to_string(r.title);
         // Close window needs a window: open C: again before each command.
-        script += "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" + choose(r.title, r.item) + r.after + "snap " +
-                  name + ".png\ndump " + name + ".json\n";
+        script += "click " + centre_of(icon("Hard disk")["rect"]) + " 2\n" + choose(r.title, r.item) + r.after +
+                  "snap " + name + ".png\ndump " + name + ".json\n";
     }
     sessions::outcome out = s.run(script);
     ASSERT_EQ(out.exit_code, 0) << out.summary();

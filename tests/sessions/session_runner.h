@@ -32,7 +32,9 @@
 
 namespace host {
 // Test messages show colours as (r, g, b).
-inline void PrintTo(const rgb& c, std::ostream* out) { *out << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')'; }
+inline void PrintTo(const rgb& c, std::ostream* out) {
+    *out << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')';
+}
 }  // namespace host
 
 namespace sessions {
@@ -91,11 +93,11 @@ struct frame_probe {
 };
 
 struct outcome {
-    int exit_code = -1;          // -1: killed (it ran past the time limit or died of a signal)
+    int exit_code = -1;  // -1: killed (it ran past the time limit or died of a signal)
     bool timed_out = false;
-    std::string error_text;      // standard error
-    std::string output_text;     // standard output
-    std::map<std::string, nlohmann::json> dumps;   // by the name the script gave
+    std::string error_text;                       // standard error
+    std::string output_text;                      // standard output
+    std::map<std::string, nlohmann::json> dumps;  // by the name the script gave
     std::map<std::string, frame_probe> frames;
     std::vector<std::string> dump_order, frame_order;
 
@@ -195,7 +197,8 @@ private:
     std::vector<std::string> drive_arguments() const;
     int spawn(const std::vector<std::string>& arguments,
               const std::vector<std::pair<std::string, std::string>>& environment);
-    outcome launch(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& files);
+    outcome launch(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& files);
 
     std::filesystem::path program_;
     std::filesystem::path root_;

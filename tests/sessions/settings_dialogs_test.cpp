@@ -84,9 +84,10 @@ protected:
     std::map<int, json> layouts;
 };
 
-const std::string desktop_lines = "#M000000FF C Hard disk@ @\r\n"
-                                  "#M000101FF A Diskette@ @\r\n"
-                                  "#T7F7F02FF   Trash@ @\r\n";
+const std::string desktop_lines =
+    "#M000000FF C Hard disk@ @\r\n"
+    "#M000101FF A Diskette@ @\r\n"
+    "#T7F7F02FF   Trash@ @\r\n";
 
 // Program lines, in the form Save desktop writes them, that leave `room`
 // bytes of the 2046 the lines of a configuration text may take, after the
@@ -142,10 +143,10 @@ TEST_F(preferences_test, cancel_in_preferences_keeps_all_four_settings) {
     // Both confirmations, speed 2, sound on.
     const json& d = start_preferences("#E1A01");
     ASSERT_FALSE(d.empty());
-    sessions::outcome out = s.run(choose(preferences) + "dump shown.json\n" + click_objects(d, {5, 9, 16, 20}) +
-                                  "dump changed.json\n" + click_object(d, 22) + "dump after.json\n" +
-                                  choose(preferences) + "dump again.json\n" + click_object(d, 22) +
-                                  choose(save_desktop));
+    sessions::outcome out =
+        s.run(choose(preferences) + "dump shown.json\n" + click_objects(d, {5, 9, 16, 20}) + "dump changed.json\n" +
+              click_object(d, 22) + "dump after.json\n" + choose(preferences) + "dump again.json\n" +
+              click_object(d, 22) + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& shown = out.dump("shown.json");
     EXPECT_EQ(shown["dialog"]["tree"], 13);
@@ -193,9 +194,10 @@ constexpr int drive_field = 2, label_field = 3, diskette_picture = 6, hard_disk_
 
 // The trash three places right of and two below the first place: a new
 // disk icon beside C: steps right, toward it.
-const std::string beside_trash = "#M000000FF C Hard disk@ @\r\n"
-                                 "#M000101FF A Diskette@ @\r\n"
-                                 "#T030202FF   Trash@ @\r\n";
+const std::string beside_trash =
+    "#M000000FF C Hard disk@ @\r\n"
+    "#M000101FF A Diskette@ @\r\n"
+    "#T030202FF   Trash@ @\r\n";
 
 class install_icon_test : public settings_dialogs_test {
 protected:
@@ -218,11 +220,11 @@ protected:
 
 TEST_F(install_icon_test, a_relabelled_disk_keeps_its_place_and_a_new_letter_adds_an_icon_one_step_toward_the_trash) {
     ASSERT_TRUE(start_icon_desk());
-    sessions::outcome out = s.run(edit("Hard disk") + "dump shown.json\n" + retype(label_field, "System") +
-                                  click_object(d, install_button) + "dump relabelled.json\n" + edit("Hard disk") +
-                                  retype(drive_field, "D") + retype(label_field, "Data") +
-                                  click_object(d, diskette_picture) + click_object(d, install_button) +
-                                  "dump added.json\n" + choose(save_desktop));
+    sessions::outcome out =
+        s.run(edit("Hard disk") + "dump shown.json\n" + retype(label_field, "System") +
+              click_object(d, install_button) + "dump relabelled.json\n" + edit("Hard disk") +
+              retype(drive_field, "D") + retype(label_field, "Data") + click_object(d, diskette_picture) +
+              click_object(d, install_button) + "dump added.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& shown = out.dump("shown.json");
     EXPECT_EQ(shown["dialog"]["tree"], 7);
@@ -298,10 +300,9 @@ TEST_F(install_icon_test, a_label_with_an_at_sign_or_a_missing_drive_letter_is_r
         std::string drive, label;
     };
     for (const refused& c : {refused{"at sign", "C", "My@Disk"}, refused{"no letter", "", "Data"}}) {
-        sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, c.drive) +
-                                      retype(label_field, c.label) + click_object(d, install_button) +
-                                      "dump alert.json\nkey Enter\ndump back.json\n" + click_object(d, icon_cancel) +
-                                      "dump after.json\n" + choose(save_desktop));
+        sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, c.drive) + retype(label_field, c.label) +
+                                      click_object(d, install_button) + "dump alert.json\nkey Enter\ndump back.json\n" +
+                                      click_object(d, icon_cancel) + "dump after.json\n" + choose(save_desktop));
         ASSERT_EQ(out.exit_code, 0) << c.what << out.summary();
         EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert") << c.what;
         const json& back = out.dump("back.json");
@@ -321,9 +322,9 @@ TEST_F(install_icon_test, a_full_registry_refuses_a_new_disk_and_keeps_the_edite
     std::string lines;
     for (int i = 0; i < 55; ++i) lines += "#F0405 PROG" + std::to_string(i) + ".EXE@ @\r\n";
     ASSERT_TRUE(start_icon_desk(lines));
-    sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, "D") + retype(label_field, "Data") +
-                                  click_object(d, install_button) + "dump alert.json\nkey Enter\ndump after.json\n" +
-                                  choose(save_desktop));
+    sessions::outcome out =
+        s.run(edit("Hard disk") + retype(drive_field, "D") + retype(label_field, "Data") +
+              click_object(d, install_button) + "dump alert.json\nkey Enter\ndump after.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert");
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
@@ -373,8 +374,8 @@ protected:
         const json* k = object_numbered(dialog, slider);
         if (!t || !k) return "# no track\n";
         const int x = (*t)["rect"][0].get<int>() + 2;
-        const int y = below ? (*t)["rect"][1].get<int>() + (*t)["rect"][3].get<int>() - 2
-                            : (*k)["rect"][1].get<int>() - 1;
+        const int y =
+            below ? (*t)["rect"][1].get<int>() + (*t)["rect"][3].get<int>() - 2 : (*k)["rect"][1].get<int>() - 1;
         return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
     }
     static int slider_y(const json& dump) {
@@ -392,9 +393,9 @@ protected:
 // type then opens with it, through the restart after the launch.
 TEST_F(install_app_test, a_program_that_matched_only_a_pattern_gets_an_entry_of_its_own_that_opens_its_documents) {
     start_app_desk("");
-    sessions::outcome out = s.run(edit("EDIT.EXE") + "dump shown.json\n" + retype(first_type_field, "XYZ") +
-                                  press(app_install) + "dump installed.json\n" + click_item("NOTE.XYZ", 2) +
-                                  "dump opened.json\n" + choose(save_desktop));
+    sessions::outcome out =
+        s.run(edit("EDIT.EXE") + "dump shown.json\n" + retype(first_type_field, "XYZ") + press(app_install) +
+              "dump installed.json\n" + click_item("NOTE.XYZ", 2) + "dump opened.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& shown = out.dump("shown.json");
     EXPECT_EQ(shown["dialog"]["tree"], 8);
@@ -419,10 +420,9 @@ TEST_F(install_app_test, a_program_that_matched_only_a_pattern_gets_an_entry_of_
 
 TEST_F(install_app_test, type_g_greys_the_lower_case_variant_and_f_brings_it_back_with_the_normal_one) {
     start_app_desk("");
-    sessions::outcome out = s.run(edit("EDIT.EXE") + press(lower_case_variant) + "dump lower.json\n" +
-                                  press(type_g) + "dump g.json\n" + press(lower_case_variant) + "dump still.json\n" +
-                                  press(type_f) + "dump f.json\n" + press(type_g) + press(app_install) +
-                                  choose(save_desktop));
+    sessions::outcome out = s.run(edit("EDIT.EXE") + press(lower_case_variant) + "dump lower.json\n" + press(type_g) +
+                                  "dump g.json\n" + press(lower_case_variant) + "dump still.json\n" + press(type_f) +
+                                  "dump f.json\n" + press(type_g) + press(app_install) + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(state_of(out.dump("lower.json"), lower_case_variant) & selected_bit, selected_bit);
     for (const char* name : {"g.json", "still.json"}) {
@@ -475,9 +475,9 @@ TEST_F(install_app_test, the_arrows_stop_at_the_ends_and_the_track_steps_by_one_
 // the program then opens only itself (a text document finds no application).
 TEST_F(install_app_test, empty_document_fields_store_an_empty_list_on_the_programs_own_entry) {
     start_app_desk("#F0405 EDIT.EXE@*.TXT@\r\n");
-    sessions::outcome out = s.run(edit("EDIT.EXE") + "dump shown.json\n" + retype(first_type_field, "") +
-                                  press(app_install) + click_item("READ.TXT", 2) + "dump opened.json\nkey Enter\n" +
-                                  choose(save_desktop));
+    sessions::outcome out =
+        s.run(edit("EDIT.EXE") + "dump shown.json\n" + retype(first_type_field, "") + press(app_install) +
+              click_item("READ.TXT", 2) + "dump opened.json\nkey Enter\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     const json& shown = out.dump("shown.json");
     EXPECT_EQ(text_of(shown, first_type_field), "TXT");
@@ -518,9 +518,9 @@ TEST_F(install_app_test, a_name_or_document_type_with_an_at_sign_is_refused_in_t
         std::string program, type;
     };
     for (const refused& c : {refused{"type", "EDIT.EXE", "X@Y"}, refused{"program", "A@B.EXE", "XYZ"}}) {
-        sessions::outcome out = s.run(edit(c.program) + retype(first_type_field, c.type) + press(app_install) +
-                                      "dump alert.json\nkey Enter\ndump back.json\n" + press(app_cancel) +
-                                      choose(save_desktop));
+        sessions::outcome out =
+            s.run(edit(c.program) + retype(first_type_field, c.type) + press(app_install) +
+                  "dump alert.json\nkey Enter\ndump back.json\n" + press(app_cancel) + choose(save_desktop));
         ASSERT_EQ(out.exit_code, 0) << c.what << out.summary();
         EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert") << c.what;
         const json& back = out.dump("back.json");

@@ -12,8 +12,8 @@
 namespace {
 
 using nlohmann::json;
-using sessions::choose_in_menu;
 using sessions::centre_of;
+using sessions::choose_in_menu;
 using sessions::object_numbered;
 
 class startup_test : public ::testing::Test {
@@ -84,7 +84,7 @@ TEST_F(startup_test, the_desktop_comes_up_with_menu_bar_disks_and_trash_on_the_g
     ASSERT_NE(trash, nullptr);
     for (const json* icon : {hard_disk, diskette, trash}) {
         EXPECT_EQ((*icon)["parent"], 1);
-        EXPECT_EQ((*icon)["state"], 0);   // no window-item bit, nothing selected
+        EXPECT_EQ((*icon)["state"], 0);  // no window-item bit, nothing selected
         EXPECT_GE((*icon)["object"].get<int>(), 6);
     }
     // Grid column 0, rows 0 and 1, both below the menu bar; the trash's far
@@ -141,7 +141,7 @@ TEST_F(startup_test, quit_ends_the_program_with_exit_code_0_and_leaves_the_file_
     EXPECT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_FALSE(out.timed_out);
     EXPECT_EQ(out.dumps.count("late.json"), 0u);
-    EXPECT_EQ(s.read_file('C', "KORVANE/KORVANE.INF"), before);   // only Save desktop writes it
+    EXPECT_EQ(s.read_file('C', "KORVANE/KORVANE.INF"), before);  // only Save desktop writes it
 }
 
 TEST_F(startup_test, a_restart_finds_the_desktop_in_the_shell_buffer) {

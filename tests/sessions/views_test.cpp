@@ -24,7 +24,7 @@ using sessions::object_numbered;
 constexpr int view_title = 5, options_title = 6;
 constexpr int show_as_text = 30, sort_by_name = 32, sort_by_date = 33, sort_by_size = 34, sort_by_type = 35,
               save_desktop = 41;
-constexpr int box = 19;   // a frame part on the 640 x 480 screen: title bar height, scroll column width
+constexpr int box = 19;  // a frame part on the 640 x 480 screen: title bar height, scroll column width
 constexpr int cell_w = 8;
 
 struct rect_of {
@@ -84,7 +84,8 @@ protected:
     }
     static std::vector<std::string> labels_of(const json& dump) {
         std::vector<std::string> out;
-        for (const json* o : items_of(dump)) out.push_back(o->contains("label") ? (*o)["label"].get<std::string>() : "");
+        for (const json* o : items_of(dump))
+            out.push_back(o->contains("label") ? (*o)["label"].get<std::string>() : "");
         return out;
     }
     // Runs the script and hands back its outcome, failing on a bad exit.
@@ -156,15 +157,16 @@ TEST_F(views_test, the_full_box_goes_to_full_size_and_back) {
 }
 
 TEST_F(views_test, a_one_row_scroll_shows_what_a_full_redraw_of_the_same_state_shows) {
-    for (int i = 0; i < 40; ++i) s.put_file('C', "LETTERS/F" + std::to_string(i) + ".TXT", std::string(std::size_t(i), 'x'));
+    for (int i = 0; i < 40; ++i)
+        s.put_file('C', "LETTERS/F" + std::to_string(i) + ".TXT", std::string(std::size_t(i), 'x'));
     sessions::outcome root = play(open_c() + "dump root.json\n");
     const json& root_dump = root.dump("root.json");
     const json& window = root_dump["windows"][0];
 
     // Escape reads the top window again and draws it whole, where it is.
-    sessions::outcome out = play(open_c() + open_item(root_dump, "LETTERS") + "snap before.png\n" +
-                                 down_arrow(window) + "dump scrolled.json\nsnap scrolled.png\n" +
-                                 "key Escape\ndump redrawn.json\nsnap redrawn.png\n");
+    sessions::outcome out =
+        play(open_c() + open_item(root_dump, "LETTERS") + "snap before.png\n" + down_arrow(window) +
+             "dump scrolled.json\nsnap scrolled.png\n" + "key Escape\ndump redrawn.json\nsnap redrawn.png\n");
     const json& scrolled = out.dump("scrolled.json")["windows"][0];
     EXPECT_GT(scrolled["vertical"]["position"].get<int>(), 0);
     EXPECT_EQ(out.dump("redrawn.json")["windows"][0]["vertical"], scrolled["vertical"]);
@@ -184,16 +186,16 @@ TEST_F(views_test, each_sort_key_orders_the_items_with_folders_first) {
     s.make_folder('C', "LETTERS/SUB");
     const fs::path folder = s.drive_folder('C') / "LETTERS";
     const auto now = fs::file_time_type::clock::now();
-    const char* by_age[] = {"NOEXT", "ZED.A", "ALPHA.C", "MID.B"};   // newest first
+    const char* by_age[] = {"NOEXT", "ZED.A", "ALPHA.C", "MID.B"};  // newest first
     for (int i = 0; i < 4; ++i) fs::last_write_time(folder / by_age[i], now - std::chrono::hours(24 * (i + 1)));
 
     sessions::outcome root = play(open_c() + "dump root.json\n");
     const json& root_dump = root.dump("root.json");
     const std::string into = open_c() + open_item(root_dump, "LETTERS") + full_box(root_dump["windows"][0]);
-    sessions::outcome out = play(into + "dump name.json\n" + choose(view_title, sort_by_size) + "dump size.json\n" +
-                                 choose(view_title, sort_by_type) + "dump type.json\n" +
-                                 choose(view_title, sort_by_date) + "dump date.json\n" +
-                                 choose(view_title, sort_by_name) + "dump again.json\n");
+    sessions::outcome out =
+        play(into + "dump name.json\n" + choose(view_title, sort_by_size) + "dump size.json\n" +
+             choose(view_title, sort_by_type) + "dump type.json\n" + choose(view_title, sort_by_date) +
+             "dump date.json\n" + choose(view_title, sort_by_name) + "dump again.json\n");
     using list = std::vector<std::string>;
     EXPECT_EQ(labels_of(out.dump("name.json")), (list{"SUB", "ALPHA.C", "MID.B", "NOEXT", "ZED.A"}));
     EXPECT_EQ(labels_of(out.dump("size.json")), (list{"SUB", "ALPHA.C", "MID.B", "ZED.A", "NOEXT"}));
@@ -214,7 +216,7 @@ TEST_F(views_test, the_text_view_shows_lines_of_44_columns) {
                                  choose(view_title, show_as_text) + "dump text.json\nsnap text.png\n");
     const json& text = out.dump("text.json");
     std::vector<const json*> lines = items_of(text);
-    ASSERT_EQ(lines.size(), 3u);   // OLD, BANK.TXT, NOTES
+    ASSERT_EQ(lines.size(), 3u);  // OLD, BANK.TXT, NOTES
     const sessions::frame_probe& frame = out.frame("text.png");
     ASSERT_TRUE(frame.valid());
     auto columns = [&](const json* line, int first, int count) {
@@ -299,15 +301,19 @@ TEST_F(views_test, host_names_dos_cannot_show_get_aliases_and_a_link_out_of_the_
         }
         EXPECT_EQ(l.find_first_of(" ?*:\\/abcdefghijklmnopqrstuvwxyz"), std::string::npos);
     }
-    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const std::string& l) { return l.find('~') != std::string::npos; }), 2);
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
+                            [](const std::string& l) { return l.find('~') != std::string::npos; }),
+              2);
 
     // Opening the link never lists what lies outside the drive. An alert
     // that may come up is answered.
     const json& all = out.dump("all.json");
     if (labelled(all, "OUT")) {
-        sessions::outcome link = play(open_c() + full_box(window) + open_item(all, "OUT") + "dump link.json\nkey Enter\n");
+        sessions::outcome link =
+            play(open_c() + full_box(window) + open_item(all, "OUT") + "dump link.json\nkey Enter\n");
         EXPECT_EQ(labelled(link.dump("link.json"), "SECRET.TXT"), nullptr);
-        for (const json& w : link.dump("link.json")["windows"]) EXPECT_EQ(w["title"].get<std::string>().find("OUT"), std::string::npos);
+        for (const json& w : link.dump("link.json")["windows"])
+            EXPECT_EQ(w["title"].get<std::string>().find("OUT"), std::string::npos);
     }
 }
 

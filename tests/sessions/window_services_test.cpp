@@ -81,7 +81,8 @@ void expect_exact_cover(const std::vector<rect>& got, const std::vector<rect>& e
         for (int x = x1; x < x2; ++x) {
             int in_got = 0;
             for (const rect& r : got) in_got += r.contains(x, y);
-            bool in_expected = std::any_of(expected.begin(), expected.end(), [&](const rect& r) { return r.contains(x, y); });
+            bool in_expected =
+                std::any_of(expected.begin(), expected.end(), [&](const rect& r) { return r.contains(x, y); });
             if (in_got != (in_expected ? 1 : 0)) {
                 ADD_FAILURE() << what << ": pixel " << x << "," << y << " covered " << in_got << " times";
                 return;
@@ -119,7 +120,7 @@ std::vector<rect> intersect(const std::vector<rect>& from, const rect& b) {
 
 // The test program's screen as it starts: windows bottom first, the menu.
 struct layout {
-    std::vector<rect> outline, work;   // by stacking position, bottom first
+    std::vector<rect> outline, work;  // by stacking position, bottom first
     nlohmann::json menu;
     int bar_h = 0;
 
@@ -218,8 +219,8 @@ TEST_F(window_services_session, a_press_on_a_lower_window_tops_it_and_redraws_ex
     // What the two others hid of its work area, and nothing more.
     std::vector<rect> hidden;
     for (int upper : {1, 2})
-        for (const rect& r : intersect(minus(intersect({l.work[0]}, l.outline[upper]), upper == 2 ? l.outline[1] : rect{}),
-                                       l.work[0]))
+        for (const rect& r :
+             intersect(minus(intersect({l.work[0]}, l.outline[upper]), upper == 2 ? l.outline[1] : rect{}), l.work[0]))
             hidden.push_back(r);
     expect_exact_cover(redraws_of(lines, 1, "topped 1"), hidden, "redraws after topping");
     EXPECT_TRUE(lines_starting(lines, "redraw 2").size() + lines_starting(lines, "redraw 3").size() == 2u)
@@ -250,14 +251,22 @@ TEST_F(window_services_session, frame_parts_send_their_messages) {
     ASSERT_EQ(l.outline.size(), 3u);
     rect top = l.outline[2], work = l.work[2];
     int column = work.right() + 9;
-    std::string script = "click " + point(column, work.y + 9) + "\n"              // up arrow: line up
-                         "click " + point(column, work.bottom() - 30) + "\n"      // track below the thumb: page down
-                         "click " + point(work.x + 9, work.bottom() + 9) + "\n"   // left arrow: column left
-                         "click " + point(top.right() - 9, top.y + 9) + "\n"      // full box
+    std::string script = "click " + point(column, work.y + 9) +
+                         "\n"  // up arrow: line up
+                         "click " +
+                         point(column, work.bottom() - 30) +
+                         "\n"  // track below the thumb: page down
+                         "click " +
+                         point(work.x + 9, work.bottom() + 9) +
+                         "\n"  // left arrow: column left
+                         "click " +
+                         point(top.right() - 9, top.y + 9) +
+                         "\n"  // full box
                          "dump parts.json\n";
     outcome out = run(script);
     std::vector<std::string> lines = console_lines(out.dump("parts.json"));
-    EXPECT_EQ(lines_starting(lines, "arrowed"), (std::vector<std::string>{"arrowed 3 2", "arrowed 3 1", "arrowed 3 6"}));
+    EXPECT_EQ(lines_starting(lines, "arrowed"),
+              (std::vector<std::string>{"arrowed 3 2", "arrowed 3 1", "arrowed 3 6"}));
     EXPECT_EQ(lines_starting(lines, "full"), std::vector<std::string>{"full 3"});
     EXPECT_EQ(out.dump("parts.json")["windows"][2]["vertical"]["position"], 250);
 }
@@ -296,19 +305,19 @@ TEST_F(window_services_session, fields_take_typing_backspace_and_tab_and_the_rad
         rect r = rect_of(dialog["objects"][n]["rect"]);
         return point(r.x + r.w / 2, r.y + r.h / 2);
     };
-    outcome out = run(l.choose(file_title, dialog_item) +
-                      "type abc\nkey Backspace\nkey Tab\ntype 12x3\nclick " + centre(blue) + "\n"
-                      "dump typed.json\nkey Enter\n" +
-                      l.choose(file_title, dialog_item) + "key Tab\ntype 9\nclick " + centre(cancel_button) +
-                      "\ndump after.json\n");
+    outcome out = run(
+        l.choose(file_title, dialog_item) + "type abc\nkey Backspace\nkey Tab\ntype 12x3\nclick " + centre(blue) +
+        "\n"
+        "dump typed.json\nkey Enter\n" +
+        l.choose(file_title, dialog_item) + "key Tab\ntype 9\nclick " + centre(cancel_button) + "\ndump after.json\n");
     const nlohmann::json& typed = out.dump("typed.json")["dialog"]["objects"];
     EXPECT_EQ(typed[name_field]["text"], "AB");
     EXPECT_EQ(typed[blue]["state"].get<int>() & 1, 1);
     EXPECT_EQ(typed[5]["state"].get<int>() & 1, 0);
     std::vector<std::string> dialogs = lines_starting(console_lines(out.dump("after.json")), "dialog");
-    EXPECT_EQ(dialogs, (std::vector<std::string>{
-                           "dialog " + std::to_string(ok_button) + " 0 name=AB number=123 radio=7",
-                           "dialog " + std::to_string(cancel_button) + " 0 name=AB number=1239 radio=7"}));
+    EXPECT_EQ(dialogs,
+              (std::vector<std::string>{"dialog " + std::to_string(ok_button) + " 0 name=AB number=123 radio=7",
+                                        "dialog " + std::to_string(cancel_button) + " 0 name=AB number=1239 radio=7"}));
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
 }
 
@@ -375,7 +384,7 @@ TEST_F(window_services_session, the_program_drawn_desktop_object_is_called_back_
     std::string where = " " + point(drawn.x, drawn.y) + " " + point(drawn.w, drawn.h);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front(), "callback 2 0 0" + where);
-    EXPECT_EQ(calls.back(), "callback 2 0 1" + where);   // only the selection changed
+    EXPECT_EQ(calls.back(), "callback 2 0 1" + where);  // only the selection changed
     EXPECT_EQ(out.dump("selected.json")["tree"][2]["state"], 1);
 }
 

@@ -8,8 +8,7 @@
 // shared by all (the whole box), and an image per record with a mark at a
 // place of its own, so no two images are alike. Pairs 0 to names.size() - 1
 // get the names given (an empty one stays unnamed).
-inline std::string icon_source(int records, int height, const std::vector<std::string>& names = {},
-                               int label_x = 0) {
+inline std::string icon_source(int records, int height, const std::vector<std::string>& names = {}, int label_x = 0) {
     std::ostringstream s;
     s << "size 32 " << height << "\nlabel_x " << label_x << "\n";
     for (int k = 0; k < records; ++k) {

@@ -25,7 +25,7 @@ constexpr std::int16_t all_parts = std::int16_t(0xFFFF);
 struct app_window {
     std::int16_t handle = 0;
     far_address title = 0, info = 0;
-    int pattern = 1;   // fill style of its work area
+    int pattern = 1;  // fill style of its work area
     int h_position = 0, v_position = 0;
 };
 
@@ -33,7 +33,7 @@ struct app_window {
 struct app_state {
     app_trees trees;
     std::array<app_window, max_windows> windows{};
-    int opened = 0;   // windows made so far, for their names and places
+    int opened = 0;  // windows made so far, for their names and places
     bool checked = false;
     far_address message = 0;
     far_address draw_entry = 0;
@@ -83,10 +83,10 @@ void draw_work(const app_window& w, const rect& area) {
         rect part = r;
         if (rect_intersect(area, part)) {
             gs_clip_rect(part);
-            gs_fill_box(1, 0, 0, part.x, part.y, part.w, part.h);   // hollow: white
-            gs_fill_box(2, 2, std::int16_t(w.pattern), part.x, part.y, part.w, part.h);   // its own dots
-            std::string label = text_at(w.title) + " h=" + std::to_string(w.h_position) +
-                                " v=" + std::to_string(w.v_position);
+            gs_fill_box(1, 0, 0, part.x, part.y, part.w, part.h);                        // hollow: white
+            gs_fill_box(2, 2, std::int16_t(w.pattern), part.x, part.y, part.w, part.h);  // its own dots
+            std::string label =
+                text_at(w.title) + " h=" + std::to_string(w.h_position) + " v=" + std::to_string(w.v_position);
             draw_text(work.x + 8, work.y + 4, label);
         }
         ws_window_get_rect(w.handle, 12, r);
@@ -107,7 +107,7 @@ void draw_callback(host::registers& regs) {
     gs_get_clip_rect(saved);
     gs_clip_rect(clip);
     if (((previous ^ current) & obj::state_selected) && previous != current) {
-        gs_fill_box(3, 1, 1, r.x, r.y, r.w, r.h);   // only the selection changed
+        gs_fill_box(3, 1, 1, r.x, r.y, r.w, r.h);  // only the selection changed
     } else {
         gs_fill_box(1, 0, 0, r.x, r.y, r.w, r.h);
         draw_text(r.x + 4, r.y + 2, text_at(parameter));
@@ -165,49 +165,50 @@ void window_message(const std::int16_t* m) {
     app_window* w = window_of(h);
     rect r{m[4], m[5], m[6], m[7]};
     switch (code) {
-    case 20:
-        app_log("redraw %d %d %d %d %d", h, r.x, r.y, r.w, r.h);
-        if (w) draw_work(*w, r);
-        break;
-    case 21:
-        app_log("topped %d", h);
-        ws_window_set(h, 10, 0, 0, 0, 0);
-        break;
-    case 22:
-        app_log("closed %d", h);
-        ws_window_close(h);
-        ws_window_delete(h);
-        if (w) w->handle = 0;
-        break;
-    case 23: {
-        app_log("full %d", h);
-        rect now, full, previous;
-        ws_window_get_rect(h, 5, now);
-        ws_window_get_rect(h, 7, full);
-        ws_window_get_rect(h, 6, previous);
-        ws_window_set_rect(h, 5, rect_equal(now, full) ? previous : full);
-        break;
-    }
-    case 24: {
-        app_log("arrowed %d %d", h, m[4]);
-        static const int steps[] = {-250, 250, -100, 100};
-        if (w && m[4] >= 0 && m[4] <= 7) {
-            bool vertical = m[4] < 4;
-            set_slider(*w, vertical, (vertical ? w->v_position : w->h_position) + steps[m[4] % 4]);
+        case 20:
+            app_log("redraw %d %d %d %d %d", h, r.x, r.y, r.w, r.h);
+            if (w) draw_work(*w, r);
+            break;
+        case 21:
+            app_log("topped %d", h);
+            ws_window_set(h, 10, 0, 0, 0, 0);
+            break;
+        case 22:
+            app_log("closed %d", h);
+            ws_window_close(h);
+            ws_window_delete(h);
+            if (w) w->handle = 0;
+            break;
+        case 23: {
+            app_log("full %d", h);
+            rect now, full, previous;
+            ws_window_get_rect(h, 5, now);
+            ws_window_get_rect(h, 7, full);
+            ws_window_get_rect(h, 6, previous);
+            ws_window_set_rect(h, 5, rect_equal(now, full) ? previous : full);
+            break;
         }
-        break;
-    }
-    case 25:
-    case 26:
-        app_log("slid %d %d %s", h, m[4], code == 26 ? "vertical" : "horizontal");
-        if (w) set_slider(*w, code == 26, m[4]);
-        break;
-    case 27:
-    case 28:
-        app_log("%s %d %d %d %d %d", code == 27 ? "sized" : "moved", h, r.x, r.y, r.w, r.h);
-        ws_window_set_rect(h, 5, r);
-        break;
-    default: break;
+        case 24: {
+            app_log("arrowed %d %d", h, m[4]);
+            static const int steps[] = {-250, 250, -100, 100};
+            if (w && m[4] >= 0 && m[4] <= 7) {
+                bool vertical = m[4] < 4;
+                set_slider(*w, vertical, (vertical ? w->v_position : w->h_position) + steps[m[4] % 4]);
+            }
+            break;
+        }
+        case 25:
+        case 26:
+            app_log("slid %d %d %s", h, m[4], code == 26 ? "vertical" : "horizontal");
+            if (w) set_slider(*w, code == 26, m[4]);
+            break;
+        case 27:
+        case 28:
+            app_log("%s %d %d %d %d %d", code == 27 ? "sized" : "moved", h, r.x, r.y, r.w, r.h);
+            ws_window_set_rect(h, 5, r);
+            break;
+        default:
+            break;
     }
 }
 
@@ -231,8 +232,10 @@ std::int16_t run_dialog(far_address tree, int first_field, bool log_touch) {
         exit = ws_dialog_run(tree, std::int16_t(first_field));
         int n = exit & 0x7FFF;
         if (!(far_read_word(obj::object_address(tree, n) + obj::field::flags) & obj::flag_touch_exit)) break;
-        if (log_touch) app_log("touch");
-        else break;
+        if (log_touch)
+            app_log("touch");
+        else
+            break;
     }
     int n = exit & 0x7FFF;
     set_state(tree, n, std::uint16_t(state_of(tree, n) & ~obj::state_selected));
@@ -258,34 +261,52 @@ bool menu_chosen(int title, int item) {
     app_log("menu %d %d", title, item);
     bool ending = false;
     switch (item) {
-    case about: {
-        far_address tree = ws_resource_item(0, 4);
-        if (tree) app_log("about %d", run_dialog(tree, 0, false) & 0x7FFF);
-        break;
-    }
-    case dialog: test_dialog(); break;
-    case alert:
-        app_log("alert %d", ws_alert(2, app_string("[2][Keep the changes?|They are not saved yet.][Yes|No|Cancel]")));
-        break;
-    case error_alert: app_log("error %d", ws_error_alert(5)); break;
-    case checked:
-        app.checked = !app.checked;
-        ws_menu_check(app.trees.menu, checked, app.checked ? 1 : 0);
-        break;
-    case quit: ending = true; break;
-    case new_window: open_window(); break;
-    case busy: ws_pointer_shape(ws_pointer::busy); break;
-    case arrow: ws_pointer_shape(ws_pointer::arrow); break;
-    case hide: ws_pointer_shape(ws_pointer::hide); break;
-    case show: ws_pointer_shape(ws_pointer::show); break;
-    case effects: {
-        rect from{std::int16_t(app.desk.x + 20), std::int16_t(app.desk.y + 20), 16, 16};
-        rect to{std::int16_t(app.desk.x + 100), std::int16_t(app.desk.y + 60), 240, 120};
-        ws_expand_effect(from, to);
-        ws_contract_effect(to, from);
-        break;
-    }
-    default: break;
+        case about: {
+            far_address tree = ws_resource_item(0, 4);
+            if (tree) app_log("about %d", run_dialog(tree, 0, false) & 0x7FFF);
+            break;
+        }
+        case dialog:
+            test_dialog();
+            break;
+        case alert:
+            app_log("alert %d",
+                    ws_alert(2, app_string("[2][Keep the changes?|They are not saved yet.][Yes|No|Cancel]")));
+            break;
+        case error_alert:
+            app_log("error %d", ws_error_alert(5));
+            break;
+        case checked:
+            app.checked = !app.checked;
+            ws_menu_check(app.trees.menu, checked, app.checked ? 1 : 0);
+            break;
+        case quit:
+            ending = true;
+            break;
+        case new_window:
+            open_window();
+            break;
+        case busy:
+            ws_pointer_shape(ws_pointer::busy);
+            break;
+        case arrow:
+            ws_pointer_shape(ws_pointer::arrow);
+            break;
+        case hide:
+            ws_pointer_shape(ws_pointer::hide);
+            break;
+        case show:
+            ws_pointer_shape(ws_pointer::show);
+            break;
+        case effects: {
+            rect from{std::int16_t(app.desk.x + 20), std::int16_t(app.desk.y + 20), 16, 16};
+            rect to{std::int16_t(app.desk.x + 100), std::int16_t(app.desk.y + 60), 240, 120};
+            ws_expand_effect(from, to);
+            ws_contract_effect(to, from);
+            break;
+        }
+        default:
+            break;
     }
     ws_menu_title_normal(app.trees.menu, std::int16_t(title), 1);
     return ending;
@@ -401,8 +422,10 @@ void testapp_entry(std::uint16_t psp_segment) {
         if (e.events & ws_event_bits::message) {
             std::int16_t m[8];
             for (int i = 0; i < 8; ++i) m[i] = std::int16_t(far_read_word(app.message + 2 * std::uint32_t(i)));
-            if (m[0] == 10) quit = menu_chosen(m[3], m[4]);
-            else window_message(m);
+            if (m[0] == 10)
+                quit = menu_chosen(m[3], m[4]);
+            else
+                window_message(m);
         }
         ws_window_update(0);
     }

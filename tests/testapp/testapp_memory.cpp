@@ -39,7 +39,8 @@ far_address app_place(std::uint32_t bytes) {
 far_address app_buffer(std::uint32_t capacity, const char* text) {
     far_address a = app_place(capacity);
     // The place comes zero-filled, so the copy stays ended by a NUL.
-    if (std::uint8_t* p = far_pointer(a, capacity)) std::memcpy(p, text, std::min<std::size_t>(std::strlen(text), capacity - 1));
+    if (std::uint8_t* p = far_pointer(a, capacity))
+        std::memcpy(p, text, std::min<std::size_t>(std::strlen(text), capacity - 1));
     return a;
 }
 

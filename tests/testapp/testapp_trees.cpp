@@ -25,8 +25,8 @@ public:
             std::uint16_t state = 0) {
         if (count_ >= capacity_) return -1;
         int n = count_++;
-        obj::tree_object o{-1, -1, -1, type, flags, state, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w),
-                           std::int16_t(h)};
+        obj::tree_object o{
+            -1, -1, -1, type, flags, state, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w), std::int16_t(h)};
         app_write(obj::object_address(tree_, n), o);
         if (parent >= 0) ws_object_add(tree_, std::int16_t(parent), std::int16_t(n));
         return n;
@@ -74,8 +74,8 @@ far_address build_menu(int width, int height, int cw, int ch) {
     const box_items boxes[] = {
         {" Desk ", {"  About the test..."}},
         {" File ", {"  Dialog...", "  Alert...", "  Error alert", "  Disabled item", "  Checked item", "  Quit"}},
-        {" Windows ", {"  New window", "  Busy pointer", "  Arrow pointer", "  Hide pointer", "  Show pointer",
-                       "  Effects"}},
+        {" Windows ",
+         {"  New window", "  Busy pointer", "  Arrow pointer", "  Hide pointer", "  Show pointer", "  Effects"}},
     };
     tree_builder t(32);
     int bar_h = ch + 3;
@@ -109,8 +109,8 @@ far_address build_dialog(int cw, int ch, far_address name_text, far_address numb
     int button_h = ch + 4;
     t.add(-1, obj::type_box, framed_box, 0, 0, 44 * cw, 15 * ch, 0, obj::state_outlined);
     t.add(0, obj::type_text, text_spec(app_string("A test dialog"), 14, nullptr, nullptr, 2), 2 * cw, ch, 40 * cw, ch);
-    t.add(0, obj::type_edit_text, text_spec(name_text, 9, "Name:   ________", "FFFFFFFF"), 3 * cw, 3 * ch, 20 * cw,
-          ch, obj::flag_editable);
+    t.add(0, obj::type_edit_text, text_spec(name_text, 9, "Name:   ________", "FFFFFFFF"), 3 * cw, 3 * ch, 20 * cw, ch,
+          obj::flag_editable);
     t.add(0, obj::type_edit_text, text_spec(number_text, 5, "Number: ____", "9999"), 3 * cw, 5 * ch, 20 * cw, ch,
           obj::flag_editable);
     int group = t.add(0, obj::type_group, app_string("Colour"), 3 * cw, 7 * ch, 38 * cw, 3 * ch);

@@ -24,7 +24,7 @@ constexpr int background = 1, drawn = 2;
 
 struct app_trees {
     far_address menu = 0, dialog = 0, desktop = 0;
-    far_address name_text = 0, number_text = 0;   // the dialog's field buffers
+    far_address name_text = 0, number_text = 0;  // the dialog's field buffers
 };
 
 // Builds the three trees for a screen of `width` by `height` pixels with

@@ -36,7 +36,7 @@ unsigned word_at(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 
 struct picture {
     int width = 0, height = 0;
-    std::vector<bool> mask, image;   // row by row
+    std::vector<bool> mask, image;  // row by row
 };
 
 // The record's two bitmaps, or an empty picture (width 0) with `why` set.

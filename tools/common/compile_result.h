@@ -15,7 +15,7 @@ struct diagnostic {
 };
 
 struct compile_result {
-    std::vector<std::uint8_t> bytes;   // the compiled file; empty when there are errors
+    std::vector<std::uint8_t> bytes;  // the compiled file; empty when there are errors
     std::vector<diagnostic> errors;
     bool ok() const { return errors.empty(); }
 };

@@ -16,10 +16,10 @@
 namespace tools {
 
 struct embedding {
-    std::string_view maker;      // "icon compiler"
-    std::string_view origin;     // "resources/icons"
-    std::string_view header;     // "tools/icon_compiler/built_icon_files.h"
-    std::string_view function;   // "built_icon_file_high"
+    std::string_view maker;     // "icon compiler"
+    std::string_view origin;    // "resources/icons"
+    std::string_view header;    // "tools/icon_compiler/built_icon_files.h"
+    std::string_view function;  // "built_icon_file_high"
 };
 
 std::string embedded_bytes_cpp(const std::vector<std::uint8_t>& bytes, const embedding& e);

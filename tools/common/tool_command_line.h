@@ -13,8 +13,8 @@ enum class cpp_option { file, file_and_function };
 struct tool_command_line {
     std::string source_path;
     std::string output_path;
-    std::string cpp_path;   // empty: no C++ embedding asked for
-    std::string function;   // with cpp_option::file_and_function only
+    std::string cpp_path;  // empty: no C++ embedding asked for
+    std::string function;  // with cpp_option::file_and_function only
 };
 
 // The paths, or nothing when a word is missing or one too many: the caller

@@ -89,8 +89,8 @@ void parse(parser& p, std::string_view source) {
     auto setting = [&](int n, const std::vector<std::string_view>& w, int& into, int low, int high) {
         std::optional<int> v = w.size() == 2 ? number_of(w[1]) : std::nullopt;
         if (!v || *v < low || *v > high)
-            p.fault(n, std::string(w[0]) + " needs one number from " + std::to_string(low) + " to " +
-                           std::to_string(high));
+            p.fault(
+                n, std::string(w[0]) + " needs one number from " + std::to_string(low) + " to " + std::to_string(high));
         else
             into = *v;
     };
@@ -139,7 +139,7 @@ void parse(parser& p, std::string_view source) {
             std::optional<int> k = w.size() >= 2 ? number_of(w[1]) : std::nullopt;
             if (!k || *k < 0 || *k >= record_count) {
                 p.fault(n, "icon needs a record number from 0 to 71");
-                return;   // the picture that follows cannot be told from commands
+                return;  // the picture that follows cannot be told from commands
             }
             if (!p.width) {
                 p.fault(n, "size must come before the first icon");

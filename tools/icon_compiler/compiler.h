@@ -31,12 +31,12 @@ namespace icn {
 constexpr int record_count = 72;
 constexpr int record_bytes = 34;
 constexpr int header_bytes = 4;
-constexpr int records_end = header_bytes + record_count * record_bytes;   // 2452
+constexpr int records_end = header_bytes + record_count * record_bytes;  // 2452
 constexpr int name_count = 32;
 constexpr int bitmap_limit = 144;
-constexpr int letter_cell = 8;   // the small font's cell, in which a drive letter is drawn
+constexpr int letter_cell = 8;  // the small font's cell, in which a drive letter is drawn
 
-using tools::compile_result;   // the icon file, or the faults
+using tools::compile_result;  // the icon file, or the faults
 using tools::diagnostic;
 
 compile_result compile(std::string_view source, const std::string& file_name);

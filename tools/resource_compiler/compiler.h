@@ -22,7 +22,7 @@
 
 namespace rsc {
 
-using tools::compile_result;   // the resource file, or the faults
+using tools::compile_result;  // the resource file, or the faults
 using tools::diagnostic;
 
 compile_result compile(std::string_view source, const std::string& file_name);

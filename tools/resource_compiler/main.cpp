@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: korvane_rsc SOURCE OUTPUT [--cpp FILE]\n";
         return 2;
     }
-    return tools::compile_to_files(*line, rsc::compile,
-                                   [](const std::vector<std::uint8_t>& bytes, const std::string&) {
-                                       return rsc::embed_as_cpp(bytes);
-                                   });
+    return tools::compile_to_files(*line, rsc::compile, [](const std::vector<std::uint8_t>& bytes, const std::string&) {
+        return rsc::embed_as_cpp(bytes);
+    });
 }

@@ -20,9 +20,9 @@ constexpr int min_text_buffer = 64;
 
 const std::map<std::string, std::uint16_t>& type_names() {
     static const std::map<std::string, std::uint16_t> names = {
-        {"box", ob::type_box},       {"root", ob::type_root},     {"text", ob::type_text},
+        {"box", ob::type_box},        {"root", ob::type_root},     {"text", ob::type_text},
         {"edit", ob::type_edit_text}, {"button", ob::type_button}, {"string", ob::type_string},
-        {"title", ob::type_title},   {"image", ob::type_image},   {"group", ob::type_group},
+        {"title", ob::type_title},    {"image", ob::type_image},   {"group", ob::type_group},
     };
     return names;
 }
@@ -33,8 +33,10 @@ void object_attribute(source_object& o, const token& k, int line, fault_list& fa
         {"touch_exit", ob::flag_touch_exit}, {"radio", ob::flag_radio}, {"hidden", ob::flag_hidden},
     };
     static const std::map<std::string, std::uint16_t> states = {
-        {"selected", ob::state_selected}, {"checked", ob::state_checked},
-        {"outlined", ob::state_outlined}, {"disabled", ob::state_disabled},
+        {"selected", ob::state_selected},
+        {"checked", ob::state_checked},
+        {"outlined", ob::state_outlined},
+        {"disabled", ob::state_disabled},
     };
     if (k.key.empty()) {
         if (k.quoted) {
@@ -68,8 +70,8 @@ void object_attribute(source_object& o, const token& k, int line, fault_list& fa
         int low, high;
     };
     const std::map<std::string, range> numbers = {
-        {"fill", {&o.fill, 0, 15}},  {"pattern", {&o.pattern, 0, 7}}, {"border", {&o.border, 0, 15}},
-        {"ink", {&o.ink, 0, 15}},    {"frame", {&o.frame, -8, 8}},    {"size", {&o.size, 1, 1024}},
+        {"fill", {&o.fill, 0, 15}},    {"pattern", {&o.pattern, 0, 7}}, {"border", {&o.border, 0, 15}},
+        {"ink", {&o.ink, 0, 15}},      {"frame", {&o.frame, -8, 8}},    {"size", {&o.size, 1, 1024}},
         {"image", {&o.image, 0, 255}},
     };
     auto n = numbers.find(k.key);
@@ -135,8 +137,8 @@ void read_object_line(source_tree& tree, const line_tokens& t, int line, fault_l
 
     // Per type: what must be there and what may not.
     const bool is_text = o.type == ob::type_text || o.type == ob::type_edit_text;
-    const bool is_caption = o.type == ob::type_button || o.type == ob::type_string ||
-                            o.type == ob::type_title || o.type == ob::type_group;
+    const bool is_caption =
+        o.type == ob::type_button || o.type == ob::type_string || o.type == ob::type_title || o.type == ob::type_group;
     const bool is_box = o.type == ob::type_box || o.type == ob::type_root;
     if (is_caption && !o.text) faults.add(line, t.tokens[1].value + " needs a quoted text");
     if (!is_caption && !is_text && o.text) faults.add(line, t.tokens[1].value + " takes no text");
@@ -158,8 +160,10 @@ void read_object_line(source_tree& tree, const line_tokens& t, int line, fault_l
                     reported += v;
                     faults.add(line, std::string("validation class '") + v + "' is not one of X 9 A F P Q");
                 }
-            if (!o.template_text) faults.add(line, "valid needs a template");
-            else if (o.validation->size() == 1) o.validation = std::string(std::size_t(blanks), (*o.validation)[0]);
+            if (!o.template_text)
+                faults.add(line, "valid needs a template");
+            else if (o.validation->size() == 1)
+                o.validation = std::string(std::size_t(blanks), (*o.validation)[0]);
             else if (int(o.validation->size()) != blanks)
                 faults.add(line, "valid has " + std::to_string(o.validation->size()) + " characters for " +
                                      std::to_string(blanks) + " places of the template");
@@ -167,8 +171,7 @@ void read_object_line(source_tree& tree, const line_tokens& t, int line, fault_l
             o.validation = std::string(std::size_t(blanks), ob::validation_any);
         }
         const int text_len = o.text ? int(o.text->size()) : 0;
-        if (o.template_text && text_len > blanks)
-            faults.add(line, "the text is longer than the template's places");
+        if (o.template_text && text_len > blanks) faults.add(line, "the text is longer than the template's places");
         const int needed = std::max(text_len, blanks) + 1;
         if (o.size && o.size < needed)
             faults.add(line, "size=" + std::to_string(o.size) + " is too small for the text");

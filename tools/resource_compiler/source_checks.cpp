@@ -46,7 +46,7 @@ void check_geometry(const source_tree& t, fault_list& faults) {
         for (std::size_t i = 1; i < t.objects.size(); ++i) {
             const auto& o = t.objects[i];
             const auto& p = t.objects[o.parent];
-            if (o.flags & ob::flag_hidden) continue;   // place-holders may wait outside
+            if (o.flags & ob::flag_hidden) continue;  // place-holders may wait outside
             const int x = rf::to_pixels(o.x, 8), y = rf::to_pixels(o.y, cell_h);
             const int w = rf::to_pixels(o.w, 8), h = rf::to_pixels(o.h, cell_h);
             if (x < 0 || y < 0 || x + w > rf::to_pixels(p.w, 8) || y + h > rf::to_pixels(p.h, cell_h)) {

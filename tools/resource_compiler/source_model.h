@@ -38,8 +38,8 @@ struct source_tree {
     std::string name;
     bool dialog = true;
     std::vector<source_object> objects;
-    std::vector<std::pair<int, int>> indent_stack;   // (indent, object)
-    bool faulty = false;   // an object line was refused: later checks would only echo it
+    std::vector<std::pair<int, int>> indent_stack;  // (indent, object)
+    bool faulty = false;                            // an object line was refused: later checks would only echo it
 };
 
 struct source_image {
@@ -58,7 +58,7 @@ struct resource_source {
     std::map<int, source_tree> trees;
     std::map<int, source_image> images;
     std::map<int, source_string> strings;
-    int last_line = 0;   // faults of the whole source are reported here
+    int last_line = 0;  // faults of the whole source are reported here
 };
 
 struct fault_list {

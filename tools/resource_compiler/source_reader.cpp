@@ -22,7 +22,7 @@ private:
     fault_list& faults_;
     resource_source out_;
     enum class block { none, tree, image } block_ = block::none;
-    int current_ = -1;   // the index of the tree or image being read
+    int current_ = -1;  // the index of the tree or image being read
 };
 
 resource_source source_reader::run() {
@@ -58,9 +58,8 @@ resource_source source_reader::run() {
 void source_reader::statement(const line_tokens& t, int line) {
     block_ = block::none;
     const std::string& word = t.tokens[0].value;
-    auto index = t.tokens.size() > 1 && !t.tokens[1].quoted && t.tokens[1].key.empty()
-                     ? parse_int(t.tokens[1].value)
-                     : std::nullopt;
+    auto index = t.tokens.size() > 1 && !t.tokens[1].quoted && t.tokens[1].key.empty() ? parse_int(t.tokens[1].value)
+                                                                                       : std::nullopt;
     if (word != "tree" && word != "image" && word != "string" && word != "alert") {
         faults_.add(line, "unknown statement '" + word + "' (tree, image, string or alert)");
         return;
@@ -82,9 +81,12 @@ void source_reader::statement(const line_tokens& t, int line) {
         }
         tree.name = t.tokens[2].value;
         for (std::size_t i = 3; i < t.tokens.size(); ++i) {
-            if (t.tokens[i].value == "menu") tree.dialog = false;
-            else if (t.tokens[i].value == "dialog") tree.dialog = true;
-            else faults_.add(line, "unknown tree kind '" + t.tokens[i].value + "' (dialog or menu)");
+            if (t.tokens[i].value == "menu")
+                tree.dialog = false;
+            else if (t.tokens[i].value == "dialog")
+                tree.dialog = true;
+            else
+                faults_.add(line, "unknown tree kind '" + t.tokens[i].value + "' (dialog or menu)");
         }
         out_.trees[*index] = tree;
         block_ = block::tree;
@@ -99,8 +101,10 @@ void source_reader::statement(const line_tokens& t, int line) {
         for (std::size_t i = 3; i < t.tokens.size(); ++i) {
             const token& k = t.tokens[i];
             auto v = parse_int(k.value);
-            if (k.key == "ink" && v && *v >= 0 && *v <= 15) img.ink = *v;
-            else faults_.add(line, "unknown image attribute '" + (k.key.empty() ? k.value : k.key) + "'");
+            if (k.key == "ink" && v && *v >= 0 && *v <= 15)
+                img.ink = *v;
+            else
+                faults_.add(line, "unknown image attribute '" + (k.key.empty() ? k.value : k.key) + "'");
         }
         out_.images[*index] = img;
         block_ = block::image;
@@ -152,8 +156,6 @@ void source_reader::image_row(const line_tokens& t, int line) {
 
 }  // namespace
 
-resource_source read_source(std::string_view text, fault_list& faults) {
-    return source_reader(text, faults).run();
-}
+resource_source read_source(std::string_view text, fault_list& faults) { return source_reader(text, faults).run(); }
 
 }  // namespace rsc

@@ -100,7 +100,7 @@ std::optional<line_tokens> tokenize(std::string_view text, int line, fault_list&
             ++i;
             continue;
         }
-        if (c == '#') break;   // a comment runs to the end of the line
+        if (c == '#') break;  // a comment runs to the end of the line
         token t;
         // A word, possibly key=value, where value may be quoted.
         std::size_t start = i;

@@ -13,7 +13,7 @@
 namespace rsc {
 
 struct token {
-    std::string key;     // "template" of template="..."; empty for plain words
+    std::string key;  // "template" of template="..."; empty for plain words
     std::string value;
     bool quoted = false;
 };

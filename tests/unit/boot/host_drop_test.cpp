@@ -24,14 +24,12 @@ TEST(host_drop, what_a_drop_may_hold) {
     std::ofstream(t / ".hidden") << "x";
     fs::create_symlink(t / "letter.txt", t / "link.txt");
     ::mkfifo((t / "pipe").c_str(), 0600);
-    {
-        std::ofstream big(t / "big.bin");
-    }
-    fs::resize_file(t / "big.bin", 0x100000000ull);   // sparse: 4 GiB, one byte past what DOS sizes hold
+    { std::ofstream big(t / "big.bin"); }
+    fs::resize_file(t / "big.bin", 0x100000000ull);  // sparse: 4 GiB, one byte past what DOS sizes hold
 
     struct row {
         const char* name;
-        std::string refusal;   // empty: copied
+        std::string refusal;  // empty: copied
     } rows[] = {
         {"letter.txt", ""},
         {"folder", ""},
@@ -42,7 +40,7 @@ TEST(host_drop, what_a_drop_may_hold) {
         {"big.bin", "is larger than a DOS disk can hold"},
     };
     for (const row& r : rows) EXPECT_EQ(refusal_of_dropped(t / r.name), r.refusal) << r.name;
-    if (::geteuid() != 0) {   // root reads whatever the permissions say
+    if (::geteuid() != 0) {  // root reads whatever the permissions say
         fs::permissions(t / "letter.txt", fs::perms::none);
         EXPECT_EQ(refusal_of_dropped(t / "letter.txt"), "cannot be read");
     }

@@ -2,10 +2,10 @@
 // line each bad option gets.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <cstdlib>
-#include <fstream>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,10 +49,11 @@ TEST(settings, a_full_command_line) {
     fs::create_directories(t.path / "c");
     fs::create_directories(t.path / "a");
     host_settings s;
-    settings_outcome r = parse({"--drive", "C=" + (t.path / "c").string(), "--drive=a=" + (t.path / "a").string() + ",diskette",
-                                "--label", "a=Work disk", "--screen", "640x200x2", "--scale=3", "--env", "path=C:\\BIN",
-                                "--launch", "run", "--headless", "--script", "-"},
-                               s);
+    settings_outcome r =
+        parse({"--drive", "C=" + (t.path / "c").string(), "--drive=a=" + (t.path / "a").string() + ",diskette",
+               "--label", "a=Work disk", "--screen", "640x200x2", "--scale=3", "--env", "path=C:\\BIN", "--launch",
+               "run", "--headless", "--script", "-"},
+              s);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(s.drives.size(), 2u);
     EXPECT_EQ(s.drives[1].letter, 'A');
@@ -65,7 +66,8 @@ TEST(settings, a_full_command_line) {
     EXPECT_EQ(s.launch_or_default(), launch_mode::run);
     EXPECT_TRUE(check_settings(s).ok);
     add_default_environment(s);
-    EXPECT_EQ(s.environment, (std::vector<std::pair<std::string, std::string>>{{"PATH", "C:\\BIN"}, {"COMSPEC", "C:\\COMMAND.COM"}}));
+    EXPECT_EQ(s.environment,
+              (std::vector<std::pair<std::string, std::string>>{{"PATH", "C:\\BIN"}, {"COMSPEC", "C:\\COMMAND.COM"}}));
 }
 
 TEST(settings, a_diskette_holds_what_its_size_says_and_144_mb_without_one) {
@@ -160,12 +162,12 @@ TEST(settings, what_is_checked_once_everything_is_read) {
     temporary_folder t;
     struct row {
         std::vector<std::string> args;
-        const char* says;   // "" when the settings are fine
+        const char* says;  // "" when the settings are fine
     } rows[] = {
         {{"--drive", "D=" + t.path.string()}, "no drive C:"},
         {{"--drive", "C=" + t.path.string(), "--label", "D=X"}, "is not mapped"},
         {{"--drive", "C=" + t.path.string(), "--script", "s.txt"}, "--headless"},
-        {{}, ""},   // no drives at all: the embedded default
+        {{}, ""},  // no drives at all: the embedded default
     };
     for (const row& r : rows) {
         host_settings s;
@@ -181,7 +183,8 @@ TEST(settings, what_is_checked_once_everything_is_read) {
 TEST(settings, the_command_line_overrides_the_settings_file_whatever_their_order) {
     temporary_folder t;
     fs::path file = t.path / "korvane.settings";
-    std::ofstream(file) << "# a comment\n\nscreen 640x400x2\n--scale 4\nlabel C=FILE\ndrive C=" << t.path.string() << "\n";
+    std::ofstream(file) << "# a comment\n\nscreen 640x400x2\n--scale 4\nlabel C=FILE\ndrive C=" << t.path.string()
+                        << "\n";
     host_settings s;
     settings_outcome r = parse({"--scale", "1", "--settings", file.string()}, s);
     ASSERT_TRUE(r.ok) << r.error;
@@ -219,9 +222,9 @@ TEST(settings, the_user_settings_file_comes_first_and_loses_to_the_other_two) {
     host_settings s;
     settings_outcome r = parse({"--settings", file.string(), "--run-limit", "11"}, s);
     EXPECT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(s.screen.height, 200);   // only the user file says it
-    EXPECT_EQ(s.scale, 4);             // the --settings file wins over the user file
-    EXPECT_EQ(s.run_limit_seconds, 11);   // the command line wins over both
+    EXPECT_EQ(s.screen.height, 200);     // only the user file says it
+    EXPECT_EQ(s.scale, 4);               // the --settings file wins over the user file
+    EXPECT_EQ(s.run_limit_seconds, 11);  // the command line wins over both
 
     // A bad line in the user file is reported with the file's name.
     std::ofstream(user) << "scale 12\n";
@@ -246,8 +249,9 @@ TEST(run_loop_alert, a_sentence_becomes_an_alert_the_services_accept) {
         {"Cannot run C:\\A_VERY_LONG_FOLDER_NAME\\ANOTHER_ONE\\GO.EXE now",
          {"Cannot run", "C:\\A_VERY_LONG_FOLDER_NAME\\ANOTH", "ER_ONE\\GO.EXE now"}},
         // More than five lines: the fifth ends the text short.
-        {std::string(200, 'x'), {std::string(32, 'x'), std::string(32, 'x'), std::string(32, 'x'), std::string(32, 'x'),
-                                 std::string(29, 'x') + "..."}},
+        {std::string(200, 'x'),
+         {std::string(32, 'x'), std::string(32, 'x'), std::string(32, 'x'), std::string(32, 'x'),
+          std::string(29, 'x') + "..."}},
     };
     for (const row& r : rows) {
         std::string text = alert_for(3, r.sentence, "OK");

@@ -117,8 +117,8 @@ TEST_F(folder_fixture, a_folder_under_a_system_file_name_is_left_alone) {
     fs::create_directories(root / "shipped" / "KORVHI.ICN");
     std::vector<std::string> written, replaced;
     std::string error;
-    ASSERT_TRUE(install_system_files(folder, {{"KORVANE.RSC", resource_header(1, 42, 64, 64)}}, &written, &error,
-                                     &replaced))
+    ASSERT_TRUE(
+        install_system_files(folder, {{"KORVANE.RSC", resource_header(1, 42, 64, 64)}}, &written, &error, &replaced))
         << error;
     EXPECT_TRUE(written.empty());
     EXPECT_TRUE(replaced.empty());
@@ -185,7 +185,8 @@ TEST_F(folder_fixture, the_sample_program_prints_its_message_in_dosbox) {
     fs::path c = drives[1].folder;
     ASSERT_TRUE(fs::exists(c / "PROGRAMS" / "HELLO.COM"));
     fs::path conf = root / "dosbox.conf";
-    std::ofstream(conf) << "[autoexec]\nmount c \"" << c.string() << "\"\nc:\ncd \\PROGRAMS\nHELLO.COM > OUT.TXT\nexit\n";
+    std::ofstream(conf) << "[autoexec]\nmount c \"" << c.string()
+                        << "\"\nc:\ncd \\PROGRAMS\nHELLO.COM > OUT.TXT\nexit\n";
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string conf_text = conf.string();

@@ -18,9 +18,9 @@
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
-#include "tests/unit/platform/disk_fixture.h"
 #include "tests/support/icon_sources.h"
 #include "tests/support/shell_screen.h"
+#include "tests/unit/platform/disk_fixture.h"
 #include "tests/unit/platform/services_fixture.h"
 #include "tools/icon_compiler/compiler.h"
 
@@ -36,7 +36,7 @@ class hooked_script : public std::streambuf {
 public:
     struct line {
         std::string text;
-        std::function<void(std::string& text)> before;   // may change the line
+        std::function<void(std::string& text)> before;  // may change the line
     };
     explicit hooked_script(std::vector<line> lines) : lines_(std::move(lines)) {}
     int taken() const { return taken_; }

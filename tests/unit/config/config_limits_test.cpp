@@ -40,7 +40,7 @@ TEST_F(config_limits, a_file_longer_than_the_buffer_is_read_as_far_as_it_fits) {
     // 13-byte lines: line 157 (0-based) starts at byte 2041 and is cut at 2048.
     std::string text;
     for (int i = 0; i < 160; ++i) text += numbered_line(i % 100);
-    text.replace(157 * 13, 13, "#M000000FF C CUT@\r\n");   // 19 bytes over 2041..2059
+    text.replace(157 * 13, 13, "#M000000FF C CUT@\r\n");  // 19 bytes over 2041..2059
     text += "#E8001\r\n";
     put_system_file("KORVANE.INF", text);
     run("", [&] {
@@ -48,7 +48,7 @@ TEST_F(config_limits, a_file_longer_than_the_buffer_is_read_as_far_as_it_fits) {
         EXPECT_EQ(config_data().config_buffer[config_buffer_size], 0);
         EXPECT_EQ(saved_settings_record().view_mode, 0) << "the E line lies past the buffer";
         const std::vector<std::string> names = names_in_registry();
-        ASSERT_EQ(names.size(), 64u);   // the pool runs out first: 64 of the 157 whole lines
+        ASSERT_EQ(names.size(), 64u);  // the pool runs out first: 64 of the 157 whole lines
         EXPECT_EQ(names.front(), "N63");
         EXPECT_EQ(names.back(), "N00");
     });
@@ -60,11 +60,8 @@ TEST_F(config_limits, a_line_cut_by_the_end_of_the_text_reads_its_missing_fields
         const char* name;
         std::int16_t icon;
     } rows[] = {
-        {"#M0000", "", 0},           // the grid place only
-        {"#F04", "", 4},
-        {"#F0405 ABC", "ABC", 4},
-        {"#F0405 ABC@*.X", "ABC", 4},
-        {"#F", "", 0},
+        {"#M0000", "", 0},  // the grid place only
+        {"#F04", "", 4},   {"#F0405 ABC", "ABC", 4}, {"#F0405 ABC@*.X", "ABC", 4}, {"#F", "", 0},
     };
     run("", [&] {
         for (const row& r : rows) {
@@ -82,9 +79,9 @@ TEST_F(config_limits, a_line_cut_by_the_end_of_the_text_reads_its_missing_fields
 }
 
 TEST_F(config_limits, more_lines_than_entries_skip_the_rest_and_read_the_other_lines) {
-    std::string text = "#T7F7F02FF   Trash@ @\r\n";   // 7 entries with the built-in ones
+    std::string text = "#T7F7F02FF   Trash@ @\r\n";  // 7 entries with the built-in ones
     for (int i = 0; i < 60; ++i) text += numbered_line(i);
-    text += "#T7F7F02FF   Trash@ @\r\n";           // no entry left for it or its built-ins
+    text += "#T7F7F02FF   Trash@ @\r\n";  // no entry left for it or its built-ins
     text += "#E8001\r\n#W00000000000000 C:\\*.*@\r\n";
     run("", [&] {
         put_shell_buffer(text);
@@ -100,15 +97,14 @@ TEST_F(config_limits, more_lines_than_entries_skip_the_rest_and_read_the_other_l
 }
 
 TEST_F(config_limits, window_lines_beyond_four_and_paths_beyond_67_characters) {
-    const std::string path67 = "C:\\" + std::string(60, 'A') + "\\*.*";   // 67 characters
+    const std::string path67 = "C:\\" + std::string(60, 'A') + "\\*.*";  // 67 characters
     ASSERT_EQ(path67.size(), 67u);
     const std::string path68 = "C:\\" + std::string(61, 'B') + "\\*.*";
     run("", [&] {
-        put_shell_buffer("#W00000000000000 " + path68 + "@\r\n" +         // too long: an empty slot
+        put_shell_buffer("#W00000000000000 " + path68 + "@\r\n" +  // too long: an empty slot
                          "#W00000000000000 " + path67 + "@\r\n" +
-                         "#W01000000000000 C:\\NO_END\r\n" +               // no '@': ends at the line end
-                         "#W02000000000000 C:\\FOUR@\r\n" +
-                         "#W03000000000000 C:\\FIVE@\r\n" +                // a fifth: skipped
+                         "#W01000000000000 C:\\NO_END\r\n" +  // no '@': ends at the line end
+                         "#W02000000000000 C:\\FOUR@\r\n" + "#W03000000000000 C:\\FIVE@\r\n" +  // a fifth: skipped
                          "#M000000FF C After@ @\r\n");
         ASSERT_EQ(config_read(), 1);
         const window_slot* s = window_slots();
@@ -161,8 +157,8 @@ TEST_F(config_limits, a_registry_too_large_for_the_text_is_not_written_in_part) 
             read_text_field(types.c_str(), &e->doc_types);
         }
         const std::string pool_start(config_data().text_pool, 3);
-        EXPECT_EQ(config_write(1), 0);   // Save desktop
-        EXPECT_EQ(config_write(0), 0);   // a shutdown: without windows it does not fit either
+        EXPECT_EQ(config_write(1), 0);  // Save desktop
+        EXPECT_EQ(config_write(0), 0);  // a shutdown: without windows it does not fit either
         EXPECT_EQ(std::string(config_data().text_pool, 3), pool_start) << "nothing past the buffer";
         EXPECT_EQ(services->shell().shell_buffer_text(), before);
     });
@@ -186,7 +182,7 @@ TEST_F(config_limits, at_a_shutdown_the_windows_give_way_to_the_registry_lines) 
         put_shell_buffer(text + "\x1A");
         ASSERT_EQ(config_read(), 1);
         const std::vector<std::string> registry_before = names_in_registry();
-        std::string long_path = "C:\\";   // 67 characters
+        std::string long_path = "C:\\";  // 67 characters
         for (char c = 'A'; c < 'G'; ++c) long_path += std::string(8, c) + "\\";
         long_path += "GGGGGG\\*.*";
         ASSERT_EQ(long_path.size(), std::size_t(slot_path_size - 1));
@@ -194,13 +190,13 @@ TEST_F(config_limits, at_a_shutdown_the_windows_give_way_to_the_registry_lines) 
             window_slot& slot = window_slots()[i];
             slot = {0, 0, 80, 32, 160, 64, std::int16_t(6 + i), {}};
             copy_text(long_path.c_str(), slot.path);
-            slot.path[3] = char('0' + i);   // each window on a folder of its own
+            slot.path[3] = char('0' + i);  // each window on a folder of its own
         }
         EXPECT_EQ(config_text_fits(), 0);
         EXPECT_EQ(config_write(0), 0);
 
         for (int i = 0; i < window_slot_count; ++i) window_slots()[i].path[0] = 0;
-        ASSERT_EQ(config_read(), 1);   // the next start
+        ASSERT_EQ(config_read(), 1);  // the next start
         EXPECT_EQ(names_in_registry(), registry_before) << "every registry line";
         EXPECT_EQ(window_slots()[0].path[3], '0') << "the first window is kept";
         EXPECT_STREQ(window_slots()[window_slot_count - 1].path, "") << "the last one gave way";

@@ -61,8 +61,7 @@ TEST_F(config_text, every_entry_line_type_makes_its_kind_and_flags) {
                                        "#M000100FF C Hard disk@ @",
                                        "#M0102011F b Floppy@*.X@",
                                        "#T0506021F   Trash@ @",
-                                   }) +
-                                       "\x1A");
+                                   }) + "\x1A");
     run("", [&] {
         ASSERT_EQ(config_read(), 1);
         std::vector<entry_view> list = registry_snapshot();
@@ -70,8 +69,8 @@ TEST_F(config_text, every_entry_line_type_makes_its_kind_and_flags) {
         // Six built-in entries stand before the trash, the one of free string 16 first.
         for (int i = 0; i < 6; ++i) {
             EXPECT_TRUE(list[std::size_t(i)].flags & app_flags::built_in) << i;
-            const std::string& patterns = list[std::size_t(i)].doc_types.empty() ? list[std::size_t(i)].name
-                                                                                 : list[std::size_t(i)].doc_types;
+            const std::string& patterns =
+                list[std::size_t(i)].doc_types.empty() ? list[std::size_t(i)].name : list[std::size_t(i)].doc_types;
             EXPECT_EQ(patterns, built_in_patterns[i]) << i;
         }
         struct row {
@@ -83,7 +82,7 @@ TEST_F(config_text, every_entry_line_type_makes_its_kind_and_flags) {
         } rows[] = {
             // In the reverse order of the lines.
             {3, 0x07, 2, 0x1F, 0, "Trash", "", 5, 6},
-            {2, 0x07, 1, 0x1F, 'B', "Floppy", "*.X", 1, 2},   // a lower-case drive letter is made upper case
+            {2, 0x07, 1, 0x1F, 'B', "Floppy", "*.X", 1, 2},  // a lower-case drive letter is made upper case
             {2, 0x07, 0, -1, 'C', "Hard disk", "", 0, 1},
             {0, 0x18, 4, 0x15, 0, "E.BAT", "*.E,*.EE", -1, -1},
             {0, 0x08, 4, 5, 0, "D.BAT", "", -1, -1},
@@ -133,25 +132,25 @@ TEST_F(config_text, a_shell_buffer_beginning_with_a_hash_wins_over_the_file) {
 
 TEST_F(config_text, without_a_text_or_icons_the_read_fails) {
     run("", [&] {
-        EXPECT_EQ(config_read(), 0);   // no shell buffer and no KORVANE.INF on the search path
+        EXPECT_EQ(config_read(), 0);  // no shell buffer and no KORVANE.INF on the search path
         put_system_file("KORVANE.INF", text_of({"#E0001"}));
         EXPECT_EQ(config_read(), 1);
         std::filesystem::remove(system_folder() / "KORVHI.ICN");
-        EXPECT_EQ(config_read(), 0);   // the icons cannot be loaded
+        EXPECT_EQ(config_read(), 0);  // the icons cannot be loaded
     });
 }
 
 TEST_F(config_text, the_e_line_sets_the_sound_at_once_and_without_it_the_sound_is_left) {
     struct row {
         const char* text;
-        int sound_before;   // escape 62 value: 0 on, 1 off
+        int sound_before;  // escape 62 value: 0 on, 1 off
         bool sound_after;
         saved_settings settings;
     } rows[] = {
         {"#E0000\r\n", 0, false, {0, 0, 0, 0, 0}},
         {"#E1A01\r\n", 1, true, {0, 0, 1, 1, 2}},
-        {"#E9f07\r\n", 1, true, {1, 0, 1, 0, 0}},       // "9f" is 0x90; any sound byte but 00 is on
-        {"#W00000000000000 @\r\n", 1, false, {0, 0, 0, 0, 0}},   // no E line: sound untouched
+        {"#E9f07\r\n", 1, true, {1, 0, 1, 0, 0}},               // "9f" is 0x90; any sound byte but 00 is on
+        {"#W00000000000000 @\r\n", 1, false, {0, 0, 0, 0, 0}},  // no E line: sound untouched
         {"#W00000000000000 @\r\n", 0, true, {0, 0, 0, 0, 0}},
     };
     run("", [&] {
@@ -170,9 +169,8 @@ TEST_F(config_text, the_e_line_sets_the_sound_at_once_and_without_it_the_sound_i
 TEST_F(config_text, window_lines_fill_the_slots_in_order_counted_in_character_cells) {
     run("", [&] {
         put_shell_buffer(text_of({
-            "#W0102030405060A C:\\LETTERS\\*.*@",
-            "#T0000021F   Trash@ @",
-            "#W00FF02FF0A0B07 A:\\*.*@",   // after the trash line: still the next slot
+            "#W0102030405060A C:\\LETTERS\\*.*@", "#T0000021F   Trash@ @",
+            "#W00FF02FF0A0B07 A:\\*.*@",  // after the trash line: still the next slot
         }));
         ASSERT_EQ(config_read(), 1);
         const window_slot* s = window_slots();
@@ -220,26 +218,26 @@ TEST_F(config_text, a_written_text_reads_back_into_the_same_state) {
         saved_settings_record() = {1, 2, 1, 0, 3};
         window_slot& slot = window_slots()[1];
         slot = {3, 4, 8 * 10 + 5, 16 * 3 + 9, 8 * 40, 16 * 12 + 15, 7, "C:\\DOCS\\*.*"};
-        gs_escape(62, 1, 1);   // sound off
+        gs_escape(62, 1, 1);  // sound off
         std::vector<entry_view> before = registry_snapshot();
         ASSERT_EQ(config_write(0), 1);
 
         const std::string text = services->shell().shell_buffer_text();
         ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.back(), '\x1A');   // then the NUL that ends the buffer's text
+        EXPECT_EQ(text.back(), '\x1A');  // then the NUL that ends the buffer's text
         EXPECT_EQ(text.find("*.TXT"), std::string::npos) << "built-in entries are not written";
         EXPECT_NE(text.find("#D0303 *.*@ @\r\n"), std::string::npos);
         EXPECT_NE(text.find("#W03040A03280C07 C:\\DOCS\\*.*@\r\n"), std::string::npos) << text;
         EXPECT_NE(text.find("#W00000000000000 @\r\n"), std::string::npos) << "empty slots are written too";
-        EXPECT_EQ(text.substr(0, 8), "#ED300\r\n");   // 0x80 | 2 << 5 | 0x10 | 3; sound off
+        EXPECT_EQ(text.substr(0, 8), "#ED300\r\n");  // 0x80 | 2 << 5 | 0x10 | 3; sound off
 
         gs_escape(62, 1, 0);
         saved_settings_record() = {};
-        ASSERT_EQ(config_read(), 1);   // from the shell buffer
+        ASSERT_EQ(config_read(), 1);  // from the shell buffer
         EXPECT_EQ(settings_byte(saved_settings_record()), 0xD3);
         EXPECT_FALSE(graphics->screen().sound_on());
         const window_slot& back = window_slots()[1];
-        EXPECT_EQ(back.x, 8 * 10);   // outlines to whole cells
+        EXPECT_EQ(back.x, 8 * 10);  // outlines to whole cells
         EXPECT_EQ(back.y, 16 * 3);
         EXPECT_EQ(back.w, 8 * 40);
         EXPECT_EQ(back.h, 16 * 12);
@@ -274,8 +272,8 @@ TEST_F(config_text, the_file_ends_with_the_end_of_file_byte_and_no_nul) {
 TEST_F(config_text, an_unwritable_file_asks_again_until_it_can_be_made_or_the_user_gives_up) {
     put_system_file("KORVANE.INF", text_of({"#E0001", "#T7F7F02FF   Trash@ @"}));
     hooked_script lines({
-        {"key Enter", nullptr},   // retry: the file is still missing
-        {"key Enter", [&](std::string&) { put_system_file("KORVANE.INF", std::string("old")); }},   // there now
+        {"key Enter", nullptr},  // retry: the file is still missing
+        {"key Enter", [&](std::string&) { put_system_file("KORVANE.INF", std::string("old")); }},  // there now
     });
     run(std::make_unique<std::istream>(&lines), [&] {
         ASSERT_EQ(config_read(), 1);
@@ -290,10 +288,11 @@ TEST_F(config_text, an_unwritable_file_asks_again_until_it_can_be_made_or_the_us
 TEST_F(config_text, giving_up_on_the_file_keeps_the_shell_buffer) {
     put_system_file("KORVANE.INF", text_of({"#E0001", "#T7F7F02FF   Trash@ @"}));
     hooked_script lines({
-        {"key Enter", nullptr},   // retry
-        {"", [&](std::string& text) {
+        {"key Enter", nullptr},  // retry
+        {"",
+         [&](std::string& text) {
              const auto [x, y] = alert_button_centre(30, 2);
-             text = "click " + std::to_string(x) + " " + std::to_string(y);   // cancel
+             text = "click " + std::to_string(x) + " " + std::to_string(y);  // cancel
          }},
     });
     run(std::make_unique<std::istream>(&lines), [&] {

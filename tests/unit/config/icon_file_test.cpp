@@ -34,7 +34,7 @@ using icon_file = config_fixture;
 TEST_F(icon_file, the_screen_height_chooses_the_file) {
     struct row {
         int height;
-        int icon_h;   // 24 the high file, 16 the low one
+        int icon_h;  // 24 the high file, 16 the low one
     } rows[] = {{480, 24}, {400, 24}, {301, 24}, {300, 16}, {200, 16}};
     put_system_file("KORVHI.ICN", compiled_icons(icon_source(8, 24)));
     put_system_file("KORVLO.ICN", compiled_icons(icon_source(8, 16)));
@@ -83,7 +83,7 @@ TEST_F(icon_file, records_point_at_standard_masks_and_device_images) {
             EXPECT_EQ(t.label_w, 12 * metrics().small_cell_w);
             EXPECT_EQ(d.label_h, metrics().small_cell_h + 2);
         }
-        EXPECT_EQ(c.mask_numbers[0], 0);   // one mask shared by all
+        EXPECT_EQ(c.mask_numbers[0], 0);  // one mask shared by all
         EXPECT_EQ(c.mask_numbers[1], -1);
 
         // Loading again gives back the blocks of the first load.
@@ -95,7 +95,7 @@ TEST_F(icon_file, records_point_at_standard_masks_and_device_images) {
 
 TEST_F(icon_file, a_bitmap_that_is_both_mask_and_image_is_drawn_from_its_device_copy) {
     std::vector<std::uint8_t> file = compiled_icons(icon_source(8, 24));
-    put16(file, record_at(1) + 4, get16(file, record_at(0)));   // record 1's image: the mask
+    put16(file, record_at(1) + 4, get16(file, record_at(0)));  // record 1's image: the mask
     put_system_file("KORVHI.ICN", file);
     run("", [&] {
         ASSERT_EQ(load_icons(), 1);
@@ -127,7 +127,11 @@ TEST_F(icon_file, short_or_inconsistent_files_are_refused_without_reading_past_t
         {"no records", [](auto& b) { put16(b, record_at(0), 0xFFFF), put16(b, record_at(0) + 2, 0xFFFF); }},
         {"name before the data", [&](auto& b) { put16(b, table + 2 * 5, 0); }},
         {"name past the file", [&](auto& b) { put16(b, table + 2 * 5, int(table + 200)); }},
-        {"name not ended", [&](auto& b) { put16(b, table + 2 * 5, int(table + 63)); b.back() = 'x'; }},
+        {"name not ended",
+         [&](auto& b) {
+             put16(b, table + 2 * 5, int(table + 63));
+             b.back() = 'x';
+         }},
     };
     run("", [&] {
         for (const row& r : rows) {
@@ -147,7 +151,7 @@ TEST_F(icon_file, short_or_inconsistent_files_are_refused_without_reading_past_t
 
 TEST_F(icon_file, a_missing_icon_file_fails_the_configuration) {
     put_system_file("KORVANE.INF", std::string("#E0001\r\n"));
-    put_system_file("KORVLO.ICN", compiled_icons(icon_source(8, 24)));   // the other height's file
+    put_system_file("KORVLO.ICN", compiled_icons(icon_source(8, 24)));  // the other height's file
     run("", [&] { EXPECT_EQ(config_read(), 0); });
 }
 
@@ -161,7 +165,8 @@ TEST_F(icon_file, the_shipped_icon_files_load_whole) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.height);
         mode = {640, r.height, r.height > 300 ? 16 : 2};
-        put_system_file(r.height > 300 ? "KORVHI.ICN" : "KORVLO.ICN", std::vector<std::uint8_t>(r.file.begin(), r.file.end()));
+        put_system_file(r.height > 300 ? "KORVHI.ICN" : "KORVLO.ICN",
+                        std::vector<std::uint8_t>(r.file.begin(), r.file.end()));
         run("", [&] {
             ASSERT_EQ(load_icons(), 1);
             const config_storage& c = config_data();

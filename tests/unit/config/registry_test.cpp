@@ -38,30 +38,27 @@ protected:
 
 TEST_F(registry_fixture, find_app_for_takes_the_first_match_documents_before_names) {
     run("", [&] {
-        read("#T7F7F02FF   Trash@ @\r\n"   // the built-in entries come with the trash line
-             "#F0408 PAINT.EXE@*.PIC@\r\n"
-             "#F0409 *.EXE@*.DOC@\r\n"
-             "#F040A EDIT.EXE@*.DOC,*.TXT@\r\n"
-             "#F040B SAME.ZZ@*.ZZ@\r\n"
-             "#D0C0C *.*@ @\r\n"
-             "#M000000FF C *.*@*.*@\r\n");
+        read(
+            "#T7F7F02FF   Trash@ @\r\n"  // the built-in entries come with the trash line
+            "#F0408 PAINT.EXE@*.PIC@\r\n"
+            "#F0409 *.EXE@*.DOC@\r\n"
+            "#F040A EDIT.EXE@*.DOC,*.TXT@\r\n"
+            "#F040B SAME.ZZ@*.ZZ@\r\n"
+            "#D0C0C *.*@ @\r\n"
+            "#M000000FF C *.*@*.*@\r\n");
         struct row {
             const char* name;
             std::uint16_t kind;
-            std::int16_t doc_icon;   // of the entry found; 0 none
+            std::int16_t doc_icon;  // of the entry found; 0 none
             std::int16_t is_program;
         } rows[] = {
-            {"LETTER.DOC", 0, 10, 0},   // the later line wins over *.EXE's documents
-            {"EDIT.EXE", 0, 10, 1},
-            {"PAINT.EXE", 0, 9, 1},     // *.EXE of a later line before the program's own line
-            {"PICTURE.PIC", 0, 8, 0},
-            {"SAME.ZZ", 0, 11, 0},      // both patterns match: a document
-            {"NOTES.TXT", 0, 10, 0},
-            {"README.INF", 0, 7, 0},    // built-in: text documents
-            {"GAME.COM", 0, 5, 1},      // built-in: programs
-            {"START.BAT", 0, 5, 1},
-            {"X.Q", 0, 5, 0},           // built-in catch-all, never the desktop entry's *.*
-            {"LETTERS", 1, 12, 1},      // the folder line before the built-in one
+            {"LETTER.DOC", 0, 10, 0},                           // the later line wins over *.EXE's documents
+            {"EDIT.EXE", 0, 10, 1},   {"PAINT.EXE", 0, 9, 1},   // *.EXE of a later line before the program's own line
+            {"PICTURE.PIC", 0, 8, 0}, {"SAME.ZZ", 0, 11, 0},    // both patterns match: a document
+            {"NOTES.TXT", 0, 10, 0},  {"README.INF", 0, 7, 0},  // built-in: text documents
+            {"GAME.COM", 0, 5, 1},                              // built-in: programs
+            {"START.BAT", 0, 5, 1},   {"X.Q", 0, 5, 0},         // built-in catch-all, never the desktop entry's *.*
+            {"LETTERS", 1, 12, 1},                              // the folder line before the built-in one
         };
         for (const row& r : rows) {
             SCOPED_TRACE(r.name);
@@ -111,7 +108,7 @@ TEST_F(registry_fixture, small_lookups_of_the_registry) {
         }
         EXPECT_EQ(fewer_than_two_disks(), 1);
         EXPECT_EQ(disk_entry_of_drive('A'), nullptr);
-        app_entry* second = app_entry_new(0);   // a new disk icon goes at the tail
+        app_entry* second = app_entry_new(0);  // a new disk icon goes at the tail
         ASSERT_NE(second, nullptr);
         *second = {second->next, 0x07, item_kinds::disk, -1, registry()->name, registry()->doc_types, 1, -1, 'A', 0, 0};
         app_entry* last = registry();
@@ -121,7 +118,7 @@ TEST_F(registry_fixture, small_lookups_of_the_registry) {
         EXPECT_EQ(disk_entry_of_drive('A'), second);
         app_entry_remove(second);
         EXPECT_EQ(disk_entry_of_drive('A'), nullptr);
-        EXPECT_EQ(app_entry_new(1), second);   // freed records are taken again first
+        EXPECT_EQ(app_entry_new(1), second);  // freed records are taken again first
         EXPECT_EQ(registry(), second);
     });
 }
@@ -130,20 +127,16 @@ TEST_F(registry_fixture, snapping_rounds_to_the_grid_and_stays_on_the_desktop) {
     run("", [&] {
         read("#E0001\r\n");
         struct row {
-            std::int16_t x, y;   // y relative to the desktop's top (19)
+            std::int16_t x, y;  // y relative to the desktop's top (19)
             std::int16_t snapped_x, snapped_y;
         } rows[] = {
-            {0, 0, 0, 0},
-            {53, 19, 0, 0},        // exactly half a step rounds down
-            {54, 20, 106, 38},
-            {159, 228, 106, 228},
-            {160, 229, 212, 228},
-            {300, 0, 318, 0},      // left half: no leftover
-            {380, 250, 428, 271},  // right and lower half: pushed by the leftover (4 and 5)
-            {600, 1000, 534, 423}, // past the last place: the last place of the grid
-            {2000, 0, 534, 0},
-            {-50, -15, 0, 0},
-            {-200, -100, 0, 0},    // left of and above the first place: the first place
+            {0, 0, 0, 0},          {53, 19, 0, 0},  // exactly half a step rounds down
+            {54, 20, 106, 38},     {159, 228, 106, 228},
+            {160, 229, 212, 228},  {300, 0, 318, 0},  // left half: no leftover
+            {380, 250, 428, 271},                     // right and lower half: pushed by the leftover (4 and 5)
+            {600, 1000, 534, 423},                    // past the last place: the last place of the grid
+            {2000, 0, 534, 0},     {-50, -15, 0, 0},
+            {-200, -100, 0, 0},  // left of and above the first place: the first place
         };
         for (const row& r : rows) {
             std::int16_t x = 0, y = 0;
@@ -188,7 +181,7 @@ TEST_F(registry_fixture, stepping_toward_the_trash) {
             EXPECT_EQ(x, r.to_x) << r.x << "," << r.y;
             EXPECT_EQ(y, r.to_y) << r.x << "," << r.y;
         }
-        read("#M000000FF C Hard disk@ @\r\n");   // no trash: one step right
+        read("#M000000FF C Hard disk@ @\r\n");  // no trash: one step right
         std::int16_t x = 0, y = 0;
         step_toward_trash(0, 19, &x, &y);
         EXPECT_EQ(x, 106);
@@ -198,14 +191,15 @@ TEST_F(registry_fixture, stepping_toward_the_trash) {
 
 TEST_F(registry_fixture, desktop_icons_go_into_the_tree_and_the_drive_map) {
     run("", [&] {
-        read("#M000000FF C Hard disk@ @\r\n"
-             "#M000101FF A Diskette@ @\r\n"
-             "#M000250FF Q Far@ @\r\n"            // beyond P: no drive bit; icon 0x50 not loaded: record 0
-             "#T7F7F02FF   Trash@ @\r\n");
+        read(
+            "#M000000FF C Hard disk@ @\r\n"
+            "#M000101FF A Diskette@ @\r\n"
+            "#M000250FF Q Far@ @\r\n"  // beyond P: no drive bit; icon 0x50 not loaded: record 0
+            "#T7F7F02FF   Trash@ @\r\n");
         tree_init();
         place_desktop_icons();
         EXPECT_EQ(services->shell().drive_map()[0], 0x8000 | 0x2000);
-        EXPECT_EQ(services->shell().drive_map()[1], 0x2000);   // drives shown with icon 0
+        EXPECT_EQ(services->shell().drive_map()[1], 0x2000);  // drives shown with icon 0
 
         const tree_object* tree = screen_tree();
         EXPECT_EQ(tree[desktop_object].spec, host::window_services::desktop_appearance);
@@ -236,7 +230,7 @@ TEST_F(registry_fixture, desktop_icons_go_into_the_tree_and_the_drive_map) {
             EXPECT_EQ(std::uint32_t(d.image), std::uint32_t(icon_templates()[shown].image));
             EXPECT_EQ(std::uint32_t(d.mask), std::uint32_t(icon_templates()[shown].mask));
         }
-        EXPECT_EQ(children, objects);   // one child of the desktop per icon, in registry order
+        EXPECT_EQ(children, objects);  // one child of the desktop per icon, in registry order
 
         // Rebuilding replaces the icons rather than adding to them.
         place_desktop_icons();
@@ -251,8 +245,7 @@ TEST_F(registry_fixture, icons_without_a_free_object_stand_for_no_object) {
         read("#M000000FF C Hard disk@ @\r\n#M000101FF A Diskette@ @\r\n#T7F7F02FF   Trash@ @\r\n");
         tree_init();
         // Window items hold all but one item object.
-        while (item_alloc(first_window_root, 0, 0, 1, 1) != 0) {
-        }
+        while (item_alloc(first_window_root, 0, 0, 1, 1) != 0) {}
         std::int16_t last = 0;
         for (std::int16_t o = first_item_object; o <= last_item_object; ++o)
             if (screen_tree()[o].next != -1) last = o;
@@ -296,7 +289,7 @@ TEST_F(registry_fixture, the_installed_default_configuration_shows_two_disks_and
         } rows[] = {
             {item_kinds::disk, 'C', 0, 0, 19},
             {item_kinds::disk, 'A', 1, 0, 19 + 38},
-            {item_kinds::trash, 0, 2, 534, 19 + 423},   // the far corner
+            {item_kinds::trash, 0, 2, 534, 19 + 423},  // the far corner
         };
         for (const row& r : rows) {
             const app_entry* found = nullptr;

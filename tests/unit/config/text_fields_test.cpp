@@ -17,17 +17,10 @@ TEST_F(fields, hex_bytes_read_upper_case_digits_and_nothing_past_the_end) {
         std::int16_t value;
         int consumed;
     } rows[] = {
-        {"00", 0, 2},
-        {"1A", 0x1A, 2},
-        {"FE", 254, 2},
-        {"FF", -1, 2},
-        {"9f", 0x90, 2},    // lower case reads as 0
-        {"ff", 0, 2},
-        {"G7", 7, 2},       // any other character reads as 0
-        {" 1", 1, 2},
-        {"7", 0x70, 1},     // the text ends after one digit: nothing is read past it
-        {"", 0, 0},
-        {"F\r", 0xF0, 2},
+        {"00", 0, 2}, {"1A", 0x1A, 2},  {"FE", 254, 2}, {"FF", -1, 2}, {"9f", 0x90, 2},  // lower case reads as 0
+        {"ff", 0, 2}, {"G7", 7, 2},    // any other character reads as 0
+        {" 1", 1, 2}, {"7", 0x70, 1},  // the text ends after one digit: nothing is read past it
+        {"", 0, 0},   {"F\r", 0xF0, 2},
     };
     run_shell([&] {
         for (const row& r : rows) {
@@ -67,8 +60,8 @@ TEST_F(fields, text_fields_skip_spaces_and_end_at_the_at_sign_or_the_line_end) {
         {"   *.COM,*.EXE@ @", "*.COM,*.EXE", 15},
         {"@", "", 1},
         {" @x", "", 2},
-        {"A B@", "A B", 4},            // spaces inside are kept
-        {"NO END\r\n#E", "NO END", 6},   // no '@': the field ends at the line end, left for the scanner
+        {"A B@", "A B", 4},             // spaces inside are kept
+        {"NO END\r\n#E", "NO END", 6},  // no '@': the field ends at the line end, left for the scanner
         {"NO END\n", "NO END", 6},
         {"TO THE END", "TO THE END", 10},
         {"", "", 0},
@@ -95,7 +88,7 @@ TEST_F(fields, a_full_text_pool_gives_empty_texts_and_keeps_what_it_holds) {
         for (int i = 0; i < 5; ++i) {
             char* t = nullptr;
             const char* end = read_text_field(field.c_str(), &t);
-            EXPECT_EQ(end, field.c_str() + field.size());   // consumed whole even when not stored
+            EXPECT_EQ(end, field.c_str() + field.size());  // consumed whole even when not stored
             texts.push_back(t);
         }
         // Four 1001-byte texts fit the 4096 bytes (one byte is kept back); a fifth does not.
@@ -117,8 +110,8 @@ TEST_F(fields, a_full_text_pool_gives_empty_texts_and_keeps_what_it_holds) {
 // A text the install dialogs accept reads back as itself; every text they
 // refuse would read back as something else.
 TEST_F(fields, a_text_kept_as_a_field_reads_back_as_itself_and_one_refused_would_not) {
-    const char* texts[] = {"Hard disk", "EDIT.EXE", "*.TXT,*.DOC", "", "A B ", "X~1!", "\xE9t\xE9",
-                           "My@Disk", "@", " Lead", "Line\rEnd", "Tab\tStop", "\x1A"};
+    const char* texts[] = {"Hard disk", "EDIT.EXE", "*.TXT,*.DOC", "",          "A B ",      "X~1!", "\xE9t\xE9",
+                           "My@Disk",   "@",        " Lead",       "Line\rEnd", "Tab\tStop", "\x1A"};
     run_shell([&] {
         for (const char* text : texts) {
             char line[32] = {};
@@ -164,12 +157,8 @@ TEST_F(fields, the_settings_byte_packs_five_settings) {
         saved_settings s;
         std::uint8_t byte;
     } rows[] = {
-        {{0, 0, 0, 0, 0}, 0x00},
-        {{1, 0, 0, 0, 0}, 0x80},
-        {{0, 3, 0, 0, 0}, 0x60},
-        {{0, 2, 1, 0, 0}, 0x50},
-        {{0, 0, 0, 1, 4}, 0x0C},
-        {{1, 1, 1, 1, 2}, 0xBA},
+        {{0, 0, 0, 0, 0}, 0x00}, {{1, 0, 0, 0, 0}, 0x80}, {{0, 3, 0, 0, 0}, 0x60},
+        {{0, 2, 1, 0, 0}, 0x50}, {{0, 0, 0, 1, 4}, 0x0C}, {{1, 1, 1, 1, 2}, 0xBA},
     };
     run_shell([&] {
         for (const row& r : rows) {

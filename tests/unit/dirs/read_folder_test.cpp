@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <cstring>
 
@@ -46,7 +46,7 @@ TEST_F(read_folder_test, empty_folder) {
         EXPECT_EQ(list->count, 0);
         EXPECT_EQ(list->total, 0u);
         EXPECT_EQ(folder_list_is_partial(list), 0);
-        EXPECT_EQ(list->entries, nullptr);   // "." and ".." are never listed
+        EXPECT_EQ(list->entries, nullptr);  // "." and ".." are never listed
         EXPECT_EQ(free_entries(), dir_entry_pool_size);
     });
 }
@@ -61,11 +61,11 @@ TEST_F(read_folder_test, counts_totals_and_sorts_what_it_reads) {
         folder_list* list = folder_list_get('C', "DOCS", "*", "*", 0x10);
         EXPECT_EQ(read_folder(list), 18);
         EXPECT_EQ(list->count, 4);
-        EXPECT_EQ(list->total, 70030u);   // past 16 bits: the carry reaches the high word
+        EXPECT_EQ(list->total, 70030u);  // past 16 bits: the carry reaches the high word
         EXPECT_EQ(names(list), "SUB A.TXT BIG.DAT C.TXT");
         const dir_entry* sub = list->entries;
         EXPECT_EQ(sub->attributes & 0x10, 0x10);
-        EXPECT_EQ(std::uint32_t(sub->next->size), 10u);   // a copy: the entry is packed
+        EXPECT_EQ(std::uint32_t(sub->next->size), 10u);  // a copy: the entry is packed
 
         // Reading again gives the old entries back first.
         EXPECT_EQ(read_folder(list), 18);
@@ -108,7 +108,7 @@ TEST_F(read_folder_test, a_path_that_cannot_be_searched) {
     run_on_c([&] {
         directory_model_init();
         folder_list* list = folder_list_get('C', "MISSING", "*", "*", 0x10);
-        list->count = 9;   // whatever a previous read left
+        list->count = 9;  // whatever a previous read left
         EXPECT_EQ(read_folder(list), 3);
         EXPECT_EQ(list->count, 0);
         EXPECT_EQ(list->entries, nullptr);
@@ -234,7 +234,7 @@ TEST_F(read_folder_test, split_without_a_drive_and_enter_path) {
         char drive = 0, folder[65], name[9], extension[4];
         split_path("\\DIR\\F.X", &drive, folder, name, extension);
         EXPECT_EQ(drive, 'C');
-        EXPECT_STREQ(folder, "\\DIR");   // a leading '\' is skipped only after a ':'
+        EXPECT_STREQ(folder, "\\DIR");  // a leading '\' is skipped only after a ':'
         EXPECT_STREQ(name, "F");
         EXPECT_STREQ(extension, "X");
 
@@ -242,7 +242,7 @@ TEST_F(read_folder_test, split_without_a_drive_and_enter_path) {
         EXPECT_EQ(dos_error_flag(), 0);
         EXPECT_STREQ(dirs_data().path_scratch, "C:\\DIR");
         EXPECT_EQ(enter_path('C', "NOPE"), 1);
-        EXPECT_EQ(dos_error_flag(), 1);   // the failure shows only in the flag
+        EXPECT_EQ(dos_error_flag(), 1);  // the failure shows only in the flag
         EXPECT_EQ(enter_path('C', ""), 1);
         EXPECT_EQ(dos_error_flag(), 0);
         EXPECT_STREQ(dirs_data().path_scratch, "C:\\");

@@ -51,12 +51,9 @@ protected:
 TEST_F(directory_model, each_sort_key) {
     const std::uint16_t day = packed_date(1988, 5, 3);
     std::vector<file> files = {
-        {"ZED.TXT", 300, day, packed_time(15, 0, 0)},
-        {"BIN", 0, day, packed_time(9, 0, 0), true},
-        {"ALPHA.C", 300, day, packed_time(17, 0, 0)},
-        {"README", 10, packed_date(1987, 1, 1), 0},
-        {"BETA.C", 5000, packed_date(1989, 1, 1), 0},
-        {"APPS", 0, day, packed_time(12, 0, 0), true},
+        {"ZED.TXT", 300, day, packed_time(15, 0, 0)},   {"BIN", 0, day, packed_time(9, 0, 0), true},
+        {"ALPHA.C", 300, day, packed_time(17, 0, 0)},   {"README", 10, packed_date(1987, 1, 1), 0},
+        {"BETA.C", 5000, packed_date(1989, 1, 1), 0},   {"APPS", 0, day, packed_time(12, 0, 0), true},
         {"NOTES.TXT", 20, day, packed_time(16, 30, 0)},
     };
     struct {
@@ -94,7 +91,8 @@ TEST_F(directory_model, sorting_by_type_follows_compare_entries) {
         names.push_back("F" + std::to_string(h % 9000 + 1000) + std::to_string(i) + extensions[h % 7]);
     }
     std::vector<file> files;
-    for (int i = 0; i < dir_entry_pool_size; ++i) files.push_back({names[std::size_t(i)].c_str(), 0, 0, 0, i % 50 == 0});
+    for (int i = 0; i < dir_entry_pool_size; ++i)
+        files.push_back({names[std::size_t(i)].c_str(), 0, 0, 0, i % 50 == 0});
     run_shell([&] {
         directory_model_init();
         dirs_data().sort_key = sort_keys::type;
@@ -122,9 +120,9 @@ TEST_F(directory_model, date_compares_to_the_minute) {
         dir_entry* b = a->next;
         dir_entry* c = b->next;
         dir_entry* d = c->next;
-        EXPECT_EQ(compare_by_key(a, b, sort_keys::date), 0);   // same minute
-        EXPECT_GT(compare_by_key(a, c, sort_keys::date), 0);   // c is later
-        EXPECT_LT(compare_by_key(d, c, sort_keys::date), 0);   // a later day wins over any time
+        EXPECT_EQ(compare_by_key(a, b, sort_keys::date), 0);  // same minute
+        EXPECT_GT(compare_by_key(a, c, sort_keys::date), 0);  // c is later
+        EXPECT_LT(compare_by_key(d, c, sort_keys::date), 0);  // a later day wins over any time
         // Ties keep the order in which the list came in on a re-sort.
         dirs_data().sort_key = sort_keys::date;
         list = sort_entries(-1, list);
@@ -148,7 +146,7 @@ TEST_F(directory_model, pools_hand_out_at_the_head_and_run_dry) {
         dir_entry* first = dir_entry_take();
         EXPECT_EQ(first, &dirs_data().entries[0]);
         dir_entry_give(first);
-        EXPECT_EQ(dir_entry_take(), first);   // last in, first out
+        EXPECT_EQ(dir_entry_take(), first);  // last in, first out
         int taken = 1;
         dir_entry* chain = first;
         chain->next = nullptr;
@@ -195,11 +193,9 @@ TEST(join_path, parts) {
         char drive;
         const char *folder, *name, *extension, *expected;
     } cases[] = {
-        {'C', "", "*", "*", "C:\\*.*"},
-        {'C', "DOCS", "", "", "C:\\DOCS"},
-        {'C', "DOCS", "", "TXT", "C:\\DOCS"},   // no name: the extension is dropped
-        {'A', "X\\Y", "*", "*", "A:\\X\\Y\\*.*"},
-        {'B', "", "GO", "", "B:\\GO"},
+        {'C', "", "*", "*", "C:\\*.*"},           {'C', "DOCS", "", "", "C:\\DOCS"},
+        {'C', "DOCS", "", "TXT", "C:\\DOCS"},  // no name: the extension is dropped
+        {'A', "X\\Y", "*", "*", "A:\\X\\Y\\*.*"}, {'B', "", "GO", "", "B:\\GO"},
     };
     for (auto& c : cases) {
         char out[path_size];
@@ -225,7 +221,7 @@ TEST(split_path, with_a_drive) {
         {"C:\\LETTERS\\OLD\\MAY.TXT", "LETTERS\\OLD", "MAY", "TXT", 'C'},
         {"A:FOO", "", "FOO", "", 'A'},
         {"C:\\*.*", "", "*", "*", 'C'},
-        {"D:\\V1.0\\README", "V1.0", "README", "", 'D'},   // a dot in a folder name does not count
+        {"D:\\V1.0\\README", "V1.0", "README", "", 'D'},  // a dot in a folder name does not count
     };
     for (auto& c : cases) {
         char drive = 0, folder[65], name[9], extension[4];

@@ -50,9 +50,9 @@ TEST_F(console, characters_and_strings_go_out_through_the_video_interrupt) {
 
 TEST_F(console, key_reads_with_and_without_echo) {
     for (std::uint16_t k : {key_a, key_b, key_f1, key_a}) dos->push_key(k);
-    EXPECT_EQ(call(0x0100).al(), 'a');   // echoed
-    EXPECT_EQ(call(0x0800).al(), 'b');   // not echoed
-    EXPECT_EQ(call(0x0700).al(), 0);     // an extended key: 0, then its scan code
+    EXPECT_EQ(call(0x0100).al(), 'a');  // echoed
+    EXPECT_EQ(call(0x0800).al(), 'b');  // not echoed
+    EXPECT_EQ(call(0x0700).al(), 0);    // an extended key: 0, then its scan code
     EXPECT_EQ(call(0x0700).al(), 0x3B);
     EXPECT_EQ(call(0x0700).al(), 'a');
     EXPECT_EQ(dos->console_text(), "a");
@@ -69,12 +69,12 @@ TEST_F(console, direct_console_and_status_do_not_wait) {
     EXPECT_EQ(call(0x0B00).al(), 0xFF);
     r = call(0x0600, with_dl(0xFF));
     EXPECT_FALSE(r.zero());
-    EXPECT_EQ(r.al(), 0);   // extended: the scan code follows
+    EXPECT_EQ(r.al(), 0);  // extended: the scan code follows
     EXPECT_EQ(call(0x0B00).al(), 0xFF);
     r = call(0x0600, with_dl(0xFF));
     EXPECT_FALSE(r.zero());
     EXPECT_EQ(r.al(), 0x48);
-    EXPECT_EQ(dos->console_text(), "");   // direct input echoes nothing
+    EXPECT_EQ(dos->console_text(), "");  // direct input echoes nothing
 }
 
 TEST_F(console, buffered_line_input) {
@@ -85,9 +85,9 @@ TEST_F(console, buffered_line_input) {
     } rows[] = {
         {10, {key_a, key_b, key_enter}, "ab"},
         {10, {key_a, key_backspace, key_b, key_enter}, "b"},
-        {3, {key_a, key_b, key_a, key_b, key_enter}, "ab"},   // room for size - 1 characters
-        {10, {key_a, key_f1, key_b, key_enter}, "ab"},        // extended keys type nothing
-        {10, {key_a}, "a"},                                   // keys run out: the line ends
+        {3, {key_a, key_b, key_a, key_b, key_enter}, "ab"},  // room for size - 1 characters
+        {10, {key_a, key_f1, key_b, key_enter}, "ab"},       // extended keys type nothing
+        {10, {key_a}, "a"},                                  // keys run out: the line ends
     };
     for (auto& r : rows) {
         for (auto k : r.keys) dos->push_key(k);
@@ -108,13 +108,13 @@ TEST_F(console, flush_then_read_takes_only_keys_typed_afterwards) {
     int waits = 0;
     dos->set_key_wait([&] {
         if (waits++) return false;
-        dos->push_key(0x2E63);   // 'c', typed when the program asks
+        dos->push_key(0x2E63);  // 'c', typed when the program asks
         return true;
     });
     registers r;
     r.ax = 0x0C08;
     EXPECT_EQ(call(0x0C08, r).al(), 'c');
-    r.ax = 0x0C00;   // not a read function: only the flush
+    r.ax = 0x0C00;  // not a read function: only the flush
     EXPECT_EQ(call(0x0C00, r).al(), 0x00);
 }
 
@@ -153,7 +153,7 @@ TEST_F(programs, memory_blocks_first_fit_and_codes) {
     };
     registers a = allocate(0x100), b = allocate(0x80), c = allocate(0x100);
     ASSERT_FALSE(a.carry() || b.carry() || c.carry());
-    EXPECT_EQ(b.ax, a.ax + 0x101);   // one paragraph of control block between
+    EXPECT_EQ(b.ax, a.ax + 0x101);  // one paragraph of control block between
     EXPECT_FALSE(release(b.ax).carry());
     // First fit: the hole left by B takes a smaller block, a larger one goes past C.
     registers small = allocate(0x40);
@@ -168,7 +168,7 @@ TEST_F(programs, memory_blocks_first_fit_and_codes) {
     EXPECT_EQ(refused.bx, largest);
     EXPECT_FALSE(allocate(largest).carry());
 
-    EXPECT_EQ(error_of(release(0x0123)), dos_error::invalid_block);   // not a block
+    EXPECT_EQ(error_of(release(0x0123)), dos_error::invalid_block);  // not a block
     EXPECT_EQ(error_of(resize(0x0123, 1)), dos_error::invalid_block);
     // A is walled in by the next block: growing fails with what would fit.
     registers grow = resize(a.ax, 0x200);
@@ -191,7 +191,7 @@ TEST_F(programs, end_gives_the_exit_code_and_frees_what_the_program_held) {
             psp = segment;
             EXPECT_EQ(call(0x6200).bx, segment);
             handle = open("C:\\DATA.TXT");
-            registers shrink;   // a program starts with all memory, as under DOS
+            registers shrink;  // a program starts with all memory, as under DOS
             shrink.es = segment;
             shrink.bx = 0x20;
             EXPECT_FALSE(call(0x4A00, shrink).carry());
@@ -206,7 +206,7 @@ TEST_F(programs, end_gives_the_exit_code_and_frees_what_the_program_held) {
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exit_code, 7);
     EXPECT_NE(psp, 0);
-    EXPECT_EQ(m.arena.largest_free(), largest_before);   // its block, environment and requests freed
+    EXPECT_EQ(m.arena.largest_free(), largest_before);  // its block, environment and requests freed
     // Its handle went with it: the next program's handle of that number is unused.
     m.run_program(
         [&](std::uint16_t) {
@@ -219,12 +219,12 @@ TEST_F(programs, end_gives_the_exit_code_and_frees_what_the_program_held) {
 }
 
 TEST_F(programs, the_exit_code_of_the_program_that_ended_last) {
-    EXPECT_EQ(call(0x4D00).ax, 0);   // none has ended yet
+    EXPECT_EQ(call(0x4D00).ax, 0);  // none has ended yet
     for (std::uint8_t code : {3, 0}) {
         m.run_program([&](std::uint16_t) { m.end_program(code); }, "");
         registers r = call(0x4D00);
         EXPECT_FALSE(r.carry());
-        EXPECT_EQ(r.ax, code);   // AH 0: it ended normally
+        EXPECT_EQ(r.ax, code);  // AH 0: it ended normally
     }
 }
 
@@ -235,13 +235,13 @@ TEST_F(programs, only_a_diskette_is_removable) {
         std::uint16_t ax;
         std::uint8_t bl;
         bool carry;
-        std::uint16_t answer;   // AX: 0 removable, 1 fixed, else the error
+        std::uint16_t answer;  // AX: 0 removable, 1 fixed, else the error
     } rows[] = {
-        {0x4408, 1, false, 0},                          // A:, a diskette
-        {0x4408, 3, false, 1},                          // C:, a hard disk
-        {0x4408, 0, false, 1},                          // the current drive, C:
-        {0x4408, 2, true, dos_error::invalid_drive},    // B: is not there
-        {0x4400, 1, true, dos_error::invalid_function}, // other device requests are not answered
+        {0x4408, 1, false, 0},                           // A:, a diskette
+        {0x4408, 3, false, 1},                           // C:, a hard disk
+        {0x4408, 0, false, 1},                           // the current drive, C:
+        {0x4408, 2, true, dos_error::invalid_drive},     // B: is not there
+        {0x4400, 1, true, dos_error::invalid_function},  // other device requests are not answered
     };
     for (const row& r : rows) {
         registers in;

@@ -1,8 +1,8 @@
 // No DOS path reaches outside its drive's folder, and a failed request leaves
 // every file as it was.
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
 
 #include "tests/unit/disk_system/dos_fixture.h"
 
@@ -14,7 +14,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (auto& e : fs::recursive_directory_iterator(folder)) {
         std::string name = fs::relative(e.path(), folder).string();
-        struct stat st{};
+        struct stat st {};
         ::lstat(e.path().c_str(), &st);
         std::string what = std::to_string(st.st_mode) + ":";
         if (e.is_symlink())
@@ -33,10 +33,10 @@ struct containment : dos_fixture {
         fs::create_directory(outside.path() / "INNER");
         write_host_file(host("SUB/HERE.TXT"), "inside");
         write_host_file(host("A.TXT"), "a");
-        fs::create_directory_symlink(outside.path(), host("LINK"));                            // absolute
+        fs::create_directory_symlink(outside.path(), host("LINK"));                             // absolute
         fs::create_directory_symlink("../" + outside.path().filename().string(), host("REL"));  // relative
         fs::create_symlink(outside.path() / "SECRET.TXT", host("FILELINK.TXT"));
-        fs::create_directory_symlink("SUB", host("GOOD"));   // stays inside: allowed
+        fs::create_directory_symlink("SUB", host("GOOD"));  // stays inside: allowed
     }
 
     // AX function with the path in DS:DX and, for 56h, the second path in ES:DI.
@@ -77,7 +77,7 @@ TEST_F(containment, escapes_are_refused_with_a_dos_error) {
         {0x4301, "C:\\REL\\SECRET.TXT", "", dos_error::access_denied},
         {0x3900, "C:\\LINK\\MADE", "", dos_error::access_denied},
         {0x3A00, "C:\\LINK\\INNER", "", dos_error::access_denied},
-        {0x3B00, "C:\\LINK", "", dos_error::path_not_found},   // lists as a file, not a folder
+        {0x3B00, "C:\\LINK", "", dos_error::path_not_found},  // lists as a file, not a folder
         {0x3B00, "C:\\REL\\INNER", "", dos_error::access_denied},
         {0x4E00, "C:\\LINK\\*.*", "", dos_error::access_denied},
         {0x5600, "C:\\A.TXT", "C:\\LINK\\A.TXT", dos_error::access_denied},
@@ -116,7 +116,7 @@ TEST_F(containment, escapes_are_refused_with_a_dos_error) {
 }
 
 TEST_F(containment, links_that_stay_inside_work_and_outside_ones_list_as_closed_files) {
-    fs::create_directory_symlink(host("SUB"), host("ABS"));   // absolute, but inside the drive
+    fs::create_directory_symlink(host("SUB"), host("ABS"));  // absolute, but inside the drive
     for (const char* path : {"C:\\GOOD\\HERE.TXT", "C:\\ABS\\HERE.TXT"}) {
         std::uint16_t h = open(path);
         EXPECT_EQ(read(h, 20), "inside") << path;
@@ -129,7 +129,7 @@ TEST_F(containment, links_that_stay_inside_work_and_outside_ones_list_as_closed_
     EXPECT_EQ(m.memory.read32(find_area() + 26), 0u);
     set_find_area();
     ASSERT_FALSE(call_path(0x4E00, "C:\\FILELINK.TXT", 0).carry());
-    EXPECT_EQ(m.memory.read32(find_area() + 26), 0u);   // not the size of the outside file
+    EXPECT_EQ(m.memory.read32(find_area() + 26), 0u);  // not the size of the outside file
     // Deleting the link removes the link; the file it named stays.
     EXPECT_EQ(error_of(call_path(0x4100, "C:\\FILELINK.TXT")), 0);
     EXPECT_FALSE(fs::is_symlink(host("FILELINK.TXT")));
@@ -158,22 +158,22 @@ TEST_F(containment, failed_requests_leave_every_file_as_it_was) {
         std::uint16_t cx;
         std::uint16_t error;
     } rows[] = {
-        {0x3C00, "C:\\KEEP.TXT", "", 0, dos_error::access_denied},             // create over a read-only file
+        {0x3C00, "C:\\KEEP.TXT", "", 0, dos_error::access_denied},  // create over a read-only file
         {0x3C00, "C:\\MISSING\\NEW.TXT", "", 0, dos_error::path_not_found},
-        {0x3C00, "C:\\SUB", "", 0, dos_error::access_denied},                  // create over a folder
+        {0x3C00, "C:\\SUB", "", 0, dos_error::access_denied},  // create over a folder
         {0x3C00, "C:\\NEW.TXT", "", dos_attribute::folder, dos_error::access_denied},
-        {0x5600, "C:\\A.TXT", "C:\\B.TXT", 0, dos_error::access_denied},       // onto an existing file
-        {0x5600, "C:\\A.TXT", "C:\\SUB", 0, dos_error::access_denied},         // onto an existing folder
+        {0x5600, "C:\\A.TXT", "C:\\B.TXT", 0, dos_error::access_denied},  // onto an existing file
+        {0x5600, "C:\\A.TXT", "C:\\SUB", 0, dos_error::access_denied},    // onto an existing folder
         {0x5600, "C:\\A.TXT", "C:\\KEEP.TXT", 0, dos_error::access_denied},
         {0x5600, "C:\\NONE.TXT", "C:\\C.TXT", 0, dos_error::file_not_found},
         {0x5600, "C:\\A.TXT", "C:\\MISSING\\A.TXT", 0, dos_error::path_not_found},
         {0x5600, "C:\\A.TXT", "D:\\A.TXT", 0, dos_error::invalid_drive},
-        {0x4100, "C:\\KEEP.TXT", "", 0, dos_error::access_denied},             // delete a read-only file
-        {0x4100, "C:\\SUB", "", 0, dos_error::access_denied},                  // delete a folder as a file
+        {0x4100, "C:\\KEEP.TXT", "", 0, dos_error::access_denied},  // delete a read-only file
+        {0x4100, "C:\\SUB", "", 0, dos_error::access_denied},       // delete a folder as a file
         {0x4100, "C:\\*.TXT", "", 0, dos_error::file_not_found},
-        {0x3A00, "C:\\FULL", "", 0, dos_error::access_denied},                 // not empty
-        {0x3A00, "C:\\A.TXT", "", 0, dos_error::path_not_found},               // a file is no folder
-        {0x3900, "C:\\A.TXT", "", 0, dos_error::access_denied},                // the name is taken
+        {0x3A00, "C:\\FULL", "", 0, dos_error::access_denied},    // not empty
+        {0x3A00, "C:\\A.TXT", "", 0, dos_error::path_not_found},  // a file is no folder
+        {0x3900, "C:\\A.TXT", "", 0, dos_error::access_denied},   // the name is taken
         {0x3900, "C:\\EMPTY", "", 0, dos_error::access_denied},
         {0x4301, "C:\\A.TXT", "", dos_attribute::volume, dos_error::access_denied},
     };

@@ -4,16 +4,16 @@
 // or write.
 #include <unistd.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 
 #include "tests/unit/disk_system/dos_fixture.h"
 
 namespace host::testing {
 namespace {
 
-constexpr std::uint32_t diskette_360k = 368640;   // 354 clusters of 1024 bytes
+constexpr std::uint32_t diskette_360k = 368640;  // 354 clusters of 1024 bytes
 constexpr std::uint32_t all = 0xFFFFFFFF;
 
 struct copy_between_handles : dos_fixture {
@@ -58,10 +58,10 @@ TEST_F(copy_between_handles, copies_from_the_positions_and_moves_both_handles_on
     struct row {
         const char* what;
         std::size_t source_size;
-        std::uint32_t source_at;   // where the source is read from
+        std::uint32_t source_at;  // where the source is read from
         std::uint32_t count;
         const char* destination;
-        std::uint32_t expected;    // bytes copied
+        std::uint32_t expected;  // bytes copied
         bool full;
     };
     const row rows[] = {
@@ -89,8 +89,8 @@ TEST_F(copy_between_handles, copies_from_the_positions_and_moves_both_handles_on
         EXPECT_EQ(position(out), c.expected);
         EXPECT_EQ(close(out), 0);
         EXPECT_EQ(close(in), 0);
-        const fs::path written = c.destination[0] == 'A' ? diskette.path() / (c.destination + 3)
-                                                         : host(c.destination + 3);
+        const fs::path written =
+            c.destination[0] == 'A' ? diskette.path() / (c.destination + 3) : host(c.destination + 3);
         EXPECT_EQ(read_host_file(written), content.substr(c.source_at, c.expected));
         fs::remove(written);
     }
@@ -125,7 +125,7 @@ TEST_F(copy_between_handles, refuses_what_cannot_be_read_or_written) {
     write_host_file(host("OTHER.DAT"), "other");
     struct row {
         const char* what;
-        std::uint8_t source_mode, destination_mode;   // 3Dh modes: 0 read, 1 write, 2 both
+        std::uint8_t source_mode, destination_mode;  // 3Dh modes: 0 read, 1 write, 2 both
         std::uint16_t error;
     };
     const row rows[] = {
@@ -156,9 +156,10 @@ TEST_F(copy_between_handles, refuses_what_cannot_be_read_or_written) {
 // last byte written.
 TEST_F(copy_between_handles, copies_across_file_systems) {
     const fs::path memory = "/dev/shm";
-    struct stat here{}, there{};
-    if (::stat(root.path().c_str(), &here) != 0 || ::stat(memory.c_str(), &there) != 0 ||
-        here.st_dev == there.st_dev || ::access(memory.c_str(), W_OK) != 0)
+    struct stat here {
+    }, there{};
+    if (::stat(root.path().c_str(), &here) != 0 || ::stat(memory.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
+        ::access(memory.c_str(), W_OK) != 0)
         GTEST_SKIP() << "no second file system at " << memory;
     std::string pattern = (memory / "korvane-copy-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -167,7 +168,7 @@ TEST_F(copy_between_handles, copies_across_file_systems) {
     fs::create_directories(other / "A");
     ASSERT_TRUE(dos->map_drive({'D', other / "D", false, ""}));
     ASSERT_TRUE(dos->map_drive({'A', other / "A", true, "", diskette_360k}));
-    write_host_file(other / "A" / "FULL.DAT", std::string(350 * 1024, 'f'));   // 4096 bytes left
+    write_host_file(other / "A" / "FULL.DAT", std::string(350 * 1024, 'f'));  // 4096 bytes left
     const std::string content = bytes(700000);
     write_host_file(host("SOURCE.DAT"), content);
     struct row {

@@ -52,8 +52,8 @@ inline std::string read_host_file(const fs::path& p) {
 struct dos_fixture : ::testing::Test {
     machine m;
     machine_scope scope{m};
-    temp_folder root;      // the host folder of C:
-    temp_folder outside;   // a folder no drive maps
+    temp_folder root;     // the host folder of C:
+    temp_folder outside;  // a folder no drive maps
     std::unique_ptr<disk_system> dos;
     far_address scratch = 0;
 

@@ -7,7 +7,7 @@ namespace host::testing {
 namespace {
 
 struct dropped_items : dos_fixture {
-    temp_folder elsewhere;   // where the user's files lie on the host
+    temp_folder elsewhere;  // where the user's files lie on the host
 
     fs::path at(const std::string& relative) const { return elsewhere.path() / relative; }
 };
@@ -20,8 +20,7 @@ TEST_F(dropped_items, the_root_shows_the_items_and_dos_reads_them) {
     write_host_file(outside.path() / "secret.txt", "outside");
     fs::create_symlink(outside.path() / "secret.txt", at("letters/LINK.TXT"));
 
-    std::vector<std::string> names =
-        dos->map_dropped_items('P', {at("letters"), at("notes/a long name.txt")});
+    std::vector<std::string> names = dos->map_dropped_items('P', {at("letters"), at("notes/a long name.txt")});
     EXPECT_EQ(names, (std::vector<std::string>{"ALONGN~1.TXT", "LETTERS"}));
     EXPECT_TRUE(dos->mapped('P'));
     EXPECT_TRUE(dos->folder('P').empty());
@@ -96,9 +95,10 @@ TEST_F(host_names, a_copy_keeps_the_host_name_of_its_original) {
         std::uint16_t function;
         const char* copy;
         const char* original;
-        const char* host_name;   // what the copy is called on the host
+        const char* host_name;  // what the copy is called on the host
     } rows[] = {
-        {"a file under its original's DOS name", 0xE000, "C:\\OUT\\ALONGN~1.TXT", "C:\\ALONGN~1.TXT", "a long name.txt"},
+        {"a file under its original's DOS name", 0xE000, "C:\\OUT\\ALONGN~1.TXT", "C:\\ALONGN~1.TXT",
+         "a long name.txt"},
         {"a file given another name", 0xE000, "C:\\OUT\\OTHER.TXT", "C:\\ALONGN~1.TXT", "OTHER.TXT"},
         {"a folder under its original's DOS name", 0xE100, "C:\\OUT\\MYFOLD~1", "C:\\MYFOLD~1", "my folder"},
         {"an original of a plain 8.3 name", 0xE000, "C:\\OUT\\OUT.TXT", "C:\\OUT", "OUT.TXT"},
@@ -144,7 +144,7 @@ TEST_F(host_names, a_replacement_takes_the_host_name_of_the_file_it_replaces) {
         const char* what;
         const char* replaced;
         std::uint16_t error;
-        const char* host_name;   // the file replaced on the host, with its contents after
+        const char* host_name;  // the file replaced on the host, with its contents after
         const char* contents;
     } rows[] = {
         {"a long host name", "C:\\MYLETT~1.TXT", 0, "my letter.txt", "new"},

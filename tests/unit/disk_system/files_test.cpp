@@ -1,8 +1,8 @@
 // Handles: create, open, read, write, seek, close, times; what failures leave.
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <csignal>
 
 #include "tests/unit/disk_system/dos_fixture.h"
 
@@ -13,11 +13,11 @@ using files = dos_fixture;
 
 TEST_F(files, create_write_seek_read_round_trip) {
     std::uint16_t h = create("C:\\notes.txt");
-    EXPECT_GE(h, 5);   // 0-4 are the console devices
+    EXPECT_GE(h, 5);  // 0-4 are the console devices
     EXPECT_EQ(write(h, "hello, world").ax, 12);
     registers seek;
     seek.bx = h;
-    seek.cx = 0xFFFF;   // -5 from the end, as CX:DX
+    seek.cx = 0xFFFF;  // -5 from the end, as CX:DX
     seek.dx = 0xFFFB;
     seek = call(0x4202, seek);
     ASSERT_FALSE(seek.carry());
@@ -25,7 +25,7 @@ TEST_F(files, create_write_seek_read_round_trip) {
     EXPECT_EQ(seek.dx, 0);
     EXPECT_EQ(read(h, 100), "world");
     EXPECT_EQ(close(h), 0);
-    EXPECT_EQ(read_host_file(host("NOTES.TXT")), "hello, world");   // created as DOS gave it, upper case
+    EXPECT_EQ(read_host_file(host("NOTES.TXT")), "hello, world");  // created as DOS gave it, upper case
     h = open("c:\\Notes.Txt");
     EXPECT_EQ(read(h, 5), "hello");
     EXPECT_EQ(close(h), 0);
@@ -68,13 +68,10 @@ TEST_F(files, open_errors) {
         std::uint8_t mode;
         std::uint16_t error;
     } rows[] = {
-        {"C:\\MISSING.TXT", 0, dos_error::file_not_found},
-        {"C:\\NOWHERE\\A.TXT", 0, dos_error::path_not_found},
-        {"C:\\A.TXT\\B.TXT", 0, dos_error::path_not_found},   // a file used as a folder
-        {"C:\\SUB", 0, dos_error::access_denied},
-        {"C:\\A.TXT", 3, dos_error::invalid_access},
-        {"D:\\A.TXT", 0, dos_error::invalid_drive},
-        {"C:\\*.TXT", 0, dos_error::file_not_found},
+        {"C:\\MISSING.TXT", 0, dos_error::file_not_found},  {"C:\\NOWHERE\\A.TXT", 0, dos_error::path_not_found},
+        {"C:\\A.TXT\\B.TXT", 0, dos_error::path_not_found},  // a file used as a folder
+        {"C:\\SUB", 0, dos_error::access_denied},           {"C:\\A.TXT", 3, dos_error::invalid_access},
+        {"D:\\A.TXT", 0, dos_error::invalid_drive},         {"C:\\*.TXT", 0, dos_error::file_not_found},
     };
     for (auto& r : rows) EXPECT_EQ(error_of(call_path(std::uint16_t(0x3D00 | r.mode), r.path)), r.error) << r.path;
 }
@@ -99,9 +96,9 @@ TEST_F(files, read_only_files_refuse_writes_and_keep_their_contents) {
 TEST_F(files, create_empties_an_existing_file_and_sets_attributes) {
     write_host_file(host("old.txt"), "old contents");
     std::uint16_t h = create("OLD.TXT", dos_attribute::read_only);
-    EXPECT_EQ(write(h, "new").ax, 3);   // the handle still writes, as in DOS
+    EXPECT_EQ(write(h, "new").ax, 3);  // the handle still writes, as in DOS
     close(h);
-    EXPECT_EQ(read_host_file(host("old.txt")), "new");   // the host file under its own name
+    EXPECT_EQ(read_host_file(host("old.txt")), "new");  // the host file under its own name
     EXPECT_FALSE(fs::exists(host("OLD.TXT")));
     EXPECT_EQ(call_path(0x4300, "OLD.TXT").cx, dos_attribute::read_only);
     EXPECT_EQ(error_of(call_path(0x3C00, "NEW.TXT", dos_attribute::folder)), dos_error::access_denied);
@@ -116,7 +113,7 @@ TEST_F(files, writing_nothing_cuts_the_file_at_the_position) {
     close(h);
     EXPECT_EQ(read_host_file(host("CUT.TXT")), "0123");
     h = open("CUT.TXT", 0);
-    EXPECT_EQ(error_of(write(h, "x")), dos_error::access_denied);   // opened for reading
+    EXPECT_EQ(error_of(write(h, "x")), dos_error::access_denied);  // opened for reading
     close(h);
 }
 
@@ -179,16 +176,16 @@ TEST_F(files, twenty_handles_per_program_closed_when_it_ends) {
         }
         outer.push_back(r.ax);
     }
-    EXPECT_EQ(outer.size(), 15u);   // 20 less the five devices
+    EXPECT_EQ(outer.size(), 15u);  // 20 less the five devices
 
     std::uint16_t inner_handle = 0;
     m.run_program(
         [&](std::uint16_t) {
-            inner_handle = open("SHARED.TXT");   // a fresh table of its own
+            inner_handle = open("SHARED.TXT");  // a fresh table of its own
             registers r;
             r.bx = outer.back();
-            EXPECT_EQ(error_of(call(0x3E00, r)), dos_error::invalid_handle);   // the outer program's
-            open("SHARED.TXT");   // left open: closed when the program ends
+            EXPECT_EQ(error_of(call(0x3E00, r)), dos_error::invalid_handle);  // the outer program's
+            open("SHARED.TXT");                                               // left open: closed when the program ends
             m.end_program(0);
         },
         "");
@@ -206,7 +203,7 @@ TEST_F(files, hidden_system_and_archive_live_in_an_extended_attribute) {
     EXPECT_EQ(std::string(value, std::size_t(std::max<ssize_t>(n, 0))), "0x22");
     EXPECT_EQ(call_path(0x4300, "H.TXT").cx, dos_attribute::hidden | dos_attribute::archive);
     EXPECT_EQ(error_of(call_path(0x4301, "H.TXT", 0)), 0);
-    EXPECT_LT(getxattr(host("H.TXT").c_str(), "user.DOSATTRIB", value, sizeof value), 0);   // removed
+    EXPECT_LT(getxattr(host("H.TXT").c_str(), "user.DOSATTRIB", value, sizeof value), 0);  // removed
     EXPECT_EQ(error_of(call_path(0x4301, "H.TXT", dos_attribute::volume)), dos_error::access_denied);
     EXPECT_EQ(error_of(call_path(0x4301, "H.TXT", dos_attribute::folder)), dos_error::access_denied);
     // What another program keeps there reads as clear and is left alone.

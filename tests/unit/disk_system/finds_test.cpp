@@ -35,13 +35,13 @@ TEST_F(finds, codes_of_find_first_and_find_next) {
         std::uint16_t error;
     } rows[] = {
         {"C:\\*.TXT", 0},
-        {"C:\\*.EXE", dos_error::no_more_files},        // nothing matches
+        {"C:\\*.EXE", dos_error::no_more_files},  // nothing matches
         {"C:\\EMPTY\\*.TXT", dos_error::no_more_files},
         {"C:\\NOWHERE\\*.*", dos_error::path_not_found},
-        {"C:\\ONE.TXT\\*.*", dos_error::path_not_found},   // a file is no folder
-        {"C:\\", dos_error::path_not_found},               // no pattern at all
+        {"C:\\ONE.TXT\\*.*", dos_error::path_not_found},  // a file is no folder
+        {"C:\\", dos_error::path_not_found},              // no pattern at all
         {"Q:\\*.*", dos_error::invalid_drive},
-        {"G:\\*.*", dos_error::invalid_drive},             // a letter with no folder mapped
+        {"G:\\*.*", dos_error::invalid_drive},  // a letter with no folder mapped
     };
     for (auto& r : rows) {
         set_find_area();
@@ -66,7 +66,7 @@ TEST_F(finds, the_rest_of_a_search_is_counted_and_ended) {
     };
     struct row {
         std::uint16_t mask;
-        int nexts;            // find next calls before the count
+        int nexts;  // find next calls before the count
         std::uint32_t rest;
     } rows[] = {{0x10, 0, 5}, {0x10, 1, 5}, {0x10, 2, 4}, {0x00, 0, 3}, {0x00, 3, 0}};
     for (auto& r : rows) {
@@ -96,12 +96,12 @@ TEST_F(finds, the_find_area_holds_what_folder_reading_copies) {
     set_find_area();
     ASSERT_EQ(error_of(call_path(0x4E00, "C:\\REPORT.*", 0)), 0);
     far_address a = find_area();
-    EXPECT_EQ(m.memory.read8(a + 21), 0);   // no bits stored: a plain writable file
+    EXPECT_EQ(m.memory.read8(a + 21), 0);  // no bits stored: a plain writable file
     EXPECT_EQ(m.memory.read16(a + 22), (10 << 11) | (31 << 5) | (46 / 2));
     EXPECT_EQ(m.memory.read16(a + 24), ((1991 - 1980) << 9) | (3 << 5) | 14);
     EXPECT_EQ(m.memory.read32(a + 26), 70000u);
     EXPECT_EQ(found_name(), "REPORT.DOC");
-    EXPECT_EQ(m.memory.read8(a + 30 + 10), 0);   // NUL-terminated
+    EXPECT_EQ(m.memory.read8(a + 30 + 10), 0);  // NUL-terminated
 }
 
 TEST_F(finds, masks_list_hidden_system_and_folders_only_when_asked) {
@@ -113,7 +113,7 @@ TEST_F(finds, masks_list_hidden_system_and_folders_only_when_asked) {
     if (!host_keeps_dos_bits(host("SECRET.TXT"))) GTEST_SKIP() << "no extended attributes here";
     set_host_bits(host("SECRET.TXT"), "0x2");
     set_host_bits(host("KERNEL.SYS"), "0x4");
-    set_host_bits(host("SAVED.TXT"), "0x20");   // archive is an ordinary file's bit: always listed
+    set_host_bits(host("SAVED.TXT"), "0x20");  // archive is an ordinary file's bit: always listed
 
     using v = std::vector<std::string>;
     struct row {
@@ -141,7 +141,7 @@ TEST_F(finds, subfolders_list_their_links_first) {
     EXPECT_EQ(list("C:\\SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "A.TXT", "B.TXT", "INNER"}));
     set_find_area();
     call_path(0x4E00, "C:\\SUB\\*.*", 0x10);
-    EXPECT_EQ(found_attributes() & dos_attribute::folder, dos_attribute::folder);   // "." is a folder
+    EXPECT_EQ(found_attributes() & dos_attribute::folder, dos_attribute::folder);  // "." is a folder
     // Without the folder bit the links stay out, and the root never has them.
     EXPECT_EQ(list("C:\\SUB\\*.*", 0), (std::vector<std::string>{"A.TXT", "B.TXT"}));
     EXPECT_EQ(list("C:\\*.*", 0x10), std::vector<std::string>{"SUB"});
@@ -235,15 +235,26 @@ TEST_F(finds, kept_folders_show_every_change_made_right_after_a_read) {
     const bool bits = host_keeps_dos_bits(host("PROBE"));
     fs::remove(host("PROBE"));
     std::vector<row> rows = {
-        {"MADE", [](finds&, const fs::path& f) { write_host_file(f / "b.txt", ""); },
-         [](finds&, const fs::path& f) { write_host_file(f / "c.txt", ""); }, {"A.TXT", "B.TXT"},
+        {"MADE",
+         [](finds&, const fs::path& f) { write_host_file(f / "b.txt", ""); },
+         [](finds&, const fs::path& f) { write_host_file(f / "c.txt", ""); },
+         {"A.TXT", "B.TXT"},
          {"A.TXT", "B.TXT", "C.TXT"}},
-        {"RENAMED", [](finds&, const fs::path& f) { fs::rename(f / "a.txt", f / "b.txt"); },
-         [](finds&, const fs::path& f) { fs::rename(f / "b.txt", f / "Long name.txt"); }, {"B.TXT"}, {"LONGNA~1.TXT"}},
-        {"REMOVED", [](finds&, const fs::path& f) { fs::remove(f / "a.txt"); },
-         [](finds&, const fs::path& f) { write_host_file(f / "a.txt", ""); }, {}, {"A.TXT"}},
-        {"DOSMADE", [](finds& t, const fs::path&) { t.close(t.create("C:\\DOSMADE\\B.TXT")); },
-         [](finds& t, const fs::path&) { t.call_path(0x4100, "C:\\DOSMADE\\A.TXT"); }, {"A.TXT", "B.TXT"}, {"B.TXT"}},
+        {"RENAMED",
+         [](finds&, const fs::path& f) { fs::rename(f / "a.txt", f / "b.txt"); },
+         [](finds&, const fs::path& f) { fs::rename(f / "b.txt", f / "Long name.txt"); },
+         {"B.TXT"},
+         {"LONGNA~1.TXT"}},
+        {"REMOVED",
+         [](finds&, const fs::path& f) { fs::remove(f / "a.txt"); },
+         [](finds&, const fs::path& f) { write_host_file(f / "a.txt", ""); },
+         {},
+         {"A.TXT"}},
+        {"DOSMADE",
+         [](finds& t, const fs::path&) { t.close(t.create("C:\\DOSMADE\\B.TXT")); },
+         [](finds& t, const fs::path&) { t.call_path(0x4100, "C:\\DOSMADE\\A.TXT"); },
+         {"A.TXT", "B.TXT"},
+         {"B.TXT"}},
         {"DOSREN",
          [](finds& t, const fs::path&) {
              registers r;
@@ -255,18 +266,22 @@ TEST_F(finds, kept_folders_show_every_change_made_right_after_a_read) {
              t.call(0x5600, r);
          },
          [](finds& t, const fs::path&) { t.call_path(0x4301, "C:\\DOSREN\\C.TXT", dos_attribute::hidden); },
-         {"C.TXT"}, bits ? names{} : names{"C.TXT"}},   // hidden where the host keeps the bits
+         {"C.TXT"},
+         bits ? names{} : names{"C.TXT"}},  // hidden where the host keeps the bits
     };
     if (bits)
-        rows.push_back({"HIDDEN", [&](finds&, const fs::path& f) { host_bits(f / "a.txt"); },
-                        [](finds&, const fs::path& f) { set_host_bits(f / "a.txt", "0x0"); }, {}, {"A.TXT"}});
+        rows.push_back({"HIDDEN",
+                        [&](finds&, const fs::path& f) { host_bits(f / "a.txt"); },
+                        [](finds&, const fs::path& f) { set_host_bits(f / "a.txt", "0x0"); },
+                        {},
+                        {"A.TXT"}});
     for (auto& r : rows) write_host_file(host(r.folder) / "a.txt", "");
     // Past the settling time the folders are kept between reads.
     std::this_thread::sleep_for(std::chrono::nanoseconds(folder_listings::settling_nanoseconds + 100'000'000));
     for (auto& r : rows) {
         std::string pattern = std::string("C:\\") + r.folder + "\\*.*";
         ASSERT_EQ(list(pattern, 0), names{"A.TXT"}) << r.folder;
-        EXPECT_EQ(list(pattern, 0), names{"A.TXT"}) << r.folder;   // read again from what is kept
+        EXPECT_EQ(list(pattern, 0), names{"A.TXT"}) << r.folder;  // read again from what is kept
         r.first(*this, host(r.folder));
         EXPECT_EQ(list(pattern, 0), r.after_first) << r.folder;
         r.second(*this, host(r.folder));
@@ -299,7 +314,7 @@ TEST_F(finds, a_name_without_wildcards_finds_what_the_listing_gives) {
                                  "MISSING.TXT", "readme.txt", "FOLDER\\INNER.TXT"}) {
             set_find_area();
             registers r = call_path(0x4E00, std::string("C:\\") + name, mask);
-            if (std::string(name).find('\\') != std::string::npos) {   // in a subfolder
+            if (std::string(name).find('\\') != std::string::npos) {  // in a subfolder
                 EXPECT_EQ(error_of(r), 0) << name;
                 continue;
             }
@@ -331,7 +346,7 @@ TEST_F(finds, long_and_forbidden_host_names_list_under_stable_aliases) {
         EXPECT_TRUE(content == "1" || content == "2") << n;
         close(h);
     }
-    EXPECT_EQ(list("C:\\*.*", 0), names);   // the same names at the next read
+    EXPECT_EQ(list("C:\\*.*", 0), names);  // the same names at the next read
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST_F(folders, make_enter_report_and_remove) {
     registers where;
     where.ds = far_segment(buffer());
     where.si = far_offset(buffer());
-    where.dx = 0;   // current drive
+    where.dx = 0;  // current drive
     EXPECT_EQ(error_of(call(0x4700, where)), 0);
     EXPECT_EQ(m.memory.read_string(buffer()), "LETTERS\\OLD");
 
@@ -26,7 +26,7 @@ TEST_F(folders, make_enter_report_and_remove) {
     EXPECT_EQ(error_of(call_path(0x3A00, "C:\\LETTERS\\OLD")), dos_error::current_directory);
     EXPECT_EQ(error_of(call_path(0x3A00, "C:\\LETTERS")), dos_error::current_directory);
     EXPECT_EQ(error_of(call_path(0x3B00, "..")), 0);
-    EXPECT_EQ(error_of(call_path(0x3A00, "OLD")), dos_error::access_denied);   // not empty
+    EXPECT_EQ(error_of(call_path(0x3A00, "OLD")), dos_error::access_denied);  // not empty
     EXPECT_EQ(error_of(call_path(0x4100, "OLD\\MAY.TXT")), 0);
     EXPECT_EQ(error_of(call_path(0x3A00, "OLD")), 0);
     EXPECT_FALSE(fs::exists(host("LETTERS/OLD")));
@@ -41,20 +41,21 @@ TEST_F(folders, folder_errors) {
         const char* path;
         std::uint16_t error;
     } rows[] = {
-        {0x3900, "THERE", dos_error::access_denied},          // exists
+        {0x3900, "THERE", dos_error::access_denied},  // exists
         {0x3900, "FILE.TXT", dos_error::access_denied},
         {0x3900, "NO\\NEW", dos_error::path_not_found},
         {0x3900, "C:\\", dos_error::access_denied},
         {0x3A00, "MISSING", dos_error::path_not_found},
         {0x3A00, "FILE.TXT", dos_error::path_not_found},
-        {0x3A00, "HOSTONLY", dos_error::access_denied},       // holds what DOS does not list
+        {0x3A00, "HOSTONLY", dos_error::access_denied},  // holds what DOS does not list
         {0x3B00, "MISSING", dos_error::path_not_found},
         {0x3B00, "FILE.TXT", dos_error::path_not_found},
         {0x3B00, "E:\\", dos_error::invalid_drive},
         {0x4100, "THERE", dos_error::access_denied},
         {0x4100, "MISSING.TXT", dos_error::file_not_found},
     };
-    for (auto& r : rows) EXPECT_EQ(error_of(call_path(r.function, r.path)), r.error) << std::hex << r.function << " " << r.path;
+    for (auto& r : rows)
+        EXPECT_EQ(error_of(call_path(r.function, r.path)), r.error) << std::hex << r.function << " " << r.path;
     EXPECT_EQ(read_host_file(host("HOSTONLY/.config")), "kept");
 }
 
@@ -79,12 +80,12 @@ TEST_F(folders, rename_never_replaces_and_stays_on_its_drive) {
     EXPECT_EQ(rename("A.TXT", "D:\\A.TXT"), dos_error::not_same_device);
     EXPECT_EQ(rename("MISSING.TXT", "C.TXT"), dos_error::file_not_found);
     EXPECT_EQ(rename("A.TXT", "NOWHERE\\A.TXT"), dos_error::path_not_found);
-    EXPECT_EQ(rename("A.TXT", "SUB\\MOVED.TXT"), 0);   // files may move to another folder
+    EXPECT_EQ(rename("A.TXT", "SUB\\MOVED.TXT"), 0);  // files may move to another folder
     EXPECT_EQ(read_host_file(host("SUB/MOVED.TXT")), "a");
-    EXPECT_EQ(rename("SUB", "NEWSUB"), 0);              // folders are renamed in place
+    EXPECT_EQ(rename("SUB", "NEWSUB"), 0);  // folders are renamed in place
     EXPECT_TRUE(fs::is_directory(host("NEWSUB")));
     fs::create_directory(host("OTHER"));
-    EXPECT_EQ(rename("NEWSUB", "OTHER\\NEWSUB"), dos_error::access_denied);   // but not moved
+    EXPECT_EQ(rename("NEWSUB", "OTHER\\NEWSUB"), dos_error::access_denied);  // but not moved
 }
 
 TEST_F(folders, drives_current_drive_and_space) {
@@ -95,16 +96,16 @@ TEST_F(folders, drives_current_drive_and_space) {
     select.dx = 0;
     EXPECT_EQ(call(0x0E00, select).al(), 16);
     EXPECT_EQ(call(0x1900).al(), 0);
-    select.dx = 7;   // H: is not mapped: nothing changes
+    select.dx = 7;  // H: is not mapped: nothing changes
     call(0x0E00, select);
     EXPECT_EQ(call(0x1900).al(), 0);
     EXPECT_TRUE(dos->diskette('a'));
     EXPECT_EQ(dos->label('A'), "FLOPPY");
 
     registers space;
-    space.dx = 3;   // C:
+    space.dx = 3;  // C:
     space = call(0x3600, space);
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     statvfs(root.path().c_str(), &vfs);
     std::uint64_t host_total = std::uint64_t(vfs.f_blocks) * vfs.f_frsize;
     std::uint64_t dos_total = std::uint64_t(space.ax) * space.cx * space.dx;
@@ -113,7 +114,7 @@ TEST_F(folders, drives_current_drive_and_space) {
     EXPECT_LE(space.bx, space.dx);
     EXPECT_LE(dos_total, host_total);
     EXPECT_LE(dos_total, 64ull * 512 * 65535);
-    space.dx = 8;   // H:
+    space.dx = 8;  // H:
     EXPECT_EQ(call(0x3600, space).ax, 0xFFFF);
 
     dos->unmap_drive('A');
@@ -129,20 +130,20 @@ TEST_F(folders, a_diskette_of_a_set_size_fills_up) {
         return call(0x3600, r);
     };
     registers empty = space();
-    EXPECT_EQ(empty.ax, 2);      // 720 KB: clusters of two sectors
+    EXPECT_EQ(empty.ax, 2);  // 720 KB: clusters of two sectors
     EXPECT_EQ(empty.cx, 512);
     EXPECT_EQ(empty.dx, 713);
     EXPECT_EQ(empty.bx, 713);
-    write_host_file(a.path() / "BIG.DAT", std::string(800000, 'b'));   // more than the diskette holds
+    write_host_file(a.path() / "BIG.DAT", std::string(800000, 'b'));  // more than the diskette holds
     registers full = space();
     EXPECT_EQ(full.dx, 713);
-    EXPECT_EQ(full.bx, 0);       // none free, not a count that wrapped round
+    EXPECT_EQ(full.bx, 0);  // none free, not a count that wrapped round
 }
 
 TEST_F(folders, writing_past_a_diskettes_capacity_stops_where_it_is_full) {
     temp_folder a;
-    ASSERT_TRUE(dos->map_drive({'A', a.path(), true, "", 368640}));   // 354 clusters of 1024 bytes
-    write_host_file(a.path() / "OLD.DAT", std::string(300 * 1024 - 10, 'o'));   // 300 clusters
+    ASSERT_TRUE(dos->map_drive({'A', a.path(), true, "", 368640}));            // 354 clusters of 1024 bytes
+    write_host_file(a.path() / "OLD.DAT", std::string(300 * 1024 - 10, 'o'));  // 300 clusters
     const std::uint16_t file = create("A:\\NEW.DAT");
     const std::string block(32768, 'n');
     std::uint32_t written = 0;
@@ -152,7 +153,7 @@ TEST_F(folders, writing_past_a_diskettes_capacity_stops_where_it_is_full) {
         written += r.ax;
         if (r.ax < block.size()) break;
     }
-    EXPECT_EQ(written, 54u * 1024);   // the 54 clusters left
+    EXPECT_EQ(written, 54u * 1024);  // the 54 clusters left
     registers more = write(file, "x");
     EXPECT_FALSE(more.carry());
     EXPECT_EQ(more.ax, 0);
@@ -187,13 +188,13 @@ TEST_F(folders, volume_label_through_an_extended_control_block) {
         m.memory.read_block(find_area() + 8, name.data(), 11);
         return name;
     };
-    EXPECT_EQ(label(0), "WORK       ");   // padded to 11
+    EXPECT_EQ(label(0), "WORK       ");  // padded to 11
     EXPECT_EQ(label(3), "WORK       ");
     dos->set_label('C', "a much longer label");
     EXPECT_EQ(label(3), "A MUCH LONG");
     dos->set_label('C', "");
     EXPECT_EQ(label(3), "(none)");
-    EXPECT_EQ(label(9), "(none)");   // no such drive
+    EXPECT_EQ(label(9), "(none)");  // no such drive
 
     // 4Eh with the label mask shows it with the dot DOS puts after 8 characters.
     dos->set_label('C', "WORKDISKLBL");

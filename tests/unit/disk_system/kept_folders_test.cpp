@@ -39,7 +39,7 @@ bool host_keeps_dos_bits(const fs::path& folder) {
 bool folders_watched_in(const fs::path& folder) {
     folder_listings listings;
     unique_fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat st{};
+    struct stat st {};
     ::fstat(fd.get(), &st);
     return listings.of(fd.get(), st, folder_listings::folder_use::listing).watched;
 }
@@ -82,10 +82,10 @@ struct kept_folders : dos_fixture {
 
 struct host_change {
     const char* what;
-    std::function<void(const fs::path&)> before;   // the folder as it is first read
-    std::function<void(const fs::path&)> change;   // made right after the read
-    std::vector<std::string> names_after;          // C:\FOLDER\*.*, mask 16h, after "." and ".."
-    bool needs_bits = false;                       // stored bits on the host
+    std::function<void(const fs::path&)> before;  // the folder as it is first read
+    std::function<void(const fs::path&)> change;  // made right after the read
+    std::vector<std::string> names_after;         // C:\FOLDER\*.*, mask 16h, after "." and ".."
+    bool needs_bits = false;                      // stored bits on the host
 };
 
 std::vector<host_change> host_changes() {
@@ -112,15 +112,20 @@ std::vector<host_change> host_changes() {
         {"made read-only", file("a.txt"),
          [](const fs::path& f) { fs::permissions(f / "a.txt", fs::perms::owner_write, fs::perm_options::remove); },
          names{"A.TXT"}},
-        {"hidden through the stored bits", file("a.txt"),
-         [](const fs::path& f) { set_host_bits(f / "a.txt", "0x2"); }, names{"A.TXT"}, true},
-        {"bits cleared", [](const fs::path& f) { write_host_file(f / "a.txt", ""); set_host_bits(f / "a.txt", "0x4"); },
+        {"hidden through the stored bits", file("a.txt"), [](const fs::path& f) { set_host_bits(f / "a.txt", "0x2"); },
+         names{"A.TXT"}, true},
+        {"bits cleared",
+         [](const fs::path& f) {
+             write_host_file(f / "a.txt", "");
+             set_host_bits(f / "a.txt", "0x4");
+         },
          [](const fs::path& f) { set_host_bits(f / "a.txt", "0x0"); }, names{"A.TXT"}, true},
         {"renamed to a long name", file("a.txt"),
          [](const fs::path& f) { fs::rename(f / "a.txt", f / "Long name.txt"); }, names{"LONGNA~1.TXT"}},
         {"a new name takes an alias's form", file("Long name.txt"), file("LONGNA~1.TXT"),
          names{"LONGNA~1.TXT", "LONGNA~2.TXT"}},
-        {"a name an alias gave way to goes", [](const fs::path& f) {
+        {"a name an alias gave way to goes",
+         [](const fs::path& f) {
              write_host_file(f / "Long name.txt", "");
              write_host_file(f / "LONGNA~1.TXT", "");
          },

@@ -23,9 +23,9 @@ TEST(dos_names, valid_83_names) {
         const char* name;
         bool valid;
     } rows[] = {
-        {"README.TXT", true}, {"readme.txt", true}, {"A", true}, {"ABCDEFGH.IJK", true},
-        {"A~1.$$$", true},    {"ABCDEFGHI", false}, {"A.TEXT", false}, {"A.B.C", false},
-        {"NAME.", false},     {".PROFILE", false},  {"MY FILE", false}, {"A+B", false},
+        {"README.TXT", true},   {"readme.txt", true}, {"A", true},        {"ABCDEFGH.IJK", true},
+        {"A~1.$$$", true},      {"ABCDEFGHI", false}, {"A.TEXT", false},  {"A.B.C", false},
+        {"NAME.", false},       {".PROFILE", false},  {"MY FILE", false}, {"A+B", false},
         {"caf\xc3\xa9", false}, {"", false},
     };
     for (auto& r : rows) EXPECT_EQ(is_valid_83(r.name), r.valid) << r.name;
@@ -35,10 +35,10 @@ TEST(dos_names, components_as_dos_reads_them) {
     struct row {
         const char* typed;
         bool wildcards;
-        const char* canonical;   // null: refused
+        const char* canonical;  // null: refused
     } rows[] = {
         {"letter.txt", false, "LETTER.TXT"},
-        {"LONGFILENAME.TEXT", false, "LONGFILE.TEX"},   // DOS cuts, it does not refuse
+        {"LONGFILENAME.TEXT", false, "LONGFILE.TEX"},  // DOS cuts, it does not refuse
         {"NAME.", false, "NAME"},
         {"*.TXT", false, nullptr},
         {"*.txt", true, "*.TXT"},
@@ -62,11 +62,14 @@ TEST(dos_names, wildcards_match_base_and_extension_apart) {
         const char* name;
         bool match;
     } rows[] = {
-        {"*.*", "README.TXT", true},   {"*.*", "MAKEFILE", true},  {"*", "MAKEFILE", true},
-        {"*", "README.TXT", false},    {"*.TXT", "A.TXT", true},   {"*.TXT", "A.TX", false},
-        {"A?.TXT", "A.TXT", true},     {"A?.TXT", "AB.TXT", true}, {"A?.TXT", "ABC.TXT", false},
-        {"R*E.TXT", "README.TXT", true}, {"????????.???", "X", true}, {"*.", "MAKEFILE", true},
-        {"*.", "A.B", false},          {"readme.*", "README.TXT", true}, {"*.*", "..", true},
+        {"*.*", "README.TXT", true},  {"*.*", "MAKEFILE", true},
+        {"*", "MAKEFILE", true},      {"*", "README.TXT", false},
+        {"*.TXT", "A.TXT", true},     {"*.TXT", "A.TX", false},
+        {"A?.TXT", "A.TXT", true},    {"A?.TXT", "AB.TXT", true},
+        {"A?.TXT", "ABC.TXT", false}, {"R*E.TXT", "README.TXT", true},
+        {"????????.???", "X", true},  {"*.", "MAKEFILE", true},
+        {"*.", "A.B", false},         {"readme.*", "README.TXT", true},
+        {"*.*", "..", true},
     };
     for (auto& r : rows) EXPECT_EQ(wildcard_match(r.pattern, r.name), r.match) << r.pattern << " " << r.name;
     EXPECT_EQ(padded_form("A.B"), "A       B  ");
@@ -81,19 +84,19 @@ std::string dos_of(const std::vector<name_pair>& pairs, const std::string& host)
 }
 
 TEST(dos_names, host_names_map_to_unique_names_with_stable_aliases) {
-    std::vector<std::string> folder = {"Long file name.text", "readme.txt", "README.TXT", "Readme.txt",
-                                       "notes", ".hidden", "a+b=c.txt", "caf\xc3\xa9.doc", "LONGFI~1.TEX",
-                                       "Long file name 2.text"};
+    std::vector<std::string> folder = {
+        "Long file name.text", "readme.txt",      "README.TXT",   "Readme.txt",           "notes", ".hidden",
+        "a+b=c.txt",           "caf\xc3\xa9.doc", "LONGFI~1.TEX", "Long file name 2.text"};
     auto pairs = map_host_names(folder);
     struct row {
         const char* host;
         const char* dos;
     } rows[] = {
-        {"README.TXT", "README.TXT"},        // the upper-case spelling keeps the name
-        {"Readme.txt", "README~1.TXT"},      // its case twins get aliases and stay reachable
+        {"README.TXT", "README.TXT"},    // the upper-case spelling keeps the name
+        {"Readme.txt", "README~1.TXT"},  // its case twins get aliases and stay reachable
         {"readme.txt", "README~2.TXT"},
         {"notes", "NOTES"},
-        {"LONGFI~1.TEX", "LONGFI~1.TEX"},    // a real name wins over any alias
+        {"LONGFI~1.TEX", "LONGFI~1.TEX"},  // a real name wins over any alias
         {"Long file name 2.text", "LONGFI~2.TEX"},
         {"Long file name.text", "LONGFI~3.TEX"},
         {"a+b=c.txt", "A_B_C~1.TXT"},
@@ -203,15 +206,16 @@ TEST(dos_path, parsing_keeps_paths_inside_their_drive) {
 TEST(dos_time, stamps_round_trip_in_two_second_steps) {
     struct row {
         int year, month, day, hour, minute, second;
-    } rows[] = {{1980, 1, 1, 0, 0, 0}, {1999, 12, 31, 23, 59, 58}, {2024, 2, 29, 12, 30, 10}, {2107, 12, 31, 23, 59, 58}};
+    } rows[] = {
+        {1980, 1, 1, 0, 0, 0}, {1999, 12, 31, 23, 59, 58}, {2024, 2, 29, 12, 30, 10}, {2107, 12, 31, 23, 59, 58}};
     for (auto& r : rows) {
         dos_stamp s{std::uint16_t((r.hour << 11) | (r.minute << 5) | (r.second / 2)),
                     std::uint16_t(((r.year - 1980) << 9) | (r.month << 5) | r.day)};
         EXPECT_EQ(dos_stamp_of(time_of(s)), s) << r.year;
     }
-    dos_stamp odd = dos_stamp_of(time_of({0, (44 << 9) | (6 << 5) | 1}) + 3);   // 3 s past midnight
-    EXPECT_EQ(odd.time, 1);                                                     // rounded down to 2 s
-    EXPECT_EQ(dos_stamp_of(0), dos_stamp{});                                    // 1970 reads as 1980
+    dos_stamp odd = dos_stamp_of(time_of({0, (44 << 9) | (6 << 5) | 1}) + 3);  // 3 s past midnight
+    EXPECT_EQ(odd.time, 1);                                                    // rounded down to 2 s
+    EXPECT_EQ(dos_stamp_of(0), dos_stamp{});                                   // 1970 reads as 1980
     EXPECT_EQ(dos_stamp_of(time_of({0, (127 << 9) | (12 << 5) | 31}) + 86400 * 400).date >> 9, 127);
 }
 
@@ -225,8 +229,8 @@ TEST(dos_time, host_times_follow_the_zones_summer_time_as_mktime_does) {
     ::tzset();
     struct row {
         int year, month, day, hour, minute;
-    } rows[] = {{2024, 1, 15, 12, 0}, {2024, 7, 15, 12, 0}, {2024, 3, 31, 1, 58}, {2024, 3, 31, 3, 0},
-                {2024, 10, 27, 1, 58}, {2024, 10, 27, 3, 2}, {1980, 1, 1, 0, 0}, {2107, 12, 31, 23, 58}};
+    } rows[] = {{2024, 1, 15, 12, 0},  {2024, 7, 15, 12, 0}, {2024, 3, 31, 1, 58}, {2024, 3, 31, 3, 0},
+                {2024, 10, 27, 1, 58}, {2024, 10, 27, 3, 2}, {1980, 1, 1, 0, 0},   {2107, 12, 31, 23, 58}};
     for (auto& r : rows) {
         std::tm tm{};
         tm.tm_year = r.year - 1900;
@@ -253,11 +257,11 @@ TEST(disk_geometry, figures_fit_sixteen_bits) {
         bool diskette;
         std::uint16_t per_cluster, total_clusters, free_clusters;
     } rows[] = {
-        {362496, 362496, true, 2, 354, 354},           // a 360 KB diskette
-        {1457664, 1024, true, 2, 1423, 1},              // 1.44 MB
+        {362496, 362496, true, 2, 354, 354},  // a 360 KB diskette
+        {1457664, 1024, true, 2, 1423, 1},    // 1.44 MB
         {100ull << 20, 50ull << 20, false, 4, 51200, 25600},
-        {1ull << 40, 1ull << 39, false, 64, 65535, 65535},   // capped at 2 GiB
-        {3000, 9000, false, 4, 1, 1},                   // free never above total
+        {1ull << 40, 1ull << 39, false, 64, 65535, 65535},  // capped at 2 GiB
+        {3000, 9000, false, 4, 1, 1},                       // free never above total
     };
     for (auto& r : rows) {
         auto g = geometry_of(r.total, r.free, r.diskette);

@@ -16,9 +16,9 @@ namespace {
 struct temporary_folder {
     std::filesystem::path path;
     temporary_folder() {
-        path = std::filesystem::temp_directory_path() /
-               ("korvane-display-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path =
+            std::filesystem::temp_directory_path() / ("korvane-display-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -40,8 +40,8 @@ TEST(dump_registry, keys_from_their_owners_with_the_latest_producer_kept) {
         ++calls;
         return nlohmann::json(false);
     });
-    dumps.add("shell_buffer", [] { return nlohmann::json(std::string("caf\xe9")); });   // not UTF-8
-    EXPECT_EQ(calls, 0);   // values are made when a dump is taken
+    dumps.add("shell_buffer", [] { return nlohmann::json(std::string("caf\xe9")); });  // not UTF-8
+    EXPECT_EQ(calls, 0);  // values are made when a dump is taken
     ASSERT_TRUE(dumps.write(dir.path / "state.json"));
     EXPECT_EQ(calls, 1);
     nlohmann::json got = read_json(dir.path / "state.json");

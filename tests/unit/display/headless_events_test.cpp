@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "host/display/headless_presenter.h"
 #include "host/machine/real_memory.h"
@@ -57,19 +57,19 @@ TEST(headless_events, a_scripted_double_click_is_double_at_every_speed) {
     session s("");
     EXPECT_EQ(s.events.double_click(9, true), 4);
     EXPECT_EQ(s.events.double_click(-3, true), 0);
-    EXPECT_EQ(s.events.double_click(2, false), 0);   // reading leaves it alone
+    EXPECT_EQ(s.events.double_click(2, false), 0);  // reading leaves it alone
 }
 
 TEST(headless_events, a_click_lets_go_before_the_program_looks_and_a_press_holds) {
     session s("click 50 60\npress\nrelease\n");
     s.wait_for_button(1);
-    EXPECT_EQ(s.events.pointer_state().buttons, 0);   // a click never starts a drag
+    EXPECT_EQ(s.events.pointer_state().buttons, 0);  // a click never starts a drag
 
     wait_result pressed = s.wait_for_button(1);
     EXPECT_EQ(pressed.buttons, 1);
     EXPECT_EQ(s.events.pointer_state().buttons, 1);
     std::uint32_t before = s.display.now_ms();
-    wait_result up = s.events.wait_button(1, 1, 0);   // takes the release line
+    wait_result up = s.events.wait_button(1, 1, 0);  // takes the release line
     EXPECT_EQ(up.buttons, 0);
     EXPECT_EQ(s.display.now_ms(), before + headless_presenter::line_ms);
     // Already up: a wait for up returns at once, taking no line.
@@ -114,7 +114,7 @@ TEST(headless_events, a_wait_for_leaving_a_rectangle_takes_drag_steps_not_lines)
     leave.rectangle1 = {true, true, 20, 20, 2, 2};
     wait_result moved = s.events.wait_multi(leave);
     EXPECT_EQ(moved.events, event_bits::rectangle1);
-    EXPECT_EQ(s.events.pointer_state().y, 23);   // the step the wait saw is the one the poll shows
+    EXPECT_EQ(s.events.pointer_state().y, 23);  // the step the wait saw is the one the poll shows
     for (int guard = 0; s.events.pointer_state().buttons != 0; ++guard) ASSERT_LT(guard, 10);
     EXPECT_TRUE(s.events.wait_multi(leave).events & event_bits::button);
 }
@@ -123,7 +123,7 @@ TEST(headless_events, the_pointer_stays_on_the_screen) {
     session s("move 9999 20\nclick 30 32767\ndrag 630 470 700 900\n");
     wait_request moved;
     moved.events = event_bits::rectangle1;
-    moved.rectangle1 = {true, false, 639, 0, 1, 480};   // the rightmost column
+    moved.rectangle1 = {true, false, 639, 0, 1, 480};  // the rightmost column
     EXPECT_EQ(s.events.wait_multi(moved).x, 639);
     wait_result click = s.wait_for_button(1);
     EXPECT_EQ(click.y, 479);
@@ -225,7 +225,7 @@ TEST(headless_events, the_services_see_presses_first) {
     int offered = 0;
     s.events.route_press = [&](const input_event& e) {
         ++offered;
-        return e.y < 10;   // a press on the menu bar is the services' own
+        return e.y < 10;  // a press on the menu bar is the services' own
     };
     wait_result r = s.wait_for_button(1);
     EXPECT_EQ(offered, 2);
@@ -269,7 +269,7 @@ TEST(headless_events, the_end_of_a_script_closes_then_gives_up_naming_the_dialog
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(s.events.close_was_requested());
     EXPECT_GE(s.display.now_ms() - start, headless_presenter::give_up_ms);
-    EXPECT_EQ(start, 0u);   // a comment takes no time
+    EXPECT_EQ(start, 0u);  // a comment takes no time
 }
 
 TEST(headless_events, screen_lock_counts_nest) {
@@ -282,7 +282,7 @@ TEST(headless_events, screen_lock_counts_nest) {
     EXPECT_EQ(ends, 0);
     EXPECT_TRUE(s.events.window_update(0));
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(s.events.window_update(0));   // an end without a begin is harmless
+    EXPECT_TRUE(s.events.window_update(0));  // an end without a begin is harmless
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(s.events.window_update(3));
     EXPECT_TRUE(s.events.mouse_taken());

@@ -17,10 +17,10 @@ TEST(pc_keys, named_keys_with_and_without_modifiers) {
         std::uint16_t code;
     };
     const row rows[] = {
-        {"Escape", 0, 0x011B}, {"Enter", 0, 0x1C0D}, {"enter", 0, 0x1C0D},     {"Tab", 0, 0x0F09},
-        {"Tab", left_shift, 0x0F00}, {"Backspace", 0, 0x0E08}, {"Delete", 0, 0x5300}, {"Left", 0, 0x4B00},
-        {"Right", control, 0x7400}, {"Up", 0, 0x4800}, {"Down", 0, 0x5000},          {"Home", 0, 0x4700},
-        {"End", 0, 0x4F00},          {"F1", 0, 0x3B00},        {"F10", 0, 0x4400},     {"F1", left_shift, 0x5400},
+        {"Escape", 0, 0x011B},       {"Enter", 0, 0x1C0D},      {"enter", 0, 0x1C0D},  {"Tab", 0, 0x0F09},
+        {"Tab", left_shift, 0x0F00}, {"Backspace", 0, 0x0E08},  {"Delete", 0, 0x5300}, {"Left", 0, 0x4B00},
+        {"Right", control, 0x7400},  {"Up", 0, 0x4800},         {"Down", 0, 0x5000},   {"Home", 0, 0x4700},
+        {"End", 0, 0x4F00},          {"F1", 0, 0x3B00},         {"F10", 0, 0x4400},    {"F1", left_shift, 0x5400},
         {"F2", control, 0x5F00},     {"F3", alternate, 0x6A00},
     };
     for (const row& r : rows) {
@@ -38,9 +38,10 @@ TEST(pc_keys, character_keys_follow_the_us_layout) {
         std::uint16_t code;
     };
     const row rows[] = {
-        {'a', 0, 0x1E61}, {'A', 0, 0x1E41}, {'a', left_shift, 0x1E41}, {'x', control, 0x2D18},
-        {'X', control, 0x2D18}, {'a', alternate, 0x1E00}, {'1', 0, 0x0231}, {'!', 0, 0x0221},
-        {'1', left_shift, 0x0221}, {' ', 0, 0x3920}, {'.', 0, 0x342E}, {'\\', 0, 0x2B5C}, {'~', 0, 0x297E},
+        {'a', 0, 0x1E61},          {'A', 0, 0x1E41},         {'a', left_shift, 0x1E41}, {'x', control, 0x2D18},
+        {'X', control, 0x2D18},    {'a', alternate, 0x1E00}, {'1', 0, 0x0231},          {'!', 0, 0x0221},
+        {'1', left_shift, 0x0221}, {' ', 0, 0x3920},         {'.', 0, 0x342E},          {'\\', 0, 0x2B5C},
+        {'~', 0, 0x297E},
     };
     for (const row& r : rows) {
         auto code = pc_keys::character_key(r.c, r.shift);
@@ -61,10 +62,10 @@ TEST(session_script, lines_of_the_language) {
         int x, y, x2, y2, count;
     };
     const row rows[] = {
-        {"move 10 20", k::move, 10, 20, 0, 0, 1},      {"  click 5 6", k::click, 5, 6, 0, 0, 1},
-        {"click 5 6 2", k::click, 5, 6, 0, 0, 2},      {"drag 1 2 3 4", k::drag, 1, 2, 3, 4, 1},
-        {"press", k::press, 0, 0, 0, 0, 1},            {"release\r", k::release, 0, 0, 0, 0, 1},
-        {"shift down", k::shift_down, 0, 0, 0, 0, 1},  {"shift up", k::shift_up, 0, 0, 0, 0, 1},
+        {"move 10 20", k::move, 10, 20, 0, 0, 1},     {"  click 5 6", k::click, 5, 6, 0, 0, 1},
+        {"click 5 6 2", k::click, 5, 6, 0, 0, 2},     {"drag 1 2 3 4", k::drag, 1, 2, 3, 4, 1},
+        {"press", k::press, 0, 0, 0, 0, 1},           {"release\r", k::release, 0, 0, 0, 0, 1},
+        {"shift down", k::shift_down, 0, 0, 0, 0, 1}, {"shift up", k::shift_up, 0, 0, 0, 0, 1},
         {"close", k::close, 0, 0, 0, 0, 1},
     };
     for (const row& r : rows) {
@@ -83,7 +84,7 @@ TEST(session_script, lines_of_the_language) {
     EXPECT_EQ(key.action->key, 0x0F00);
     EXPECT_EQ(key.action->modifiers, left_shift);
     EXPECT_EQ(parse_script_line("key ctrl+X").action->key, 0x2D18);
-    EXPECT_EQ(parse_script_line("key +").action->key, 0x0D2B);   // a lone plus is the character
+    EXPECT_EQ(parse_script_line("key +").action->key, 0x0D2B);  // a lone plus is the character
     EXPECT_EQ(parse_script_line("type Hello, world").action->text, "Hello, world");
     EXPECT_EQ(parse_script_line("snap out/frame 1.png").action->text, "out/frame 1.png");
     EXPECT_EQ(parse_script_line("wait 250").action->ms, 250u);
@@ -101,10 +102,27 @@ TEST(session_script, lines_of_the_language) {
         EXPECT_FALSE(parsed.action) << quiet;
         EXPECT_TRUE(parsed.error.empty()) << quiet;
     }
-    for (const char* bad : {"move 10", "move a b", "move -1 5", "click 1 2 0", "click 1 2 3 4", "drag 1 2 3",
-                            "key Foo", "key hyper+a", "key", "type", "wait", "wait -5", "snap", "dump",
-                            "shift sideways", "press now", "jump 1 2", "type caf\xc3\xa9", "drop 1 2",
-                            "drop 1 2 \"/tmp/open", "drop x 2 /tmp/a"}) {
+    for (const char* bad : {"move 10",
+                            "move a b",
+                            "move -1 5",
+                            "click 1 2 0",
+                            "click 1 2 3 4",
+                            "drag 1 2 3",
+                            "key Foo",
+                            "key hyper+a",
+                            "key",
+                            "type",
+                            "wait",
+                            "wait -5",
+                            "snap",
+                            "dump",
+                            "shift sideways",
+                            "press now",
+                            "jump 1 2",
+                            "type caf\xc3\xa9",
+                            "drop 1 2",
+                            "drop 1 2 \"/tmp/open",
+                            "drop x 2 /tmp/a"}) {
         script_line parsed = parse_script_line(bad);
         EXPECT_FALSE(parsed.action) << bad;
         EXPECT_FALSE(parsed.error.empty()) << bad;

@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(sdl_click_times, clicks_count_by_when_they_were_made) {
-    constexpr std::uint32_t late = 0xFFFFFF00u;   // the window system's clock about to wrap
+    constexpr std::uint32_t late = 0xFFFFFF00u;  // the window system's clock about to wrap
     struct row {
         const char* what;
         std::optional<std::uint32_t> first_native, second_native;
@@ -78,7 +78,7 @@ TEST_F(sdl_click_times, clicks_count_by_when_they_were_made) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        sdl_presenter window(640, 480, 1, "clicks");   // not opened: SDL's queue is enough
+        sdl_presenter window(640, 480, 1, "clicks");  // not opened: SDL's queue is enough
         event_queue queue(window);
         add_click(r.first_native, r.first_read);
         add_click(r.second_native, r.second_read);

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(sdl_drop, the_paths_between_begin_and_complete_are_one_drop_at_the_pointer) {
-    sdl_presenter window(640, 480, 1, "drops");   // not opened: SDL's queue is enough
+    sdl_presenter window(640, 480, 1, "drops");  // not opened: SDL's queue is enough
     add_motion(300, 200);
     add_drop(SDL_DROPBEGIN);
     add_drop(SDL_DROPFILE, "/home/user/letters/bank.txt");
@@ -73,7 +73,8 @@ TEST_F(sdl_drop, the_paths_between_begin_and_complete_are_one_drop_at_the_pointe
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].x, 300);
     EXPECT_EQ(seen[0].y, 200);
-    EXPECT_EQ(seen[0].paths, (std::vector<std::string>{"/home/user/letters/bank.txt", "/home/user/letters/old letters"}));
+    EXPECT_EQ(seen[0].paths,
+              (std::vector<std::string>{"/home/user/letters/bank.txt", "/home/user/letters/old letters"}));
 }
 
 TEST_F(sdl_drop, a_path_without_a_begin_is_a_drop_of_its_own) {

@@ -58,11 +58,21 @@ TEST_F(click_fixture, clicks_and_shift_clicks_follow_the_selection_rules) {
         for (const step& s : steps) {
             SCOPED_TRACE(s.what);
             switch (s.on) {
-            case icon_a: click_icon(a, s.keys); break;
-            case icon_b: click_icon(b, s.keys); break;
-            case icon_c: click_icon(c, s.keys); break;
-            case background: click(400, 300, s.keys); break;
-            case transparent_a: click(100 + image_x + 1, 101, s.keys); break;
+                case icon_a:
+                    click_icon(a, s.keys);
+                    break;
+                case icon_b:
+                    click_icon(b, s.keys);
+                    break;
+                case icon_c:
+                    click_icon(c, s.keys);
+                    break;
+                case background:
+                    click(400, 300, s.keys);
+                    break;
+                case transparent_a:
+                    click(100 + image_x + 1, 101, s.keys);
+                    break;
             }
             EXPECT_EQ(selected_children(desktop_object), s.after);
         }
@@ -79,13 +89,13 @@ TEST_F(click_fixture, a_disabled_item_keeps_its_state_but_a_plain_click_on_it_de
         click_icon(a, none);
         click_icon(b, left_shift);
         EXPECT_EQ(selected_children(desktop_object), selection{a});
-        EXPECT_EQ(set_object_state(0, screen_tree(), desktop_object, b, desk_work_area(), object_states::selected, 1, 1),
-                  0);
+        EXPECT_EQ(
+            set_object_state(0, screen_tree(), desktop_object, b, desk_work_area(), object_states::selected, 1, 1), 0);
         EXPECT_EQ(screen_tree()[b].state, object_states::disabled);
         // A disabled item that is selected stays selected through a clear.
         screen_tree()[b].state = object_states::disabled | object_states::selected;
-        EXPECT_EQ(set_object_state(0, screen_tree(), desktop_object, b, desk_work_area(), object_states::selected, 0, 1),
-                  0);
+        EXPECT_EQ(
+            set_object_state(0, screen_tree(), desktop_object, b, desk_work_area(), object_states::selected, 0, 1), 0);
         EXPECT_TRUE(screen_tree()[b].state & object_states::selected);
     });
 }
@@ -146,8 +156,8 @@ TEST_F(click_fixture, a_band_selects_what_it_touches_by_the_hit_rules) {
             EXPECT_EQ(selected_children(desktop_object), r.after);
         }
         // The exception is left alone.
-        set_children_state(0, screen_tree(), desktop_object, -1, metrics().desk_rect, clip, object_states::selected,
-                           1, 1);
+        set_children_state(0, screen_tree(), desktop_object, -1, metrics().desk_rect, clip, object_states::selected, 1,
+                           1);
         set_children_state(0, screen_tree(), desktop_object, b, metrics().desk_rect, clip, object_states::selected, 0,
                            1);
         EXPECT_EQ(selected_children(desktop_object), selection{b});

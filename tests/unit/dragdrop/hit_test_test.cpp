@@ -114,10 +114,9 @@ TEST_F(hit_test_fixture, mask_bits_run_from_bit_15_of_each_row_word) {
         struct row {
             std::int16_t x, y, bit;
         };
-        const row rows[] = {{7, 4, 0}, {8, 4, 1}, {15, 4, 1}, {16, 4, 1}, {23, 19, 1}, {24, 19, 0},
-                            {8, 3, 0}, {8, 20, 0}, {-1, 4, 0}, {8, -1, 0}};
-        for (const row& r : rows)
-            EXPECT_EQ(mask_bit_at(r.x, r.y, mask, bytes_per_line), r.bit) << r.x << "," << r.y;
+        const row rows[] = {{7, 4, 0},   {8, 4, 1}, {15, 4, 1}, {16, 4, 1}, {23, 19, 1},
+                            {24, 19, 0}, {8, 3, 0}, {8, 20, 0}, {-1, 4, 0}, {8, -1, 0}};
+        for (const row& r : rows) EXPECT_EQ(mask_bit_at(r.x, r.y, mask, bytes_per_line), r.bit) << r.x << "," << r.y;
     });
 }
 

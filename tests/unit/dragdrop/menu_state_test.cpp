@@ -1,10 +1,10 @@
 // The menu state from the selection, and the Output command's list, on the
 // real menu bar of KORVANE.RSC through the window services.
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ class menu_fixture : public selection_fixture {
 protected:
     static constexpr std::int16_t window_handle = 7, window_root = 2;
     std::int16_t hard = 0, diskette = 0, hard_as_diskette = 0, trash = 0;
-    std::vector<std::int16_t> lines;   // by file name order below
+    std::vector<std::int16_t> lines;  // by file name order below
     folder_list* folder = nullptr;
     unsigned pool_used = 0;
 
@@ -84,9 +84,9 @@ protected:
         app_pool_init();
         directory_model_init();
         entry(item_kinds::folder, 0, "*", "");
-        entry(item_kinds::file, 0, "", "*.TXT");             // texts
-        entry(item_kinds::file, 0, "*.EXE", "");             // programs
-        entry(item_kinds::file, 0, "EDIT.EXE", "*.DOC");     // an installed program and its documents
+        entry(item_kinds::file, 0, "", "*.TXT");          // texts
+        entry(item_kinds::file, 0, "*.EXE", "");          // programs
+        entry(item_kinds::file, 0, "EDIT.EXE", "*.DOC");  // an installed program and its documents
         hard = desktop_icon(item_kinds::disk, 0, "Hard disk", 20, 'C');
         diskette = desktop_icon(item_kinds::disk, 1, "Diskette", 70, 'A');
         hard_as_diskette = desktop_icon(item_kinds::disk, 1, "Work", 120, 'C');
@@ -170,7 +170,8 @@ TEST_F(menu_fixture, in_an_open_window_each_kind_of_item_rules_out_its_own_comma
         build(true);
         current_window() = window_handle;
         current_root() = window_root;
-        const std::int16_t program = lines[0], document = lines[1], installed_document = lines[2], folder_item = lines[3];
+        const std::int16_t program = lines[0], document = lines[1], installed_document = lines[2],
+                           folder_item = lines[3];
         const items window_on = with(view_items, {21, 22, 23, 27, 40});
         struct row {
             const char* what;

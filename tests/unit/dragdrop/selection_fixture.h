@@ -80,7 +80,7 @@ private:
     host::far_address make_mask() {
         host::far_address at = machine.services_allocate(image_w / 8 * image_h + 8);
         for (int y = 0; y < image_h; ++y) {
-            std::uint32_t row = 0;   // bit 31 the leftmost pixel
+            std::uint32_t row = 0;  // bit 31 the leftmost pixel
             if (y >= mask_top && y < mask_bottom)
                 for (int x = mask_left; x < mask_right; ++x) row |= 1u << (31 - x);
             machine.memory.write16(at + std::uint32_t(4 * y), std::uint16_t(row >> 16));

@@ -60,7 +60,7 @@ TEST_F(conflicts, an_existing_file_is_replaced_renamed_onto_another_or_skipped) 
 TEST_F(conflicts, a_replaced_file_keeps_its_host_name) {
     struct row {
         const char* what;
-        const char* source;        // host names, in S<n> and in D<n>
+        const char* source;  // host names, in S<n> and in D<n>
         const char* destination;
     } rows[] = {
         {"a long name onto the same long name", "my letter.txt", "my letter.txt"},

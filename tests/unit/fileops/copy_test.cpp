@@ -60,10 +60,10 @@ TEST_F(copying, a_folder_dropped_on_a_folder_item_merges_into_one_of_the_same_na
         }
     });
     EXPECT_TRUE(alerts.empty());
-    EXPECT_EQ(contents("Y/A/NEW.TXT"), "new");   // onto A: merged
+    EXPECT_EQ(contents("Y/A/NEW.TXT"), "new");  // onto A: merged
     EXPECT_EQ(contents("Y/A/OLD.TXT"), "old");
     EXPECT_FALSE(exists("Y/A/A"));
-    EXPECT_EQ(contents("Y/B/A/NEW.TXT"), "new");   // onto B: a folder inside it
+    EXPECT_EQ(contents("Y/B/A/NEW.TXT"), "new");  // onto B: a folder inside it
 }
 
 TEST_F(copying, a_folder_dropped_on_a_window_showing_a_folder_of_its_name_goes_inside_it) {
@@ -103,7 +103,7 @@ TEST_F(copying, a_folder_copied_into_its_own_parent_asks_for_a_new_name) {
 TEST_F(copying, a_folder_that_cannot_be_made_shows_the_disk_systems_error) {
     write_text("S/A/F.TXT", "f");
     std::int16_t result = 0;
-    run("key Enter\n", [&] { result = copy_into(list_of("S", {"A"}), "D:\\*.*"); });   // no drive D:
+    run("key Enter\n", [&] { result = copy_into(list_of("S", {"A"}), "D:\\*.*"); });  // no drive D:
     EXPECT_EQ(result, 1);
     EXPECT_EQ(alerts, std::vector<std::string>{"error 15"});
 }
@@ -137,7 +137,7 @@ TEST_F(copying, the_confirmation_shows_counts_of_a_thousand_and_more_whole_and_c
     });
     EXPECT_EQ(dialog_of("many.json", {2, 3}), "dialog 9|1|1234") << "folders, then files";
     EXPECT_EQ(dialog_of("few.json", {2, 3}), "dialog 9|2|2");
-    EXPECT_FALSE(exists("DST/MANY"));   // cancelled
+    EXPECT_FALSE(exists("DST/MANY"));  // cancelled
     EXPECT_EQ(contents("DST/FEW/SUB/ONE.TXT"), "1");
     EXPECT_EQ(files_left, "0");
     EXPECT_EQ(folders_left, "0");

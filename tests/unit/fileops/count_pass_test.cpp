@@ -81,7 +81,7 @@ TEST_F(count_pass, the_walk_counts_a_folder_from_its_search_path) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(counts.files, 2u);
-    EXPECT_EQ(counts.folders, 3u);   // A, B and C
+    EXPECT_EQ(counts.folders, 3u);  // A, B and C
     EXPECT_EQ(counts.bytes, 10u);
     EXPECT_EQ(after, "C:\\A\\*.*");
 }

@@ -64,8 +64,7 @@ protected:
     };
     static counted count_of(folder_list* list) {
         counted c;
-        file_operation(file_operation_codes::count, list->path, list->entries, list->path, c.files, c.folders,
-                       c.bytes);
+        file_operation(file_operation_codes::count, list->path, list->entries, list->path, c.files, c.folders, c.bytes);
         c.too_deep = operation_counts().too_deep != 0;
         return c;
     }

@@ -9,7 +9,7 @@ namespace {
 using full_disk = fileops_fixture;
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t diskette_360k = 368640;   // 354 clusters of 1024 bytes
+constexpr std::uint32_t diskette_360k = 368640;  // 354 clusters of 1024 bytes
 
 TEST_F(full_disk, the_file_that_does_not_fit_is_removed_and_the_operation_stops) {
     write_file("S/A.TXT", 100 * 1024);

@@ -24,16 +24,14 @@ TEST_F(info_fields, the_largest_sizes_and_counts_are_shown_whole_and_stay_in_the
         std::int16_t tree, field;
         std::uint32_t value;
         const char* text;
-        std::int16_t next;   // the text field after it, or -1 for the last one
+        std::int16_t next;  // the text field after it, or -1 for the last one
     };
     const row rows[] = {
-        {file_info_tree, 3, 0xFFFFFFFFu, "4294967295", 4},   // the size of a file of 4 GiB less one byte
-        {folder_info_tree, 5, 100000, "100000", 6},          // folders
-        {folder_info_tree, 6, 100000, "100000", 7},          // files
-        {folder_info_tree, 7, 0xFFFFFFFFu, "4294967295", -1},
-        {disk_info_tree, 5, 100000, "100000", 6},
-        {disk_info_tree, 6, 0xFFFFFFFFu, "4294967295", 7},
-        {disk_info_tree, 7, 0xFFFFFFFFu, "4294967295", -1},
+        {file_info_tree, 3, 0xFFFFFFFFu, "4294967295", 4},  // the size of a file of 4 GiB less one byte
+        {folder_info_tree, 5, 100000, "100000", 6},         // folders
+        {folder_info_tree, 6, 100000, "100000", 7},         // files
+        {folder_info_tree, 7, 0xFFFFFFFFu, "4294967295", -1}, {disk_info_tree, 5, 100000, "100000", 6},
+        {disk_info_tree, 6, 0xFFFFFFFFu, "4294967295", 7},    {disk_info_tree, 7, 0xFFFFFFFFu, "4294967295", -1},
     };
     run("", [&] {
         for (const row& r : rows) {

@@ -12,23 +12,23 @@ TEST_F(refuse_copy, into_a_selected_folder_or_below_it_only) {
     write_file("S/G.TXT", 1);
     write_file("X/A/H.TXT", 1);
     const struct {
-        const char* source;   // folder of C: listed
-        const char* chosen;   // its selected entry
+        const char* source;  // folder of C: listed
+        const char* chosen;  // its selected entry
         const char* destination;
         std::int16_t allowed;
     } cases[] = {
-        {"", "A", "C:\\A\\B\\*.*", 0},            // A onto A\B
-        {"", "A", "C:\\A\\*.*", 0},               // A onto A as a folder item
-        {"", "A", "C:\\A\\B\\C\\D\\*.*", 0},      // deeper still
-        {"", "A", "C:\\*.*", 1},                  // into its own parent
-        {"", "A", "C:\\S\\*.*", 1},               // a sibling
-        {"", "A", "C:\\AB\\*.*", 1},              // a sibling whose name starts alike
-        {"", "A", "D:\\A\\*.*", 1},               // another drive
-        {"", "S", "C:\\A\\*.*", 1},               // A is not selected
-        {"X", "A", "C:\\X\\A\\*.*", 0},           // the same below the root
-        {"X", "A", "C:\\A\\*.*", 1},              // an A elsewhere
-        {"A", "B", "C:\\*.*", 1},                 // into an ancestor
-        {"", "S", "c:\\S\\*.*", 0},               // the letter in either case
+        {"", "A", "C:\\A\\B\\*.*", 0},        // A onto A\B
+        {"", "A", "C:\\A\\*.*", 0},           // A onto A as a folder item
+        {"", "A", "C:\\A\\B\\C\\D\\*.*", 0},  // deeper still
+        {"", "A", "C:\\*.*", 1},              // into its own parent
+        {"", "A", "C:\\S\\*.*", 1},           // a sibling
+        {"", "A", "C:\\AB\\*.*", 1},          // a sibling whose name starts alike
+        {"", "A", "D:\\A\\*.*", 1},           // another drive
+        {"", "S", "C:\\A\\*.*", 1},           // A is not selected
+        {"X", "A", "C:\\X\\A\\*.*", 0},       // the same below the root
+        {"X", "A", "C:\\A\\*.*", 1},          // an A elsewhere
+        {"A", "B", "C:\\*.*", 1},             // into an ancestor
+        {"", "S", "c:\\S\\*.*", 0},           // the letter in either case
     };
     std::string script;
     for (const auto& c : cases)

@@ -29,7 +29,7 @@ TEST(search_paths, enter_goes_one_folder_down) {
     const path_case cases[] = {
         {"C:\\*.*", "A", "C:\\A\\*.*", 1},
         {"C:\\A\\B\\*.*", "NAME.EXT", "C:\\A\\B\\NAME.EXT\\*.*", 1},
-        {"C:\\A\\*.*", "LONGNAME", "C:\\A\\*.*", 0},   // 15 bytes do not fit 14
+        {"C:\\A\\*.*", "LONGNAME", "C:\\A\\*.*", 0},  // 15 bytes do not fit 14
     };
     for (const path_case& c : cases) {
         std::int16_t result = 0;
@@ -56,7 +56,7 @@ TEST(search_paths, put_name_and_put_folder_replace_the_pattern) {
         // Otherwise the name takes the pattern's place.
         {"C:\\A\\NAME\\*.*", "NAM", "C:\\A\\NAME\\NAM", 1},
         {"C:\\A\\NAMES\\*.*", "NAME", "C:\\A\\NAMES\\NAME", 1},
-        {"C:\\*.*", "C:", "C:\\C:", 1},   // the drive is no folder
+        {"C:\\*.*", "C:", "C:\\C:", 1},  // the drive is no folder
     };
     for (const path_case& c : put_folder) {
         std::int16_t result = 0;
@@ -72,7 +72,7 @@ TEST(search_paths, leave_restore_and_the_pattern_slash) {
     } leave[] = {
         {"C:\\A\\B\\*.*", "C:\\A\\*.*", 1},
         {"C:\\A\\*.*", "C:\\*.*", 1},
-        {"C:\\*.*", "C:\\*.*", 0},   // the root has no parent
+        {"C:\\*.*", "C:\\*.*", 0},  // the root has no parent
     };
     for (const auto& c : leave) {
         char path[64];
@@ -91,7 +91,7 @@ TEST(search_paths, leave_restore_and_the_pattern_slash) {
     EXPECT_STREQ(path, "C:\\A\\*.*");
     char root[8] = "C:\\*.*";
     path_cut_pattern(root);
-    EXPECT_STREQ(root, "C:\\");   // not C:, the drive's current folder
+    EXPECT_STREQ(root, "C:\\");  // not C:, the drive's current folder
     EXPECT_EQ(path_append_pattern(root), 1);
     EXPECT_STREQ(root, "C:\\*.*");
 }
@@ -102,12 +102,8 @@ TEST(search_paths, same_folder_compares_a_search_path_with_a_folder) {
         const char* path;
         std::int16_t same;
     } cases[] = {
-        {"C:\\A\\*.*", "C:\\A", 1},
-        {"C:\\A\\B\\*.*", "C:\\A\\B", 1},
-        {"C:\\A\\*.*", "C:\\AB", 0},
-        {"C:\\AB\\*.*", "C:\\A", 0},
-        {"C:\\A\\*.*", "D:\\A", 0},
-        {"C:\\A", "C:\\A", 0},   // not a search path
+        {"C:\\A\\*.*", "C:\\A", 1},  {"C:\\A\\B\\*.*", "C:\\A\\B", 1}, {"C:\\A\\*.*", "C:\\AB", 0},
+        {"C:\\AB\\*.*", "C:\\A", 0}, {"C:\\A\\*.*", "D:\\A", 0},       {"C:\\A", "C:\\A", 0},  // not a search path
     };
     for (const auto& c : cases) EXPECT_EQ(path_same_folder(c.search, c.path), c.same) << c.search << " " << c.path;
 }

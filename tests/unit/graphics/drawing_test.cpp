@@ -61,24 +61,26 @@ TEST_F(drawing_fixture, screen_metrics_in_every_mode) {
         std::int16_t planes, cell_h, small_h;
     };
     for (row r : {row{{640, 480, 16}, 4, 16, 8}, row{{640, 400, 2}, 1, 16, 8}, row{{640, 200, 2}, 1, 8, 8}}) {
-        run_opened([&] {
-            const screen_metrics& m = metrics();
-            EXPECT_EQ(m.width, r.mode.width);
-            EXPECT_EQ(m.height, r.mode.height);
-            EXPECT_EQ(m.planes, r.planes);
-            EXPECT_EQ(m.cell_w, 8);
-            EXPECT_EQ(m.cell_h, r.cell_h);
-            EXPECT_EQ(m.small_cell_w, 8);
-            EXPECT_EQ(m.small_cell_h, r.small_h);
-            EXPECT_EQ(m.box_h, r.cell_h + 3);
-            // The box keeps its shape on screens of taller pixels.
-            double pixel_ratio = double(gs_open_results().integer_out[4]) / gs_open_results().integer_out[3];
-            EXPECT_NEAR(m.box_w, m.box_h * pixel_ratio, 1.0);
-            EXPECT_EQ(m.desk_rect.y, m.box_h);
-            EXPECT_EQ(m.desk_rect.h, m.height - m.box_h);
-            EXPECT_EQ(m.clip.w, m.width);
-            EXPECT_EQ(gs_text_array_address(), far_address_of(gs_lists().integer_in));
-        }, r.mode);
+        run_opened(
+            [&] {
+                const screen_metrics& m = metrics();
+                EXPECT_EQ(m.width, r.mode.width);
+                EXPECT_EQ(m.height, r.mode.height);
+                EXPECT_EQ(m.planes, r.planes);
+                EXPECT_EQ(m.cell_w, 8);
+                EXPECT_EQ(m.cell_h, r.cell_h);
+                EXPECT_EQ(m.small_cell_w, 8);
+                EXPECT_EQ(m.small_cell_h, r.small_h);
+                EXPECT_EQ(m.box_h, r.cell_h + 3);
+                // The box keeps its shape on screens of taller pixels.
+                double pixel_ratio = double(gs_open_results().integer_out[4]) / gs_open_results().integer_out[3];
+                EXPECT_NEAR(m.box_w, m.box_h * pixel_ratio, 1.0);
+                EXPECT_EQ(m.desk_rect.y, m.box_h);
+                EXPECT_EQ(m.desk_rect.h, m.height - m.box_h);
+                EXPECT_EQ(m.clip.w, m.width);
+                EXPECT_EQ(gs_text_array_address(), far_address_of(gs_lists().integer_in));
+            },
+            r.mode);
     }
 }
 
@@ -134,7 +136,8 @@ TEST_F(drawing_fixture, dotted_outline_patterns_follow_the_start_point_parity) {
             const std::int16_t points[] = {r.x0, r.y0, r.x1, r.y1};
             gs_drag_outline(0, 0, 2, points);
             ASSERT_EQ(opcodes(), (std::vector<std::uint16_t>{113, 6, 113}));
-            EXPECT_EQ(std::uint16_t(gs_calls[0].first), r.pattern) << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+            EXPECT_EQ(std::uint16_t(gs_calls[0].first), r.pattern)
+                << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
             EXPECT_EQ(std::uint16_t(gs_calls[2].first), 0xFFFF);
         }
         // On the screen: a vertical dotted segment inks exactly the pixels of odd x + y.
@@ -169,14 +172,16 @@ TEST_F(drawing_fixture, clip_of_zero_width_or_height_turns_clipping_off) {
 
 TEST_F(drawing_fixture, text_in_the_normal_font_has_its_top_at_y) {
     for (host::screen_mode mode : {host::screen_mode{640, 480, 16}, host::screen_mode{640, 200, 2}}) {
-        run_opened([&] {
-            gs_set_mode_color(1, 2, 1);
-            gs_select_text_height(metrics().small_cell_h);   // the normal height must come back for font 3
-            gs_text_array()[0] = 0xDB;                         // a full block
-            gs_draw_text(3, 40, 20, 1);
-            int cell_h = metrics().cell_h;
-            for (int y = 10; y < 50; ++y) EXPECT_EQ(frame().at(44, y), (y >= 20 && y < 20 + cell_h) ? 1 : 0) << y;
-        }, mode);
+        run_opened(
+            [&] {
+                gs_set_mode_color(1, 2, 1);
+                gs_select_text_height(metrics().small_cell_h);  // the normal height must come back for font 3
+                gs_text_array()[0] = 0xDB;                      // a full block
+                gs_draw_text(3, 40, 20, 1);
+                int cell_h = metrics().cell_h;
+                for (int y = 10; y < 50; ++y) EXPECT_EQ(frame().at(44, y), (y >= 20 && y < 20 + cell_h) ? 1 : 0) << y;
+            },
+            mode);
     }
 }
 
@@ -197,7 +202,7 @@ TEST_F(drawing_fixture, screen_copy_hides_the_pointer_and_moves_pixels) {
 // then drawn in two colours.
 TEST_F(drawing_fixture, converted_image_draws_the_standard_bitmap) {
     run_opened([&] {
-        const std::uint16_t words[] = {0x8001, 0x7FFE, 0x0000, 0xFFFF};   // 32 pixels x 2 lines
+        const std::uint16_t words[] = {0x8001, 0x7FFE, 0x0000, 0xFFFF};  // 32 pixels x 2 lines
         far_address image = far_from_segment(0x6000);
         for (int i = 0; i < 4; ++i) far_write_word(image + 2 * i, words[i]);
         gs_convert_image(image, 4, image, 4, 2);

@@ -59,8 +59,16 @@ TEST_F(kept_fonts_fixture, fonts_kept_come_back_only_for_the_same_console_fonts_
     } rows[] = {
         {"cut short", [](std::string b) { return b.substr(0, b.size() - 1); }},
         {"longer", [](std::string b) { return b + "x"; }},
-        {"a glyph row changed", [](std::string b) { b[b.size() / 2] ^= 0x10; return b; }},
-        {"another kind of file", [](std::string b) { b[0] = 'X'; return b; }},
+        {"a glyph row changed",
+         [](std::string b) {
+             b[b.size() / 2] ^= 0x10;
+             return b;
+         }},
+        {"another kind of file",
+         [](std::string b) {
+             b[0] = 'X';
+             return b;
+         }},
         {"empty", [](std::string) { return std::string(); }},
     };
     for (const row& r : rows) {

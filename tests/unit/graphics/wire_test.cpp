@@ -16,7 +16,8 @@ struct wire_fixture {
 
     explicit wire_fixture(screen_mode mode) : services(memory, mode) {
         std::uint16_t lists[] = {control, integer_in, point_in, integer_out, point_out};
-        for (int i = 0; i < 5; ++i) memory.write32(make_far(segment, std::uint16_t(block + 4 * i)), make_far(segment, lists[i]));
+        for (int i = 0; i < 5; ++i)
+            memory.write32(make_far(segment, std::uint16_t(block + 4 * i)), make_far(segment, lists[i]));
     }
     void set(std::uint16_t list, int word, int value) {
         memory.write16(make_far(segment, std::uint16_t(list + 2 * word)), std::uint16_t(value));
@@ -45,7 +46,7 @@ TEST(wire, open_answers_in_every_screen_mode) {
         wire_fixture w(r.mode);
         for (int i = 0; i < 10; ++i) w.set(w.integer_in, i, 1);
         w.set(w.integer_in, 10, 2);
-        w.set(w.control, 6, 7);   // the screen's handle from the window services
+        w.set(w.control, 6, 7);  // the screen's handle from the window services
         w.trap(100, 0, 11);
         EXPECT_EQ(w.get(w.integer_out, 0), r.mode.width - 1);
         EXPECT_EQ(w.get(w.integer_out, 1), r.mode.height - 1);
@@ -81,7 +82,7 @@ TEST(wire, text_height_answers_the_cell_and_settings_answer_what_they_took) {
     }
     w.set(w.point_in, 0, 4);
     w.trap(16, 1, 0);
-    EXPECT_EQ(w.get(w.point_out, 0), 3);   // widths are odd
+    EXPECT_EQ(w.get(w.point_out, 0), 3);  // widths are odd
 }
 
 TEST(wire, polyline_text_and_fill_draw_from_the_lists) {
@@ -120,7 +121,8 @@ TEST(wire, raster_copy_reads_both_descriptors) {
     auto descriptor = [&](std::uint16_t at, far_address address, int width, int height, int words, int planes) {
         w.memory.write32(make_far(w.segment, at), address);
         int rest[] = {width, height, words, 0, planes, 0, 0, 0};
-        for (int i = 0; i < 8; ++i) w.memory.write16(make_far(w.segment, std::uint16_t(at + 4 + 2 * i)), std::uint16_t(rest[i]));
+        for (int i = 0; i < 8; ++i)
+            w.memory.write16(make_far(w.segment, std::uint16_t(at + 4 + 2 * i)), std::uint16_t(rest[i]));
     };
     descriptor(0x800, 0, 640, 480, 40, 4);
     descriptor(0x820, make_far(w.segment, 0x1000), 16, 8, 1, 4);

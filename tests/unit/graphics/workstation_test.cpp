@@ -59,10 +59,19 @@ TEST(fills, every_mode_pattern_and_clip_matches_filling_pixel_by_pixel) {
     struct box {
         int x1, y1, x2, y2;
     };
-    const box boxes[] = {{0, 0, 639, 479}, {3, 5, 4, 5},     {7, 1, 8, 30},    {8, 2, 15, 17},  {9, 0, 30, 3},
-                         {1, 1, 1, 1},     {100, 7, 116, 9}, {623, 470, 639, 479}, {40, 40, 20, 20},
+    const box boxes[] = {{0, 0, 639, 479},
+                         {3, 5, 4, 5},
+                         {7, 1, 8, 30},
+                         {8, 2, 15, 17},
+                         {9, 0, 30, 3},
+                         {1, 1, 1, 1},
+                         {100, 7, 116, 9},
+                         {623, 470, 639, 479},
+                         {40, 40, 20, 20},
                          // the whole width: past 16 rows, copied from the rows above
-                         {0, 5, 639, 40},  {0, 3, 639, 12},  {0, 7, 639, 479}};
+                         {0, 5, 639, 40},
+                         {0, 3, 639, 12},
+                         {0, 7, 639, 479}};
     const box clips[] = {{0, 0, 639, 479}, {5, 3, 27, 12}, {9, 0, 9, 479}};
     std::vector<std::pair<int, int>> fills = {{0, 1}, {1, 1}};
     for (int style = 1; style <= pattern_style_count + 1; ++style) fills.push_back({fill_interiors::pattern, style});
@@ -89,19 +98,22 @@ TEST(fills, every_mode_pattern_and_clip_matches_filling_pixel_by_pixel) {
                         std::vector<std::uint8_t> expected = start;
                         const fill_pattern& pattern = pattern_for(interior, style);
                         std::uint8_t ink = colours == 2 ? 1 : 3;
-                        for (int y = std::max({std::min(b.y1, b.y2), c.y1, 0}); y <= std::min(std::max(b.y1, b.y2), c.y2); ++y)
-                            for (int x = std::max(std::min(b.x1, b.x2), c.x1); x <= std::min(std::max(b.x1, b.x2), c.x2); ++x)
-                                put(expected[std::size_t(y) * 640 + x], pattern[y & 15] & (0x8000 >> (x & 15)), mode, ink);
-                        ASSERT_EQ(fb.pixels, expected) << "colours " << colours << " mode " << mode << " interior "
-                                                       << interior << " style " << style << " box " << b.x1 << ","
-                                                       << b.y1 << " clip " << c.x1 << "," << c.y1;
+                        for (int y = std::max({std::min(b.y1, b.y2), c.y1, 0});
+                             y <= std::min(std::max(b.y1, b.y2), c.y2); ++y)
+                            for (int x = std::max(std::min(b.x1, b.x2), c.x1);
+                                 x <= std::min(std::max(b.x1, b.x2), c.x2); ++x)
+                                put(expected[std::size_t(y) * 640 + x], pattern[y & 15] & (0x8000 >> (x & 15)), mode,
+                                    ink);
+                        ASSERT_EQ(fb.pixels, expected)
+                            << "colours " << colours << " mode " << mode << " interior " << interior << " style "
+                            << style << " box " << b.x1 << "," << b.y1 << " clip " << c.x1 << "," << c.y1;
                     }
     }
 }
 
 TEST_F(screen_fixture, text_fills_the_rows_above_its_reference_line) {
     ws.attributes().write_mode = write_modes::transparent;
-    std::vector<std::uint16_t> block = {0xDB, 0xDB};   // full blocks: every pixel of the cell
+    std::vector<std::uint16_t> block = {0xDB, 0xDB};  // full blocks: every pixel of the cell
     ws.text({100, 50}, block);
     for (int y = 30; y < 70; ++y)
         for (int x = 90; x < 126; ++x) {
@@ -115,12 +127,13 @@ TEST_F(screen_fixture, text_fills_the_rows_above_its_reference_line) {
 TEST_F(screen_fixture, text_in_the_four_writing_modes_whole_and_clipped) {
     struct row {
         int mode;
-        std::uint8_t on_result, off_result;   // background 6, ink 4
+        std::uint8_t on_result, off_result;  // background 6, ink 4
     };
     const std::vector<std::uint16_t> text = {'A', 'g', 0xB1};
     const bitmap_font& f = normal_font();
-    for (row r : {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
-                  row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 4}}) {
+    for (row r :
+         {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
+          row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 4}}) {
         for (bool clipped : {false, true}) {
             std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
             ws.attributes().write_mode = r.mode;
@@ -134,10 +147,12 @@ TEST_F(screen_fixture, text_in_the_four_writing_modes_whole_and_clipped) {
                     int cell = (x - 100) / 8;
                     bool visible = !clipped || (x >= 103 && x <= 120);
                     if (x >= 100 && cell < 3 && y >= 40 - f.height && y < 40 && visible) {
-                        bool on = f.glyph(std::uint8_t(text[std::size_t(cell)]))[y - (40 - f.height)] & (0x80 >> ((x - 100) % 8));
+                        bool on = f.glyph(std::uint8_t(text[std::size_t(cell)]))[y - (40 - f.height)] &
+                                  (0x80 >> ((x - 100) % 8));
                         expected = on ? r.on_result : r.off_result;
                     }
-                    ASSERT_EQ(fb.at(x, y), expected) << "mode " << r.mode << (clipped ? " clipped" : "") << " at " << x << "," << y;
+                    ASSERT_EQ(fb.at(x, y), expected)
+                        << "mode " << r.mode << (clipped ? " clipped" : "") << " at " << x << "," << y;
                 }
         }
     }
@@ -163,16 +178,17 @@ TEST(workstation_modes, fonts_by_screen_height) {
 TEST_F(screen_fixture, writing_modes_on_set_and_clear_pattern_bits) {
     struct row {
         int mode;
-        std::uint8_t on_result, off_result;   // background 6, ink 4
+        std::uint8_t on_result, off_result;  // background 6, ink 4
     };
-    for (row r : {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
-                  row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 4}}) {
+    for (row r :
+         {row{write_modes::replace, 4, 0}, row{write_modes::transparent, 4, 6},
+          row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 4}}) {
         std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
         drawing_attributes& a = ws.attributes();
         a.write_mode = r.mode;
         a.fill_colour = 4;
         a.fill_interior = fill_interiors::pattern;
-        a.fill_style = 4;   // the half-tone checkerboard
+        a.fill_style = 4;  // the half-tone checkerboard
         ws.fill_rectangle({10, 10, 20, 20});
         const fill_pattern& p = pattern_for(fill_interiors::pattern, 4);
         for (int y = 10; y <= 20; ++y)
@@ -192,7 +208,8 @@ TEST(patterns, grey_ramp_grows_darker_and_half_tone_is_a_checkerboard) {
         return n;
     };
     for (int style = 2; style <= 8; ++style)
-        EXPECT_GT(count(pattern_for(fill_interiors::pattern, style)), count(pattern_for(fill_interiors::pattern, style - 1)));
+        EXPECT_GT(count(pattern_for(fill_interiors::pattern, style)),
+                  count(pattern_for(fill_interiors::pattern, style - 1)));
     const fill_pattern& half = pattern_for(fill_interiors::pattern, 4);
     for (int y = 0; y < 16; ++y) EXPECT_TRUE(half[y] == 0xAAAA || half[y] == 0x5555);
     EXPECT_NE(half[0], half[1]);
@@ -202,7 +219,7 @@ TEST(patterns, grey_ramp_grows_darker_and_half_tone_is_a_checkerboard) {
 }
 
 TEST_F(screen_fixture, clipping_keeps_drawing_inside_the_clip_box) {
-    ws.set_clip(true, {50, 60, 40, 30});   // corners in any order
+    ws.set_clip(true, {50, 60, 40, 30});  // corners in any order
     ws.fill_rectangle({0, 0, 639, 479});
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) EXPECT_EQ(fb.at(x, y), (x >= 40 && x <= 50 && y >= 30 && y <= 60) ? 1 : 0);
@@ -259,9 +276,9 @@ TEST_F(screen_fixture, line_patterns_start_at_the_left_end) {
     ws.attributes().line_type = 7;
     ws.attributes().line_pattern = 0x5555;
     ws.attributes().write_mode = write_modes::transparent;
-    ws.polyline(std::vector<gs_point>{{40, 5}, {20, 5}});   // drawn from x = 20
+    ws.polyline(std::vector<gs_point>{{40, 5}, {20, 5}});  // drawn from x = 20
     for (int x = 20; x <= 40; ++x) EXPECT_EQ(fb.at(x, 5), (x - 20) % 2 == 1 ? 1 : 0) << x;
-    ws.attributes().line_type = 1;   // solid ignores the user pattern
+    ws.attributes().line_type = 1;  // solid ignores the user pattern
     ws.polyline(std::vector<gs_point>{{20, 7}, {40, 7}});
     for (int x = 20; x <= 40; ++x) EXPECT_EQ(fb.at(x, 7), 1);
 }
@@ -276,7 +293,7 @@ TEST(rasters, screen_to_memory_and_back_is_identical) {
             for (int x = 0; x < fb.width; ++x) fb.at(x, y) = std::uint8_t((x * 5 + y * 11 + x * y) % fb.colours);
         std::vector<std::uint8_t> original = fb.pixels;
         raster_view screen{};
-        raster_view saved{0x30000, 80, 40, 5, 0, ws.planes()};   // 80 pixels in 5 words a line
+        raster_view saved{0x30000, 80, 40, 5, 0, ws.planes()};  // 80 pixels in 5 words a line
         ws.copy_raster(3, screen, {13, 7, 92, 46}, saved, {0, 0, 79, 39});
         std::fill(fb.pixels.begin(), fb.pixels.end(), 0);
         ws.copy_raster(3, saved, {0, 0, 79, 39}, screen, {13, 7, 92, 46});
@@ -302,7 +319,8 @@ TEST(rasters, rows_of_memory_rasters_match_pixel_by_pixel) {
         for (int planes : {1, 4})
             for (int at : {0, 3, 8, 13})
                 for (int w : {5, 16, 37}) {
-                    SCOPED_TRACE(::testing::Message() << "format " << format << " planes " << planes << " at " << at << " w " << w);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "format " << format << " planes " << planes << " at " << at << " w " << w);
                     raster_view saved{0x30000, 64, 3, 4, format, planes};
                     std::vector<std::uint8_t> zero(4 * 2 * 3 * 4, 0);
                     memory.write_block(0x30000, zero.data(), std::uint32_t(zero.size()));
@@ -312,7 +330,8 @@ TEST(rasters, rows_of_memory_rasters_match_pixel_by_pixel) {
                     for (int y = 0; y < 3; ++y)
                         for (int x = 0; x < 64; ++x) {
                             bool inside = x >= at && x < at + w;
-                            ASSERT_EQ(m.get(x, y), inside ? original[std::size_t(40 + y) * 640 + 21 + x - at] & mask : 0)
+                            ASSERT_EQ(m.get(x, y),
+                                      inside ? original[std::size_t(40 + y) * 640 + 21 + x - at] & mask : 0)
                                 << x << "," << y;
                         }
                     // Back onto the screen in exclusive or: each copied pixel flips by itself.
@@ -330,14 +349,22 @@ TEST(rasters, rows_of_memory_rasters_match_pixel_by_pixel) {
 TEST(rasters, sixteen_logic_operations) {
     using rule = std::function<int(int, int)>;
     const std::array<rule, 16> rules = {
-        [](int, int) { return 0; },           [](int s, int d) { return s & d; },
-        [](int s, int d) { return s & ~d; },  [](int s, int) { return s; },
-        [](int s, int d) { return ~s & d; },  [](int, int d) { return d; },
-        [](int s, int d) { return s ^ d; },   [](int s, int d) { return s | d; },
-        [](int s, int d) { return ~(s | d); }, [](int s, int d) { return ~(s ^ d); },
-        [](int, int d) { return ~d; },        [](int s, int d) { return s | ~d; },
-        [](int s, int) { return ~s; },        [](int s, int d) { return ~s | d; },
-        [](int s, int d) { return ~(s & d); }, [](int, int) { return ~0; },
+        [](int, int) { return 0; },
+        [](int s, int d) { return s & d; },
+        [](int s, int d) { return s & ~d; },
+        [](int s, int) { return s; },
+        [](int s, int d) { return ~s & d; },
+        [](int, int d) { return d; },
+        [](int s, int d) { return s ^ d; },
+        [](int s, int d) { return s | d; },
+        [](int s, int d) { return ~(s | d); },
+        [](int s, int d) { return ~(s ^ d); },
+        [](int, int d) { return ~d; },
+        [](int s, int d) { return s | ~d; },
+        [](int s, int) { return ~s; },
+        [](int s, int d) { return ~s | d; },
+        [](int s, int d) { return ~(s & d); },
+        [](int, int) { return ~0; },
     };
     real_memory memory;
     workstation ws(memory, {});
@@ -353,7 +380,8 @@ TEST(rasters, sixteen_logic_operations) {
             for (int x = 0; x < 16; ++x) fb.at(x, y) = std::uint8_t(y);
         ws.copy_raster(op, source, {0, 0, 15, 15}, raster_view{}, {0, 0, 15, 15});
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) ASSERT_EQ(fb.at(x, y), rules[op](x, y) & 15) << "op " << op << " s " << x << " d " << y;
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(fb.at(x, y), rules[op](x, y) & 15) << "op " << op << " s " << x << " d " << y;
     }
 }
 
@@ -364,14 +392,17 @@ TEST_F(screen_fixture, overlapping_screen_copies_move_the_picture) {
         int op, dx, dy;
     };
     // 203 pixels a row: whole groups of eight and a few over.
-    for (row r : {row{3, 0, 16}, row{3, 0, -16}, row{3, 5, 0}, row{3, -5, 0}, row{7, 3, 2}, row{6, -3, -1}, row{6, 1, 0}}) {
+    for (row r :
+         {row{3, 0, 16}, row{3, 0, -16}, row{3, 5, 0}, row{3, -5, 0}, row{7, 3, 2}, row{6, -3, -1}, row{6, 1, 0}}) {
         fb.pixels = before;
-        ws.copy_raster(r.op, raster_view{}, {100, 100, 302, 199}, raster_view{}, {100 + r.dx, 100 + r.dy, 302 + r.dx, 199 + r.dy});
+        ws.copy_raster(r.op, raster_view{}, {100, 100, 302, 199}, raster_view{},
+                       {100 + r.dx, 100 + r.dy, 302 + r.dx, 199 + r.dy});
         for (int y = 100; y <= 199; ++y)
             for (int x = 100; x <= 302; ++x) {
                 std::uint8_t s = before[y * 640 + x], d = before[(y + r.dy) * 640 + x + r.dx];
                 std::uint8_t expected = r.op == 3 ? s : r.op == 7 ? std::uint8_t(s | d) : std::uint8_t(s ^ d);
-                ASSERT_EQ(fb.at(x + r.dx, y + r.dy), expected) << "op " << r.op << " " << r.dx << "," << r.dy << " at " << x << "," << y;
+                ASSERT_EQ(fb.at(x + r.dx, y + r.dy), expected)
+                    << "op " << r.op << " " << r.dx << "," << r.dy << " at " << x << "," << y;
             }
     }
 }
@@ -420,10 +451,11 @@ TEST_F(screen_fixture, mono_copy_in_the_four_writing_modes) {
     raster_view mono{0x30000, 16, 1, 1, 0, 1};
     struct row {
         int mode;
-        std::uint8_t on_result, off_result;   // foreground 2, background 5, screen 6
+        std::uint8_t on_result, off_result;  // foreground 2, background 5, screen 6
     };
-    for (row r : {row{write_modes::replace, 2, 5}, row{write_modes::transparent, 2, 6},
-                  row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 2}}) {
+    for (row r :
+         {row{write_modes::replace, 2, 5}, row{write_modes::transparent, 2, 6},
+          row{write_modes::exclusive_or, complement_colour(6), 6}, row{write_modes::reverse_transparent, 6, 2}}) {
         std::fill(fb.pixels.begin(), fb.pixels.end(), 6);
         ws.copy_mono_raster(r.mode, 2, 5, mono, {0, 0, 15, 0}, raster_view{}, {100, 9, 115, 9});
         for (int x = 0; x < 16; ++x) EXPECT_EQ(fb.at(100 + x, 9), x < 8 ? r.on_result : r.off_result) << r.mode;
@@ -440,7 +472,7 @@ TEST_F(screen_fixture, mono_copy_in_the_four_writing_modes) {
 // and width, and a clip.
 TEST_F(screen_fixture, mono_copies_onto_the_screen_match_the_unpacked_source) {
     constexpr far_address at = 0x30000;
-    std::vector<std::uint8_t> bytes(4 * 3 * 2 * 5);   // up to 4 planes of 5 rows of 3 words
+    std::vector<std::uint8_t> bytes(4 * 3 * 2 * 5);  // up to 4 planes of 5 rows of 3 words
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 2654435761u >> 11);
     memory.write_block(at, bytes.data(), std::uint32_t(bytes.size()));
     struct part {
@@ -459,12 +491,14 @@ TEST_F(screen_fixture, mono_copies_onto_the_screen_match_the_unpacked_source) {
                         ws.set_clip(true, {dx + 2, 0, 639, 12});
                         ws.copy_mono_raster(mode, 2, 5, source, {pt.sx, 0, pt.sx + pt.w - 1, 4}, raster_view{},
                                             {dx, 9, dx + pt.w - 1, 13});
-                        for (int y = 0; y < 4; ++y)   // rows 9 to 12 lie inside the clip
+                        for (int y = 0; y < 4; ++y)  // rows 9 to 12 lie inside the clip
                             for (int x = std::max(0, 2); x < pt.w; ++x) {
                                 std::uint8_t& pixel = expected[std::size_t(9 + y) * 640 + std::size_t(dx + x)];
                                 bool on = unpacked.get(pt.sx + x, y) != 0;
-                                if (mode == write_modes::replace) pixel = on ? 2 : 5;
-                                else put(pixel, on, mode, 2);
+                                if (mode == write_modes::replace)
+                                    pixel = on ? 2 : 5;
+                                else
+                                    put(pixel, on, mode, 2);
                             }
                         ASSERT_TRUE(fb.pixels == expected) << "planes " << planes << " format " << format << " mode "
                                                            << mode << " from " << pt.sx << " width " << pt.w;

@@ -2,11 +2,11 @@
 // from the keyboard queue, and the output program spooling or printing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/unit/launch/host_files.h"
 
@@ -76,7 +76,7 @@ TEST_F(builtin_programs, the_formatter_empties_the_diskette_and_sets_its_label) 
 
 TEST_F(builtin_programs, the_shells_unattended_answers_format_once_without_a_label) {
     fill_diskette();
-    keys("\rN\r");   // what the shell's key script gives: Enter, N, Enter
+    keys("\rN\r");  // what the shell's key script gives: Enter, N, Enter
     EXPECT_EQ(run(host::formatter_program(*dos), " A:"), 0);
     EXPECT_TRUE(fs::is_empty(a));
     EXPECT_EQ(dos->label('A'), "");
@@ -132,7 +132,7 @@ TEST_F(builtin_programs, the_formatter_refuses_what_is_not_a_diskette) {
 
 TEST_F(builtin_programs, no_answer_formats_nothing) {
     fill_diskette();
-    EXPECT_EQ(run(host::formatter_program(*dos), " A:"), 1);   // no keys at all
+    EXPECT_EQ(run(host::formatter_program(*dos), " A:"), 1);  // no keys at all
     EXPECT_EQ(read_file(a / "LETTER.TXT"), "dear");
     EXPECT_EQ(dos->label('A'), "OLD");
 }
@@ -161,7 +161,7 @@ TEST_F(builtin_programs, output_spools_under_the_last_part_of_the_name_and_never
     write_file(c / "DOCS" / "A.TXT", "first");
     write_file(c / "DOCS" / "SUB" / "C.TXT", "third");
     fs::create_directories(base / "spool");
-    fs::create_symlink(base / "elsewhere.txt", base / "spool" / "A.TXT");   // to nothing yet
+    fs::create_symlink(base / "elsewhere.txt", base / "spool" / "A.TXT");  // to nothing yet
     host::output_options options;
     options.spool_only = true;
     options.spool_folder = base / "spool";
@@ -169,7 +169,7 @@ TEST_F(builtin_programs, output_spools_under_the_last_part_of_the_name_and_never
     EXPECT_FALSE(fs::exists(base / "elsewhere.txt"));
     EXPECT_EQ(read_file(base / "spool" / "A-2.TXT"), "first");
     EXPECT_EQ(read_file(base / "spool" / "C.TXT"), "third");
-    fs::remove(base / "spool" / "A.TXT");   // the clean-up follows links
+    fs::remove(base / "spool" / "A.TXT");  // the clean-up follows links
 }
 
 TEST_F(builtin_programs, output_feeds_the_print_command) {

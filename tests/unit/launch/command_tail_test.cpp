@@ -16,12 +16,10 @@ TEST_F(launching, run_program_completes_the_tail) {
         std::string text;
         std::string tail;
     } rows[] = {
-        {0, "X Y", " X Y"},        // a blank in front of a DOS program's parameters
-        {2, "A.DOC", "A.DOC"},     // none for a graphics program
-        {1, "A,B", "A,B"},
-        {0, "", ""},               // an empty tail never gets the blank
-        {2, "", ""},
-        {0, full, " " + full.substr(0, 125)},   // the blank still fits: the last character goes
+        {0, "X Y", " X Y"},                                           // a blank in front of a DOS program's parameters
+        {2, "A.DOC", "A.DOC"},                                        // none for a graphics program
+        {1, "A,B", "A,B"},     {0, "", ""},                           // an empty tail never gets the blank
+        {2, "", ""},           {0, full, " " + full.substr(0, 125)},  // the blank still fits: the last character goes
         {2, full, full},
     };
     run([&] {
@@ -36,7 +34,7 @@ TEST_F(launching, run_program_completes_the_tail) {
             EXPECT_EQ(l.tail_length, int(r.tail.size()));
             EXPECT_EQ(l.graphics, r.graphics);
             EXPECT_EQ(command_tail()[0], r.tail.size());
-            EXPECT_EQ(command_tail()[1 + r.tail.size()], 0x0D);   // the carriage return ends it
+            EXPECT_EQ(command_tail()[1 + r.tail.size()], 0x0D);  // the carriage return ends it
         }
     });
 }
@@ -101,7 +99,7 @@ TEST_F(launching, no_interpreter_means_nothing_runs) {
 TEST_F(launching, a_document_without_its_program_shows_alert_17) {
     dump_then_enter();
     run([&] {
-        app_entry* docs = app(0, 0, "*.COM,*.EXE", "*.TXT");   // a pattern, not one program
+        app_entry* docs = app(0, 0, "*.COM,*.EXE", "*.TXT");  // a pattern, not one program
         EXPECT_EQ(open_file(docs, 0, 6, 'C', "", "A.TXT"), 0);
     });
     EXPECT_TRUE(launches().empty());
@@ -116,7 +114,7 @@ TEST_F(launching, opening_the_trash_shows_alert_19_and_starts_nothing) {
         app_entry* trash = app(app_flags::desktop, item_kinds::trash, "TRASH");
         trash->object = 9;
         EXPECT_EQ(open_item(9), 0);
-        EXPECT_EQ(open_item(10), 0);   // an object with no entry: nothing at all
+        EXPECT_EQ(open_item(10), 0);  // an object with no entry: nothing at all
     });
     EXPECT_TRUE(launches().empty());
     EXPECT_NE(shown().find("The trash cannot be opened."), std::string::npos);
@@ -126,7 +124,7 @@ TEST_F(launching, a_disk_with_no_window_free_shows_alert_18) {
     dump_then_enter();
     run([&] {
         icon_of_object()[8].letter = 'C';
-        open_window_count() = desk_window_count;   // all four in use
+        open_window_count() = desk_window_count;  // all four in use
         EXPECT_EQ(open_disk(8), 0);
         EXPECT_EQ(open_window_count(), desk_window_count);
     });
@@ -152,7 +150,7 @@ TEST_F(launching, a_folder_too_deep_for_a_window_path_is_not_opened) {
         w.folder = list;
         current_window() = 5;
         EXPECT_EQ(open_item(7), 0);
-        EXPECT_EQ(w.folder, list);   // the window still shows its folder
+        EXPECT_EQ(w.folder, list);  // the window still shows its folder
         EXPECT_EQ(std::string(list->path), std::string("C:\\") + deep + "\\*.*");
     });
     EXPECT_NE(shown().find("Folders cannot be nested any"), std::string::npos);
@@ -165,7 +163,7 @@ TEST_F(launching, the_parameters_dialog_gives_program_and_parameters) {
         EXPECT_EQ(open_file(asks, 1, 6, 'C', "", "GO.EXE"), 1);
     });
     ASSERT_EQ(launches().size(), 1u);
-    EXPECT_EQ(launches()[0].program, "GO.EXE");   // back from the field form
+    EXPECT_EQ(launches()[0].program, "GO.EXE");  // back from the field form
     EXPECT_EQ(launches()[0].tail, " X Y");
     EXPECT_EQ(launches()[0].tail_length, 4);
 }
@@ -205,7 +203,7 @@ TEST_F(launching, an_overlong_interpreter_name_is_cut_to_its_buffer) {
         EXPECT_EQ(interpreter_command("GO", "", 1), 1);
         EXPECT_EQ(text_length(program_name()), unsigned(program_name_size - 1));
         EXPECT_EQ(std::string(program_name()), name.substr(0, program_name_size - 1));
-        EXPECT_STREQ(tail_text(), "/C GO ");   // the tail buffer next to it holds its own text
+        EXPECT_STREQ(tail_text(), "/C GO ");  // the tail buffer next to it holds its own text
     });
 }
 

@@ -2,18 +2,18 @@
 // tiny .COM program run headless that writes its command tail to a file.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "tests/support/dos_programs.h"
 #include "tests/unit/launch/host_files.h"
@@ -52,7 +52,7 @@ TEST(dosbox_configuration, mounts_enters_runs_and_exits) {
               // The diskette's own figures; a label DOSBox cannot take as one
               // word is left out.
               "mount A \"/srv/floppy\" -t floppy -size 512,1,2847,2000\n"
-              "config -securemode\n"                  // no more mounts once the drives are there
+              "config -securemode\n"  // no more mounts once the drives are there
               "C:\ncd \\DOCS\\SUB\n"
               "GO.EXE X Y\n"
               "exit\n");
@@ -65,12 +65,12 @@ TEST(dosbox_configuration, program_lines) {
     struct row {
         const char* program;
         const char* tail;
-        const char* line;   // the line after "cd", or "" when refused
+        const char* line;  // the line after "cd", or "" when refused
     } rows[] = {
-        {"RUN.BAT", " A B", "CALL RUN.BAT A B\nexit\n"},          // the exit line still runs
+        {"RUN.BAT", " A B", "CALL RUN.BAT A B\nexit\n"},  // the exit line still runs
         {"C:\\KORVANE\\X.BAT", "", "CALL C:\\KORVANE\\X.BAT\nexit\n"},
         {"GO.COM", "", "GO.COM\nexit\n"},
-        {"PAINT.EXE", "A.DOC", "PAINT.EXE A.DOC\nexit\n"},         // a graphics tail has no blank of its own
+        {"PAINT.EXE", "A.DOC", "PAINT.EXE A.DOC\nexit\n"},  // a graphics tail has no blank of its own
         // The interpreter is DOSBox's own shell.
         {"C:\\COMMAND.COM", " /C RUN ", "CALL RUN\nexit\n"},
         {"c:\\command.com", " /C VIEW A.TXT", "CALL VIEW A.TXT\nexit\n"},
@@ -106,7 +106,7 @@ TEST(dosbox_configuration, the_bare_prompt_needs_a_window) {
     options.interpreter = "C:\\COMMAND.COM";
     options.headless = true;
     std::string why;
-    EXPECT_EQ(host::dosbox_configuration(l, options, why), "");   // it would wait for an EXIT nobody types
+    EXPECT_EQ(host::dosbox_configuration(l, options, why), "");  // it would wait for an EXIT nobody types
     EXPECT_NE(why.find("needs a window"), std::string::npos);
     l.tail = " /C RUN ";
     EXPECT_NE(host::dosbox_configuration(l, options, why), "");
@@ -177,7 +177,7 @@ TEST_F(dosbox_run, a_com_program_gets_its_tail_in_its_folder) {
     std::string why;
     ASSERT_TRUE(run("TAILOUT.COM", " HELLO DOS", why)) << why;
     EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " HELLO DOS");
-    for (auto& e : fs::directory_iterator(root))   // its private folder is gone
+    for (auto& e : fs::directory_iterator(root))  // its private folder is gone
         EXPECT_NE(e.path().filename().string().rfind("korvane-dosbox-", 0), 0u) << e.path();
 }
 
@@ -213,7 +213,7 @@ int host_sockets_on(int port) {
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6", "/proc/net/udp", "/proc/net/udp6"}) {
         std::ifstream in(table);
         std::string line;
-        std::getline(in, line);   // the heading
+        std::getline(in, line);  // the heading
         while (std::getline(in, line)) {
             std::istringstream fields(line);
             std::string slot, local;
@@ -225,7 +225,8 @@ int host_sockets_on(int port) {
 }
 
 bool wait_for(const fs::path& file, int seconds) {
-    for (int i = 0; i < seconds * 50 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < seconds * 50 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(file);
 }
 
@@ -238,16 +239,15 @@ TEST_F(dosbox_run, a_program_reaches_neither_the_network_nor_a_link_out_of_its_d
     ASSERT_GT(serial_port, 0);
     const fs::path docs = root / "c" / "DOCS";
     // RESCAN lets DOSBox see what the host adds while the batch waits.
-    std::ofstream(docs / "PROBE.BAT")
-        << "CONFIG -set \"serial serial1=nullmodem port:" << serial_port << "\"\r\n"
-        << "CONFIG -set \"ipx ipx=true\"\r\n"
-        << "IPXNET STARTSERVER " << ipx_port << "\r\n"
-        << "echo x > STARTED.TXT\r\n"
-        << ":wait\r\nrescan\r\nif not exist GO.TXT goto wait\r\n"
-        << "copy OLD\\SECRET.TXT GOT1.TXT\r\n"
-        << "copy LATER\\SECRET.TXT GOT2.TXT\r\n"
-        << "echo w > LATER\\WRITTEN.TXT\r\n"
-        << "echo d > DONE.TXT\r\n";
+    std::ofstream(docs / "PROBE.BAT") << "CONFIG -set \"serial serial1=nullmodem port:" << serial_port << "\"\r\n"
+                                      << "CONFIG -set \"ipx ipx=true\"\r\n"
+                                      << "IPXNET STARTSERVER " << ipx_port << "\r\n"
+                                      << "echo x > STARTED.TXT\r\n"
+                                      << ":wait\r\nrescan\r\nif not exist GO.TXT goto wait\r\n"
+                                      << "copy OLD\\SECRET.TXT GOT1.TXT\r\n"
+                                      << "copy LATER\\SECRET.TXT GOT2.TXT\r\n"
+                                      << "echo w > LATER\\WRITTEN.TXT\r\n"
+                                      << "echo d > DONE.TXT\r\n";
     std::string why;
     bool ran = false;
     std::thread dos_side([&] { ran = run("PROBE.BAT", "", why); });
@@ -321,7 +321,7 @@ int processes_mentioning(const std::string& text, bool only_dosbox = false) {
 }
 
 TEST_F(dosbox_run, a_program_ended_at_the_run_limit_leaves_nothing_of_the_sandbox) {
-    std::ofstream(root / "c" / "DOCS" / "FOREVER.COM", std::ios::binary) << "\xEB\xFE";   // jmp $
+    std::ofstream(root / "c" / "DOCS" / "FOREVER.COM", std::ios::binary) << "\xEB\xFE";  // jmp $
     std::string why;
     EXPECT_TRUE(run("FOREVER.COM", "", why, 1));
     EXPECT_NE(why.find("stopped"), std::string::npos) << why;
@@ -334,10 +334,10 @@ TEST_F(dosbox_run, a_program_ended_at_the_run_limit_leaves_nothing_of_the_sandbo
 // The host is stopped at once when the sandbox starts (while bubblewrap is
 // still setting it up), a little later, and once DOSBox itself runs.
 TEST_F(dosbox_run, dosbox_ends_when_the_host_is_stopped) {
-    std::ofstream(root / "c" / "DOCS" / "FOREVER.COM", std::ios::binary) << "\xEB\xFE";   // jmp $
+    std::ofstream(root / "c" / "DOCS" / "FOREVER.COM", std::ios::binary) << "\xEB\xFE";  // jmp $
     struct row {
         int after_ms;
-        bool dosbox_runs;   // waits for DOSBox inside the sandbox, not for the sandbox
+        bool dosbox_runs;  // waits for DOSBox inside the sandbox, not for the sandbox
     } rows[] = {{0, false}, {1, false}, {2, false}, {5, false}, {20, false}, {0, true}};
     for (const row& r : rows) {
         SCOPED_TRACE("stopped " + std::to_string(r.after_ms) + " ms after " +
@@ -366,24 +366,24 @@ TEST_F(dosbox_run, dosbox_ends_when_the_host_is_stopped) {
 TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
     fs::path root = fs::temp_directory_path() / ("korvane-names-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    fs::create_directories(root / "c" / "docs" / "My Letters");   // DOS: DOCS\MYLETT~1
+    fs::create_directories(root / "c" / "docs" / "My Letters");  // DOS: DOCS\MYLETT~1
     fs::create_directories(root / "c" / "KORVANE");
     std::ofstream(root / "c" / "docs" / "go.exe") << "MZ";
-    std::ofstream(root / "c" / "docs" / "Long Program.com") << "";   // DOS: LONGPR~1.COM
+    std::ofstream(root / "c" / "docs" / "Long Program.com") << "";  // DOS: LONGPR~1.COM
     std::ofstream(root / "c" / "KORVANE" / "RUN.BAT") << "";
     struct row {
         const char* folder;
         const char* program;
-        const char* lacks;   // "" when DOSBox finds everything
+        const char* lacks;  // "" when DOSBox finds everything
     } rows[] = {
-        {"DOCS", "GO.EXE", ""},                            // host names in lower case are DOS names
+        {"DOCS", "GO.EXE", ""},  // host names in lower case are DOS names
         {"DOCS", "LONGPR~1.COM", "C:\\DOCS\\LONGPR~1.COM"},
         {"DOCS\\MYLETT~1", "GO.EXE", "C:\\DOCS\\MYLETT~1"},  // its cd would fail: nothing runs
-        {"DOCS", "VIEW.COM", ""},                          // a bare name may come from the path
+        {"DOCS", "VIEW.COM", ""},                            // a bare name may come from the path
         {"DOCS", "C:\\KORVANE\\RUN.BAT", ""},
         {"DOCS", "C:\\KORVANE\\NONE~1.BAT", "C:\\KORVANE\\NONE~1.BAT"},
         {"DOCS", "\\KORVANE\\RUN.BAT", ""},
-        {"", "C:\\COMMAND.COM", ""},                      // DOSBox's own shell
+        {"", "C:\\COMMAND.COM", ""},  // DOSBox's own shell
     };
     for (const row& r : rows) {
         host::dosbox_launch l;
@@ -399,14 +399,14 @@ TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
 
 TEST_F(dosbox_run, a_batch_file_runs_through_call_and_dosbox_still_ends) {
     std::string why;
-    ASSERT_TRUE(run("C:\\DOCS\\TWICE.BAT", "", why)) << why;   // a hang would be stopped and reported
+    ASSERT_TRUE(run("C:\\DOCS\\TWICE.BAT", "", why)) << why;  // a hang would be stopped and reported
     EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " FROM BATCH");
 }
 
 TEST_F(dosbox_run, the_interpreter_runs_a_batch_file_named_without_its_extension) {
     m.environment = {{"COMSPEC", "C:\\COMMAND.COM"}};
     std::string why;
-    ASSERT_TRUE(run("C:\\COMMAND.COM", " /C TWICE ", why)) << why;   // as the shell hands over RUN.BAT's kind
+    ASSERT_TRUE(run("C:\\COMMAND.COM", " /C TWICE ", why)) << why;  // as the shell hands over RUN.BAT's kind
     EXPECT_EQ(read_file(root / "c" / "DOCS" / "OUT.TXT"), " FROM BATCH");
 }
 

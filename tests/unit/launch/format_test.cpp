@@ -25,7 +25,7 @@ protected:
         diskette = root.string() + "-A";
         std::filesystem::create_directories(diskette);
         ASSERT_TRUE(dos->map_drive({'A', diskette, true, ""}));
-        write_file("FORMAT.COM", 1);   // what the search path finds; the machine runs its own program
+        write_file("FORMAT.COM", 1);  // what the search path finds; the machine runs its own program
     }
     void TearDown() override {
         launch_fixture::TearDown();
@@ -99,15 +99,12 @@ TEST_F(formatting, the_keyboard_and_console_reads_take_the_script_in_turn_and_st
             std::uint16_t ax, dx;
             std::uint16_t key;
         } rows[] = {
-            {0x16, 0x0000, 0, enter},   // read
-            {0x16, 0x0000, 0, key_n},
-            {0x16, 0x0100, 0, enter},   // status: a key is there, and it is taken
-            {0x16, 0x0000, 0, enter},   // the script starts again
-            {0x21, 0x0100, 0, key_n},   // console reads take the same script
-            {0x21, 0x0700, 0, enter},
-            {0x21, 0x06FF, 0x00FF, enter},
-            {0x21, 0x0800, 0, key_n},
-            {0x21, 0x0C07, 0, enter},   // flush, then 07h
+            {0x16, 0x0000, 0, enter},                            // read
+            {0x16, 0x0000, 0, key_n}, {0x16, 0x0100, 0, enter},  // status: a key is there, and it is taken
+            {0x16, 0x0000, 0, enter},                            // the script starts again
+            {0x21, 0x0100, 0, key_n},                            // console reads take the same script
+            {0x21, 0x0700, 0, enter}, {0x21, 0x06FF, 0x00FF, enter},
+            {0x21, 0x0800, 0, key_n}, {0x21, 0x0C07, 0, enter},  // flush, then 07h
         };
         for (const row& r : rows) {
             SCOPED_TRACE(std::to_string(r.vector) + " " + std::to_string(r.ax));
@@ -166,7 +163,7 @@ TEST_F(formatting, the_third_line_request_ends_the_program_with_exit_code_0) {
                             EXPECT_EQ(q.ax, request == 1 ? enter : key_n);
                         }
                     }
-                    machine.end_program(1);   // not reached when the third request ends it
+                    machine.end_program(1);  // not reached when the third request ends it
                 },
                 "");
             EXPECT_EQ(answered, 2);
@@ -194,14 +191,14 @@ TEST_F(formatting, console_and_video_output_are_swallowed_and_other_requests_pas
         nine.ds = host::far_segment(text);
         nine.dx = host::far_offset(text);
         host::int86(0x21, nine);
-        call(0x10, 0x0E41);   // teletype 'A'
+        call(0x10, 0x0E41);  // teletype 'A'
         EXPECT_EQ(dos->console_text(), before);
 
-        EXPECT_EQ(call(0x21, 0x0B00).al(), 0xFF);   // input status: a key is ready
-        EXPECT_EQ(call(0x21, 0x0C00).ax, 0x0000);   // flush with no function after it
-        EXPECT_EQ(call(0x21, 0x3000).ax, 0x0005);   // the version, from DOS itself
-        EXPECT_EQ(call(0x21, 0x1900).al(), 2);      // the current drive, C:
-        EXPECT_EQ(call(0x21, 0x4408, 0).ax, 1);     // (BL 0: the current drive) fixed
+        EXPECT_EQ(call(0x21, 0x0B00).al(), 0xFF);  // input status: a key is ready
+        EXPECT_EQ(call(0x21, 0x0C00).ax, 0x0000);  // flush with no function after it
+        EXPECT_EQ(call(0x21, 0x3000).ax, 0x0005);  // the version, from DOS itself
+        EXPECT_EQ(call(0x21, 0x1900).al(), 2);     // the current drive, C:
+        EXPECT_EQ(call(0x21, 0x4408, 0).ax, 1);    // (BL 0: the current drive) fixed
         // A BIOS keyboard request other than read and status goes to the BIOS.
         host::registers shifts = call(0x16, 0x0200);
         EXPECT_NE(shifts.ax, enter);
@@ -212,9 +209,9 @@ TEST_F(formatting, console_and_video_output_are_swallowed_and_other_requests_pas
 
 TEST_F(formatting, a_pad_moves_a_formatter_that_would_load_at_e900h_or_more_of_its_region) {
     struct row {
-        std::uint16_t start;   // the segment the largest free block starts at
+        std::uint16_t start;  // the segment the largest free block starts at
         bool pad;
-    } rows[] = {{0x3E8F, false}, {0x3E90, true}};   // linear 3E8F0h: offset E8F0h; 3E900h: E900h
+    } rows[] = {{0x3E8F, false}, {0x3E90, true}};  // linear 3E8F0h: offset E8F0h; 3E900h: E900h
     for (const row& r : rows) {
         SCOPED_TRACE(r.start);
         std::uint16_t owner_during = 0, size_during = 0;
@@ -233,10 +230,10 @@ TEST_F(formatting, a_pad_moves_a_formatter_that_would_load_at_e900h_or_more_of_i
             prepare("A:");
             EXPECT_EQ(run_formatter(-1), 1);
             if (r.pad) {
-                EXPECT_EQ(owner_during, machine.current_psp());   // the shell's pad
+                EXPECT_EQ(owner_during, machine.current_psp());  // the shell's pad
                 EXPECT_EQ(size_during, 0x1B00 / 16);
             } else {
-                EXPECT_NE(owner_during, machine.current_psp());   // the formatter's own memory
+                EXPECT_NE(owner_during, machine.current_psp());  // the formatter's own memory
             }
             // Freed afterwards: the largest block starts there again.
             EXPECT_EQ(machine.arena.owner_of(r.start), 0);
@@ -320,9 +317,9 @@ TEST_F(formatting, a_hard_disk_is_never_formatted_whatever_its_icon) {
     write_file("KEEP.TXT", 4);
     run([&] {
         app_entry* disk = app(app_flags::desktop, item_kinds::disk, "Hard disk");
-        disk->icon = 1;   // the diskette's picture, as Install icon can give it
+        disk->icon = 1;  // the diskette's picture, as Install icon can give it
         std::int16_t object = disk_icon(disk, 'C');
-        EXPECT_EQ(format_disk(object), 0);   // no alert: the script has no answer for one
+        EXPECT_EQ(format_disk(object), 0);  // no alert: the script has no answer for one
         // Nor for a drive that is not there, or a window current.
         disk->drive = 'B';
         icon_of_object()[object].letter = 'B';

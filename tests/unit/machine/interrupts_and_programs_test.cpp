@@ -18,7 +18,7 @@ TEST(interrupts, int86_reaches_the_handler_the_vector_names) {
     EXPECT_TRUE(int86(0xEF, r));
     EXPECT_EQ(r.ax, 0x4242);
     registers none;
-    EXPECT_FALSE(int86(0x99, none));   // an empty vector does nothing
+    EXPECT_FALSE(int86(0x99, none));  // an empty vector does nothing
 }
 
 TEST(programs, prefix_tail_environment_and_exit_code) {
@@ -44,7 +44,7 @@ TEST(programs, prefix_tail_environment_and_exit_code) {
     EXPECT_EQ(seen_tail, " A:");
     EXPECT_EQ(seen_env, "COMSPEC=C:\\COMMAND.COM");
     EXPECT_NE(seen_psp, 0);
-    EXPECT_EQ(m.arena.largest_free(), before);   // everything it owned came back
+    EXPECT_EQ(m.arena.largest_free(), before);  // everything it owned came back
     EXPECT_EQ(m.current_psp(), 0);
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 struct arena_fixture : ::testing::Test {
     real_memory memory;
-    memory_arena arena{memory, 0x2000, 0x2100};   // 255 paragraphs after the first block
+    memory_arena arena{memory, 0x2000, 0x2100};  // 255 paragraphs after the first block
 };
 
 TEST_F(arena_fixture, first_fit_splits_and_reuses_the_first_hole) {
@@ -19,7 +19,7 @@ TEST_F(arena_fixture, first_fit_splits_and_reuses_the_first_hole) {
     EXPECT_EQ(b.segment, 0x2001 + 17);
     EXPECT_EQ(c.segment, 0x2001 + 34);
     EXPECT_EQ(arena.release(b.segment), 0);
-    auto d = arena.allocate(8, 1);   // fits the hole b left
+    auto d = arena.allocate(8, 1);  // fits the hole b left
     EXPECT_EQ(d.segment, b.segment);
 }
 
@@ -38,16 +38,16 @@ TEST_F(arena_fixture, adjacent_free_blocks_merge_when_searched) {
     arena.allocate(50, 1);
     arena.release(a.segment);
     arena.release(b.segment);
-    auto big = arena.allocate(90, 1);   // only fits the two freed blocks joined
+    auto big = arena.allocate(90, 1);  // only fits the two freed blocks joined
     EXPECT_EQ(big.error, 0);
     EXPECT_EQ(big.segment, a.segment);
 }
 
 TEST_F(arena_fixture, invalid_blocks_and_a_trashed_chain) {
-    EXPECT_EQ(arena.release(0x2050), dos_error::invalid_block);   // not a block start
+    EXPECT_EQ(arena.release(0x2050), dos_error::invalid_block);  // not a block start
     auto a = arena.allocate(10, 1);
     EXPECT_EQ(arena.release(a.segment), 0);
-    EXPECT_EQ(arena.release(a.segment), dos_error::invalid_block);   // already free
+    EXPECT_EQ(arena.release(a.segment), dos_error::invalid_block);  // already free
     memory.write8(make_far(0x2000, 0), 'X');
     EXPECT_EQ(arena.allocate(1, 1).error, dos_error::arena_trashed);
 }

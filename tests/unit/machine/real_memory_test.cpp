@@ -6,7 +6,11 @@ namespace host {
 namespace {
 
 TEST(far_address, linear_and_normalised_forms) {
-    struct row { far_address a; std::uint32_t linear; far_address normal; };
+    struct row {
+        far_address a;
+        std::uint32_t linear;
+        far_address normal;
+    };
     const row rows[] = {
         {make_far(0x0000, 0x0000), 0x00000, make_far(0x0000, 0)},
         {make_far(0x1234, 0x0010), 0x12350, make_far(0x1235, 0)},
@@ -22,8 +26,8 @@ TEST(far_address, linear_and_normalised_forms) {
 TEST(real_memory, refuses_addresses_outside_the_megabyte) {
     real_memory m;
     EXPECT_NE(m.pointer(make_far(0xFFFF, 0x000F), 1), nullptr);
-    EXPECT_EQ(m.pointer(make_far(0xFFFF, 0x000F), 2), nullptr);   // runs past 1 MiB
-    EXPECT_EQ(m.pointer(make_far(0xFFFF, 0x0010), 1), nullptr);   // the wrap-around area
+    EXPECT_EQ(m.pointer(make_far(0xFFFF, 0x000F), 2), nullptr);  // runs past 1 MiB
+    EXPECT_EQ(m.pointer(make_far(0xFFFF, 0x0010), 1), nullptr);  // the wrap-around area
     EXPECT_FALSE(m.write16(make_far(0xFFFF, 0x000F), 0x1234));
     EXPECT_EQ(m.read32(make_far(0xFFFF, 0x000E)), 0u);
     int outside = 0;
@@ -34,7 +38,7 @@ TEST(real_memory, refuses_addresses_outside_the_megabyte) {
 
 TEST(real_memory, little_endian_values_and_strings) {
     real_memory m;
-    m.write32(0x00100000 >> 4, 0x11223344);   // any address: segment 0x0010:0
+    m.write32(0x00100000 >> 4, 0x11223344);  // any address: segment 0x0010:0
     EXPECT_EQ(m.read8(make_far(0, 0x10)), 0x44);
     EXPECT_EQ(m.read16(make_far(0, 0x12)), 0x1122);
     EXPECT_TRUE(m.write_string(make_far(0x100, 0), "TARVEN"));

@@ -45,10 +45,10 @@ TEST_F(data_segment_test, far_and_near_addresses_of_shell_records) {
         EXPECT_EQ(near_pointer(near), text);
 
         int outside = 0;
-        EXPECT_EQ(far_address_of(&outside), 0u);   // host stack: not reachable by the services
+        EXPECT_EQ(far_address_of(&outside), 0u);  // host stack: not reachable by the services
         EXPECT_EQ(near_offset_of(&outside), 0);
         EXPECT_EQ(near_pointer(std::uint16_t(data_segment_size())), nullptr);
-        EXPECT_EQ(far_pointer(host::make_far(0xFFFF, 0x0010), 1), nullptr);   // beyond 1 MiB
+        EXPECT_EQ(far_pointer(host::make_far(0xFFFF, 0x0010), 1), nullptr);  // beyond 1 MiB
     });
 }
 
@@ -62,7 +62,7 @@ TEST_F(data_segment_test, far_copies_and_word_strings) {
         EXPECT_EQ(far_string_to_words(area, words), 5u);
         EXPECT_EQ(far_read_word(words), 'H');
         EXPECT_EQ(far_read_word(words + 8), 'O');
-        EXPECT_EQ(far_read_word(words + 10), 0);   // no terminator written, area was clear
+        EXPECT_EQ(far_read_word(words + 10), 0);  // no terminator written, area was clear
         far_write_long(area, 0x12345678);
         EXPECT_EQ(far_read_word(area), 0x5678);
         EXPECT_EQ(far_read_long(area), 0x12345678u);
@@ -82,9 +82,14 @@ TEST(dos_layer, alloc_rounds_sizes_up_to_paragraphs) {
         std::uint32_t size;
         std::uint16_t paragraphs;
     } cases[] = {
-        {0, 0}, {1, 1}, {16, 1}, {17, 2}, {65520, 4095}, {0xFFFF0, 0xFFFF},
-        {0xFFFFFFFFu, 0xFFFF},   // both words FFFFh
-        {0x100000, 0xFFFF},      // more than 16 bits of paragraphs: asks for what cannot be had
+        {0, 0},
+        {1, 1},
+        {16, 1},
+        {17, 2},
+        {65520, 4095},
+        {0xFFFF0, 0xFFFF},
+        {0xFFFFFFFFu, 0xFFFF},  // both words FFFFh
+        {0x100000, 0xFFFF},     // more than 16 bits of paragraphs: asks for what cannot be had
         {0xFFFFFFF8u, 0xFFFF},
     };
     for (auto& c : cases) EXPECT_EQ(dos_paragraphs_for(c.size), c.paragraphs) << c.size;
@@ -92,13 +97,13 @@ TEST(dos_layer, alloc_rounds_sizes_up_to_paragraphs) {
 
 TEST(dos_layer, disk_space_products) {
     struct {
-        std::uint16_t ax, bx, cx, dx;   // sectors per cluster, free clusters, bytes per sector, clusters
+        std::uint16_t ax, bx, cx, dx;  // sectors per cluster, free clusters, bytes per sector, clusters
         std::uint32_t total, free;
     } cases[] = {
-        {2, 0, 512, 354, 362496, 0},              // a 360 KB diskette
+        {2, 0, 512, 354, 362496, 0},  // a 360 KB diskette
         {2, 100, 512, 354, 362496, 102400},
-        {64, 65535, 512, 65535, 2147450880u, 2147450880u},   // the largest figure the disk system gives
-        {128, 1, 512, 10, 0, 0},                  // bytes per cluster overflows 16 bits and wraps
+        {64, 65535, 512, 65535, 2147450880u, 2147450880u},  // the largest figure the disk system gives
+        {128, 1, 512, 10, 0, 0},                            // bytes per cluster overflows 16 bits and wraps
     };
     for (auto& c : cases) {
         std::uint32_t total = 1, free = 1;

@@ -38,7 +38,7 @@ protected:
 TEST_F(dialogs_fixture, choice_of_two_reads_first_and_its_neighbour_and_clears_the_one_it_reads) {
     struct row {
         const char* what;
-        std::uint16_t first, second;   // states before
+        std::uint16_t first, second;  // states before
         std::int16_t choice;
         std::uint16_t first_after, second_after;
     };
@@ -72,7 +72,7 @@ TEST_F(dialogs_fixture, choice_of_two_reads_first_and_its_neighbour_and_clears_t
 
 TEST_F(dialogs_fixture, radio_selected_gives_the_first_selected_of_the_group_and_clears_it) {
     run("", [&] {
-        const far_address t = tree(preferences);   // speed buttons 12 to 16
+        const far_address t = tree(preferences);  // speed buttons 12 to 16
         auto set = [&](std::initializer_list<int> selected) {
             for (std::int16_t o = 12; o <= 17; ++o) dialog_set_state(t, o, 0);
             for (int o : selected) dialog_set_state(t, std::int16_t(o), 0x0001);
@@ -89,7 +89,7 @@ TEST_F(dialogs_fixture, radio_selected_gives_the_first_selected_of_the_group_and
         set({13, 15});
         EXPECT_EQ(radio_selected(t, 12, 5), 1);
         EXPECT_EQ(dialog_state(t, 15), 0x0001);
-        set({17});   // just past the group
+        set({17});  // just past the group
         EXPECT_EQ(radio_selected(t, 12, 5), -1);
         EXPECT_EQ(dialog_state(t, 17), 0x0001);
     });
@@ -99,8 +99,8 @@ TEST_F(dialogs_fixture, state_from_bit_picks_the_state_by_the_masked_value) {
     struct row {
         std::uint16_t value, mask, expected;
     };
-    const row rows[] = {{0x01, 0x01, 0x0001}, {0x20, 0x01, 0}, {0x21, 0x01, 0x0001}, {0x10, 0x30, 0x0001},
-                        {0x00, 0xFFFF, 0}};
+    const row rows[] = {
+        {0x01, 0x01, 0x0001}, {0x20, 0x01, 0}, {0x21, 0x01, 0x0001}, {0x10, 0x30, 0x0001}, {0x00, 0xFFFF, 0}};
     run("", [&] {
         const far_address t = tree(file_info);
         for (const row& r : rows) {
@@ -166,7 +166,7 @@ TEST_F(dialogs_fixture, open_draws_centred_redraw_object_stays_inside_the_object
         ws_dialog_center(t, area);
         // The desktop drawn where the dialog goes (what a release draws).
         ws_dialog_screen_area(3, area);
-        auto strip = [&] {   // 16 pixels inside the dialog's area
+        auto strip = [&] {  // 16 pixels inside the dialog's area
             std::vector<std::uint8_t> out;
             const int left = area.x + area.w / 4, y = area.y + area.h - 3;
             for (int x = left; x < left + 16; ++x) out.push_back(pixel(x, y));

@@ -29,7 +29,7 @@ TEST_F(dos_calls, volume_label_empty_or_padded_to_eleven) {
         dos_volume_label(3, label);
         EXPECT_STREQ(label, "DATA       ");
         dos_set_drive(2);
-        dos_volume_label(0, label);   // the default drive
+        dos_volume_label(0, label);  // the default drive
         EXPECT_STREQ(label, "DATA       ");
     });
 }
@@ -64,10 +64,10 @@ TEST_F(dos_calls, alloc_rounding_reaches_the_arena) {
         }
         std::uint32_t largest = dos_largest_block();
         EXPECT_EQ(largest, std::uint32_t(machine.arena.largest_free()) * 16);
-        EXPECT_EQ(dos_error_flag(), 1);   // asking for FFFFh paragraphs fails by design
+        EXPECT_EQ(dos_error_flag(), 1);  // asking for FFFFh paragraphs fails by design
         EXPECT_EQ(dos_alloc(0xFFFFFFFFu), 0u);
         EXPECT_EQ(dos_registers().ax, 8);
-        EXPECT_EQ(dos_alloc(0x200000), 0u);   // 2 MiB is refused, not cut down to a small block
+        EXPECT_EQ(dos_alloc(0x200000), 0u);  // 2 MiB is refused, not cut down to a small block
         far_address all = dos_alloc(largest);
         EXPECT_NE(all, 0u);
         dos_free(all);
@@ -79,7 +79,7 @@ TEST_F(dos_calls, files_and_folders_round_trip) {
         dos_set_drive(2);
         EXPECT_EQ(dos_get_drive(), 2);
         EXPECT_EQ(dos_make_dir(text("C:\\WORK")), 1);
-        EXPECT_EQ(dos_make_dir(text("C:\\WORK")), 0);   // exists
+        EXPECT_EQ(dos_make_dir(text("C:\\WORK")), 0);  // exists
         dos_set_dir(text("C:\\WORK"));
         EXPECT_EQ(dos_error_flag(), 0);
 
@@ -90,7 +90,7 @@ TEST_F(dos_calls, files_and_folders_round_trip) {
         dos_set_file_time(handle, std::uint16_t(13 << 11 | 45 << 5), std::uint16_t((1990 - 1980) << 9 | 6 << 5 | 15));
         EXPECT_EQ(dos_error_flag(), 0);
         EXPECT_EQ(dos_close(handle), 1);
-        EXPECT_EQ(dos_close(handle), 0);   // already closed
+        EXPECT_EQ(dos_close(handle), 0);  // already closed
         EXPECT_EQ(dos_registers().ax, 6);
 
         handle = dos_open(text("C:\\WORK\\NOTE.TXT"), 0);
@@ -103,7 +103,7 @@ TEST_F(dos_calls, files_and_folders_round_trip) {
         dos_attributes(text("NOTE.TXT"), 1, 0x01);
         EXPECT_EQ(dos_attributes(text("NOTE.TXT"), 0, 0) & 0x01, 0x01);
         dos_delete(text("NOTE.TXT"));
-        EXPECT_EQ(dos_error_flag(), 1);   // read-only
+        EXPECT_EQ(dos_error_flag(), 1);  // read-only
         EXPECT_EQ(dos_registers().ax, 5);
         dos_attributes(text("NOTE.TXT"), 1, 0);
 
@@ -133,8 +133,8 @@ TEST_F(dos_calls, disk_space_of_a_host_drive) {
 TEST_F(dos_calls, disk_space_of_a_drive_that_is_not_there_is_zero) {
     run_on_c([&] {
         std::uint32_t total = 7, free = 7;
-        dos_disk_space(3, &total, &free);   // leaves C:'s figures in the registers
-        dos_disk_space(8, &total, &free);   // H: is not mapped
+        dos_disk_space(3, &total, &free);  // leaves C:'s figures in the registers
+        dos_disk_space(8, &total, &free);  // H: is not mapped
         EXPECT_EQ(dos_registers().ax, 0xFFFF);
         EXPECT_EQ(total, 0u);
         EXPECT_EQ(free, 0u);
@@ -148,7 +148,7 @@ TEST_F(dos_calls, disk_space_of_a_360_kb_diskette) {
     run_on_c([&] {
         std::uint32_t total = 0, free = 0;
         dos_disk_space(1, &total, &free);
-        EXPECT_EQ(total, 362496u);   // 354 clusters of 2 sectors of 512 bytes
+        EXPECT_EQ(total, 362496u);  // 354 clusters of 2 sectors of 512 bytes
         EXPECT_EQ(free, 362496u);
         // A file of 1500 bytes takes two whole clusters; a folder takes one.
         std::ofstream(floppy / "NOTE.TXT") << std::string(1500, 'n');
@@ -181,7 +181,7 @@ TEST_F(dos_calls, block_keeps_what_the_last_call_returned) {
     run_on_c([&] {
         dos_registers().si = 0x1234;
         dos_get_drive();
-        EXPECT_EQ(dos_registers().si, 0x1234);   // a wrapper touches only what it needs
+        EXPECT_EQ(dos_registers().si, 0x1234);  // a wrapper touches only what it needs
     });
 }
 

@@ -81,8 +81,10 @@ protected:
             auto& m = this->machine.memory;
             const host::far_address record = host::make_far(r.es, r.bx);
             const std::uint16_t opcode = m.read16(m.read32(record));
-            if (opcode == ws_op::alert) alerts.push_back("alert " + m.read_string(m.read32(m.read32(record + 16)), 256));
-            if (opcode == ws_op::error_alert) alerts.push_back("error " + std::to_string(m.read16(m.read32(record + 8))));
+            if (opcode == ws_op::alert)
+                alerts.push_back("alert " + m.read_string(m.read32(m.read32(record + 16)), 256));
+            if (opcode == ws_op::error_alert)
+                alerts.push_back("error " + std::to_string(m.read16(m.read32(record + 8))));
         };
     }
 

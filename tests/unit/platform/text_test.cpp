@@ -51,9 +51,9 @@ TEST(format_text, conversions) {
         {"%W", {65535}, "65535"},
         {"%L bytes", {0xFFFF, 0xFFFF}, "4294967295 bytes"},
         {"%L", {0x0000, 0x0001}, "65536"},
-        {"a%xb%W", {7}, "ab7"},          // %x writes nothing and takes no argument
+        {"a%xb%W", {7}, "ab7"},  // %x writes nothing and takes no argument
         {"100%%", {}, "100%"},
-        {"end%", {}, "end"},             // a trailing % ends the output
+        {"end%", {}, "end"},  // a trailing % ends the output
         {"%W/%W", {3, 4}, "3/4"},
     };
     for (auto& c : cases) {
@@ -118,23 +118,14 @@ TEST(name_field, only_names_a_dos_disk_holds_as_shown) {
         const char* field;
         int holds;
     } cases[] = {
-        {"README  TXT", 1},
-        {"README", 1},
-        {"ABCDEFGHXYZ", 1},
-        {"A       B", 1},
-        {"NEW-1_{}", 1},
-        {"", 0},                 // no name at all
-        {"        TXT", 0},      // an extension without a base
-        {"AB CD", 0},            // a blank inside the base would be dropped
-        {"ABC      X", 0},       // a blank before the extension would be kept
-        {"ABCDEFGHX Y", 0},      // and one inside it
-        {"..", 0},
-        {"A\\B", 0},
-        {"C:X", 0},
-        {"A*", 0},
-        {"A?B", 0},
-        {"A.B", 0},
-        {"A+B", 0},
+        {"README  TXT", 1}, {"README", 1}, {"ABCDEFGHXYZ", 1}, {"A       B", 1},
+        {"NEW-1_{}", 1},    {"", 0},  // no name at all
+        {"        TXT", 0},           // an extension without a base
+        {"AB CD", 0},                 // a blank inside the base would be dropped
+        {"ABC      X", 0},            // a blank before the extension would be kept
+        {"ABCDEFGHX Y", 0},           // and one inside it
+        {"..", 0},          {"A\\B", 0},   {"C:X", 0},         {"A*", 0},
+        {"A?B", 0},         {"A.B", 0},    {"A+B", 0},
     };
     for (auto& c : cases) EXPECT_EQ(field_holds_dos_name(c.field), c.holds) << '"' << c.field << '"';
 }
@@ -157,11 +148,11 @@ TEST(wildcard_match, pattern_lists) {
         {"*.TXT", "X.TXT", 1},
         {"*.TXT", "X.TX", 0},
         {"*.TXT", "X", 0},
-        {"*.txt", "X.TXT", 0},           // case counts
+        {"*.txt", "X.TXT", 0},  // case counts
         {"A?C", "ABC", 1},
         {"A?C", "AC", 0},
-        {"A??", "AB", 1},                // trailing ? are skipped
-        {"AB?.TXT", "AB.TXT", 1},        // ? matches nothing at the dot
+        {"A??", "AB", 1},          // trailing ? are skipped
+        {"AB?.TXT", "AB.TXT", 1},  // ? matches nothing at the dot
         {"README", "README.TXT", 0},
         {"*.", "README", 1},
         {"*.", "README.TXT", 0},
@@ -175,11 +166,11 @@ TEST(mul_div_round, rounds_halves_away_from_zero) {
     struct {
         std::int16_t a, b, c, expected;
     } cases[] = {
-        {1, 1000, 3, 333}, {2, 1000, 3, 667}, {1, 1, 2, 1}, {-1, 1, 2, -1},
+        {1, 1000, 3, 333}, {2, 1000, 3, 667},    {1, 1, 2, 1},        {-1, 1, 2, -1},
         {0, 1000, 7, 0},   {10, 1000, 10, 1000}, {-2, 1000, 3, -667}, {30000, 1000, 30000, 1000},
     };
     for (auto& c : cases) EXPECT_EQ(mul_div_round(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
-    EXPECT_EQ(mul_div_round(5, 1000, 0), 0);   // an empty range scales to 0 instead of trapping
+    EXPECT_EQ(mul_div_round(5, 1000, 0), 0);  // an empty range scales to 0 instead of trapping
 }
 
 }  // namespace

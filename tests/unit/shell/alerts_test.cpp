@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "dirs/dirs_storage.h"
+#include "frame/frame.h"
 #include "host/window_services/resource_files.h"
 #include "platform/text.h"
 #include "services_fixture.h"
-#include "frame/frame.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(alerts_test, an_alert_without_arguments_keeps_its_conversions_as_they_sta
     });
     EXPECT_NE(alert_text("plain.json").find("drive %S?"), std::string::npos) << alert_text("plain.json");
     EXPECT_NE(alert_text("formatted.json").find("drive A:?"), std::string::npos) << alert_text("formatted.json");
-    EXPECT_EQ(plain, 2);   // Enter chooses the default button
+    EXPECT_EQ(plain, 2);  // Enter chooses the default button
     EXPECT_EQ(formatted, 2);
 }
 
@@ -58,7 +58,7 @@ TEST_F(alerts_test, free_strings_land_in_one_buffer_that_the_next_call_overwrite
         char* second = free_string(0);
         EXPECT_EQ(second, first);
         EXPECT_STREQ(second, "%L bytes in %W items");
-        EXPECT_STREQ(free_string(999), "");   // no such string: empty, not the last text
+        EXPECT_STREQ(free_string(999), "");  // no such string: empty, not the last text
     });
 }
 

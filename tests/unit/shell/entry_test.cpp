@@ -29,7 +29,7 @@ TEST_F(entry_test, a_handler_without_the_signature_ends_the_program_with_both_me
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(dos->console_text().substr(console_before.size()),
                   "TARVEN er ikke installeret  .\r\nProgrammet afbrudt  .");
-        EXPECT_EQ(window_service_calls, 0);   // nothing registered, nothing drawn
+        EXPECT_EQ(window_service_calls, 0);  // nothing registered, nothing drawn
     }
 }
 

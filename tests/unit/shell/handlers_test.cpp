@@ -63,7 +63,7 @@ TEST_F(handlers_test, a_redraw_for_the_desktop_is_left_to_the_services) {
         message_buffer()[7] = 100;
         int calls = window_service_calls;
         EXPECT_EQ(handle_message(), 0);
-        EXPECT_EQ(window_service_calls, calls);   // nothing drawn, no menu update either
+        EXPECT_EQ(window_service_calls, calls);  // nothing drawn, no menu update either
         EXPECT_EQ(message_buffer()[message_words::code], 0);
     });
 }

@@ -8,14 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/window_services/resource_files.h"
-#include "services_fixture.h"
 #include "dirs/dirs_storage.h"
 #include "dragdrop/hit_test.h"
+#include "host/window_services/resource_files.h"
+#include "services_fixture.h"
 #include "shell/entry.h"
 #include "shell/main_routine.h"
-#include "windows/screen_tree.h"
 #include "tools/icon_compiler/built_icon_files.h"
+#include "windows/screen_tree.h"
 
 namespace {
 
@@ -112,8 +112,8 @@ TEST_F(main_routine_test, an_unreadable_configuration_shows_alert_29_and_runs_no
     ASSERT_FALSE(alert.is_discarded());
     ASSERT_TRUE(alert["dialog"].is_object()) << alert["dialog"];
     EXPECT_EQ(alert["dialog"]["kind"], "alert");
-    EXPECT_TRUE(alert["menu"]["titles"].empty());   // start-up stopped before the menu bar
-    EXPECT_FALSE(std::filesystem::exists(root / "after.json"));   // the program ended at the alert
+    EXPECT_TRUE(alert["menu"]["titles"].empty());                // start-up stopped before the menu bar
+    EXPECT_FALSE(std::filesystem::exists(root / "after.json"));  // the program ended at the alert
     EXPECT_FALSE(services->shell().take_pending().has_value());
     EXPECT_TRUE(services->shell().launches().empty());
     EXPECT_EQ(services->shell().shell_buffer_text(), "");
@@ -122,11 +122,12 @@ TEST_F(main_routine_test, an_unreadable_configuration_shows_alert_29_and_runs_no
 TEST_F(main_routine_test, a_program_handed_over_by_a_double_click_ends_the_loop_though_a_message_came_with_it) {
     // C:\ reopens at start in the first slot; by name, after the system
     // folder, its second item is the program.
-    put_configuration("#E0001\r\n"
-                      "#W00000201280E00 C:\\*.*@\r\n"
-                      "#M000000FF C Hard disk@ @\r\n"
-                      "#T010301FF   Trash@ @\r\n"
-                      "\x1A");
+    put_configuration(
+        "#E0001\r\n"
+        "#W00000201280E00 C:\\*.*@\r\n"
+        "#M000000FF C Hard disk@ @\r\n"
+        "#T010301FF   Trash@ @\r\n"
+        "\x1A");
     write_file("GAME.EXE", 10);
     const std::int16_t x = 177, y = 79;
     install_services(host::services_entry_bytes, {640, 480, 16},

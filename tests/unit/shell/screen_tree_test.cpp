@@ -43,7 +43,7 @@ TEST_F(screen_tree_test, start_builds_root_desktop_and_four_free_window_roots) {
         EXPECT_EQ(object_rect(screen_tree(), 0).w, metrics().width);
         EXPECT_EQ(object_rect(screen_tree(), 0).h, metrics().height);
         EXPECT_EQ(children(0), (std::vector<int>{1, 2, 3, 4, 5}));
-        EXPECT_EQ(screen_tree()[5].next, 0);   // the last child links back to its parent
+        EXPECT_EQ(screen_tree()[5].next, 0);  // the last child links back to its parent
         for (int n = 1; n <= 5; ++n) {
             EXPECT_EQ(screen_tree()[n].type, object_types::box) << n;
             EXPECT_EQ(object_spec(screen_tree(), std::int16_t(n)), window_root_spec) << n;
@@ -68,7 +68,7 @@ TEST_F(screen_tree_test, item_objects_run_out_after_127_and_come_back_with_their
         ASSERT_EQ(taken.size(), 127u);
         EXPECT_EQ(taken.front(), first_item_object);
         EXPECT_EQ(taken.back(), last_item_object);
-        EXPECT_EQ(children(root), taken);   // each added as the last child, in order
+        EXPECT_EQ(children(root), taken);  // each added as the last child, in order
         EXPECT_EQ(object_rect(screen_tree(), 132).h, 4);
 
         root_reset(root, 0, 0, 0, 0);
@@ -121,7 +121,7 @@ TEST_F(screen_tree_test, root_reset_of_a_childless_root_only_changes_its_rectang
 TEST_F(screen_tree_test, roots_are_free_while_their_width_or_height_is_zero) {
     run_started([&] {
         windows_init();
-        EXPECT_EQ(root_alloc(0, 0, 10, 0), 2);   // stays free: taken again
+        EXPECT_EQ(root_alloc(0, 0, 10, 0), 2);  // stays free: taken again
         EXPECT_EQ(root_alloc(0, 0, 0, 10), 2);
         EXPECT_EQ(root_alloc(0, 0, 10, 10), 2);
         EXPECT_EQ(root_alloc(0, 0, 10, 10), 3);
@@ -158,7 +158,7 @@ TEST_F(screen_tree_test, four_windows_take_the_slots_in_order_and_a_fifth_is_ref
         window_free(opened[1]);
         EXPECT_EQ(open_window_count(), 3);
         EXPECT_EQ(opened[1]->handle, 0);
-        EXPECT_EQ(children(0), (std::vector<int>{1, 3, 2, 4, 5}));   // moved right after object 1
+        EXPECT_EQ(children(0), (std::vector<int>{1, 3, 2, 4, 5}));  // moved right after object 1
     });
 }
 
@@ -173,7 +173,7 @@ TEST_F(screen_tree_test, closing_the_bottom_of_three_windows_leaves_the_free_rec
             window_to_top(w[k]);
         }
         EXPECT_EQ(top_window(), w[2]);
-        EXPECT_EQ(window_at_depth(1), &desk_windows()[3]);   // the free root stays at the bottom
+        EXPECT_EQ(window_at_depth(1), &desk_windows()[3]);  // the free root stays at the bottom
         EXPECT_EQ(window_at_depth(2), w[0]);
 
         window_free(w[0]);
@@ -198,8 +198,7 @@ TEST_F(screen_tree_test, a_refused_window_gives_back_its_record_and_root) {
         windows_init();
         give_slots_outlines();
         // Use up every window the services have.
-        while (ws_window_create(0xFFFF, desk_work_area()) != -1) {
-        }
+        while (ws_window_create(0xFFFF, desk_work_area()) != -1) {}
         EXPECT_EQ(window_alloc(6), nullptr);
         EXPECT_EQ(open_window_count(), 0);
         EXPECT_EQ(desk_windows()[0].handle, 0);
@@ -210,7 +209,7 @@ TEST_F(screen_tree_test, a_refused_window_gives_back_its_record_and_root) {
 
 TEST_F(screen_tree_test, slots_without_an_outline_still_give_each_window_its_own_root) {
     run_started([&] {
-        windows_init();   // no configuration read: every slot is all 0
+        windows_init();  // no configuration read: every slot is all 0
         desk_window* first = window_alloc(6);
         desk_window* second = window_alloc(6);
         ASSERT_NE(first, nullptr);
@@ -242,7 +241,7 @@ TEST_F(screen_tree_test, next_selected_walks_only_the_parents_children) {
         screen_tree()[b].state = object_states::window_item;
         EXPECT_EQ(next_selected(screen_tree(), desktop_object, 0), a);
         EXPECT_EQ(next_selected(screen_tree(), desktop_object, a), c);
-        EXPECT_EQ(next_selected(screen_tree(), desktop_object, c), 0);   // the walk ends at the parent
+        EXPECT_EQ(next_selected(screen_tree(), desktop_object, c), 0);  // the walk ends at the parent
         EXPECT_EQ(next_selected(screen_tree(), root, 0), other);
     });
 }
@@ -283,7 +282,7 @@ TEST_F(screen_tree_test, item_of_object_on_the_desktop_and_in_a_window) {
         std::int16_t is_program = 7;
         EXPECT_EQ(item_of_object(0, 9, &found, &is_program), disk);
         EXPECT_EQ(found, nullptr);
-        EXPECT_EQ(is_program, 7);   // left as it was on the desktop
+        EXPECT_EQ(is_program, 7);  // left as it was on the desktop
         EXPECT_EQ(item_of_object(0, 10, &found, &is_program), nullptr);
 
         give_slots_outlines();

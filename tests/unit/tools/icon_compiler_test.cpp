@@ -64,8 +64,8 @@ TEST(icon_compiler, a_small_source_gives_records_bits_and_names_in_the_file_layo
     EXPECT_EQ(field(b, 0, 0), 0);
     EXPECT_EQ(field(b, 0, 2), 0);
     EXPECT_EQ(field(b, 0, 4), 1);
-    EXPECT_EQ(field(b, 1, 0), 0);   // the same mask
-    EXPECT_EQ(field(b, 1, 4), 2);   // its own image
+    EXPECT_EQ(field(b, 1, 0), 0);  // the same mask
+    EXPECT_EQ(field(b, 1, 4), 2);  // its own image
     // The end mark after the last record.
     EXPECT_EQ(field(b, 2, 0), 0xFFFF);
     EXPECT_EQ(field(b, 2, 2), 0xFFFF);
@@ -81,8 +81,8 @@ TEST(icon_compiler, a_small_source_gives_records_bits_and_names_in_the_file_layo
     // Mask: every pixel not '.'; image: every '#'. Bit 15 is the leftmost
     // pixel and the low byte comes first: row 1 of the mask is FFFF, row 2
     // 0003 (bytes 03 00).
-    const int mask_rows[3][16] = {{1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-                                  {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}};
+    const int mask_rows[3][16] = {
+        {1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 16; ++x) EXPECT_EQ(pixel(b, 0, x, y), mask_rows[y][x]) << x << "," << y;
     EXPECT_EQ(b[icn::records_end + 4], 0x03);
@@ -129,9 +129,17 @@ const bad_source bad_sources[] = {
     {"record twice", "size 16 1\nicon 0 a\n################\nicon 0 b\n################\n", 4, "defined twice"},
     {"gap", "size 16 1\nicon 0 a\n################\nicon 2 b\n################\n", 4, "follows a gap"},
     {"no record 0", "size 16 1\nname 0 x\n", 1, "icon 0 is missing"},
-    {"letter cell not white", "size 16 8\nicon 0 a\nletter 0 0\n" "################\n" "################\n"
-                              "################\n" "################\n" "################\n" "################\n"
-                              "################\n" "################\n", 3, "must be white"},
+    {"letter cell not white",
+     "size 16 8\nicon 0 a\nletter 0 0\n"
+     "################\n"
+     "################\n"
+     "################\n"
+     "################\n"
+     "################\n"
+     "################\n"
+     "################\n"
+     "################\n",
+     3, "must be white"},
     {"letter outside", "size 16 8\nicon 0 a\nletter 9 0\n", 3, "inside the image"},
     {"letter alone", "size 16 1\nletter 0 0\n", 2, "right after its icon"},
     {"name out of range", "size 16 1\nicon 0 a\n################\nname 32 x\n", 4, "0 to 31"},
@@ -218,8 +226,10 @@ TEST_P(product_icons, hold_72_records_with_valid_bitmaps_and_32_names) {
         EXPECT_FALSE(names.back().empty()) << n;
     }
     EXPECT_EQ(names[0], "Program");
-    if (first_names.empty()) first_names = names;
-    else EXPECT_EQ(names, first_names);
+    if (first_names.empty())
+        first_names = names;
+    else
+        EXPECT_EQ(names, first_names);
 }
 
 INSTANTIATE_TEST_SUITE_P(both_files, product_icons,

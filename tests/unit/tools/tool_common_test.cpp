@@ -25,24 +25,34 @@ namespace fs = std::filesystem;
 
 struct command_line_case {
     const char* what;
-    std::vector<const char*> words;   // after the program's name
+    std::vector<const char*> words;  // after the program's name
     tools::cpp_option cpp;
-    std::optional<tools::tool_command_line> expected;   // nothing: the usage is shown
+    std::optional<tools::tool_command_line> expected;  // nothing: the usage is shown
 };
 
 const command_line_case command_line_cases[] = {
-    {"source and output", {"a.rsrc", "A.RSC"}, tools::cpp_option::file,
+    {"source and output",
+     {"a.rsrc", "A.RSC"},
+     tools::cpp_option::file,
      tools::tool_command_line{"a.rsrc", "A.RSC", "", ""}},
-    {"--cpp after the paths", {"a.rsrc", "A.RSC", "--cpp", "a.cpp"}, tools::cpp_option::file,
+    {"--cpp after the paths",
+     {"a.rsrc", "A.RSC", "--cpp", "a.cpp"},
+     tools::cpp_option::file,
      tools::tool_command_line{"a.rsrc", "A.RSC", "a.cpp", ""}},
-    {"--cpp with its function first", {"--cpp", "a.cpp", "built_a", "a.icons", "A.ICN"},
-     tools::cpp_option::file_and_function, tools::tool_command_line{"a.icons", "A.ICN", "a.cpp", "built_a"}},
-    {"--cpp between the paths", {"a.icons", "--cpp", "a.cpp", "built_a", "A.ICN"},
-     tools::cpp_option::file_and_function, tools::tool_command_line{"a.icons", "A.ICN", "a.cpp", "built_a"}},
+    {"--cpp with its function first",
+     {"--cpp", "a.cpp", "built_a", "a.icons", "A.ICN"},
+     tools::cpp_option::file_and_function,
+     tools::tool_command_line{"a.icons", "A.ICN", "a.cpp", "built_a"}},
+    {"--cpp between the paths",
+     {"a.icons", "--cpp", "a.cpp", "built_a", "A.ICN"},
+     tools::cpp_option::file_and_function,
+     tools::tool_command_line{"a.icons", "A.ICN", "a.cpp", "built_a"}},
     {"no words", {}, tools::cpp_option::file, std::nullopt},
     {"no output", {"a.rsrc"}, tools::cpp_option::file, std::nullopt},
     {"a third path", {"a.rsrc", "A.RSC", "b.rsrc"}, tools::cpp_option::file, std::nullopt},
-    {"--cpp without its function", {"a.icons", "A.ICN", "--cpp", "a.cpp"}, tools::cpp_option::file_and_function,
+    {"--cpp without its function",
+     {"a.icons", "A.ICN", "--cpp", "a.cpp"},
+     tools::cpp_option::file_and_function,
      std::nullopt},
     {"--cpp only, no paths", {"--cpp", "a.cpp"}, tools::cpp_option::file, std::nullopt},
     {"--cpp last, without its file", {"a.rsrc", "A.RSC", "--cpp"}, tools::cpp_option::file, std::nullopt},
@@ -70,9 +80,7 @@ std::string file_text(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void write_text(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // A scratch folder, and standard error caught while a run reports on it.
 class compile_to_files_run : public ::testing::Test {
@@ -115,7 +123,7 @@ TEST_F(compile_to_files_run, writes_the_compiled_file_and_its_embedding_and_noth
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected.bytes);
     EXPECT_EQ(file_text(dir_ / "a.cpp"), icn::embed_as_cpp(expected.bytes, "built_a"));
     EXPECT_NE(file_text(dir_ / "a.cpp").find("std::span<const std::uint8_t> built_a() {"), std::string::npos);
-    EXPECT_EQ(files(), (std::vector<std::string>{"A.ICN", "a.cpp", "a.icons"}));   // no .part left behind
+    EXPECT_EQ(files(), (std::vector<std::string>{"A.ICN", "a.cpp", "a.icons"}));  // no .part left behind
 }
 
 TEST_F(compile_to_files_run, without_cpp_writes_only_the_compiled_file) {

@@ -53,9 +53,9 @@ protected:
     }
     void put(int n, std::uint16_t type, std::uint32_t spec, int x, int y, int w, int h, std::uint16_t flags,
              std::uint16_t state = 0) {
-        write_object(m.memory, tree, n,
-                     {-1, -1, -1, type, flags, state, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w),
-                      std::int16_t(h)});
+        write_object(
+            m.memory, tree, n,
+            {-1, -1, -1, type, flags, state, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w), std::int16_t(h)});
         if (n > 0) add(m.memory, tree, 0, n);
     }
 
@@ -94,9 +94,9 @@ TEST_F(dialog_fixture, typing_is_filtered_by_each_fields_validation) {
         const char* name;
         const char* number;
     } cases[] = {
-        {"type ab1?c.d\n", "AB1CD", ""},                    // file-name characters, upper case
-        {"type abcdefghijk\n", "ABCDEFGH", ""},              // no more than the field holds
-        {"key Tab\ntype 12a-3\n", "", "123"},                // digits only
+        {"type ab1?c.d\n", "AB1CD", ""},         // file-name characters, upper case
+        {"type abcdefghijk\n", "ABCDEFGH", ""},  // no more than the field holds
+        {"key Tab\ntype 12a-3\n", "", "123"},    // digits only
         {"key Tab\ntype 123456\n", "", "1234"},
     };
     for (const typing_case& c : cases) {
@@ -115,8 +115,9 @@ TEST_F(dialog_fixture, typing_is_filtered_by_each_fields_validation) {
 TEST_F(dialog_fixture, editing_keys_move_the_cursor_and_remove_characters) {
     // "ABCD", two left, backspace takes B, delete takes C, x goes in at the
     // cursor; Home puts z first; End and one more letter append.
-    script("type abcd\nkey Left\nkey Left\nkey Backspace\nkey Delete\ntype x\nkey Home\ntype z\nkey End\ntype q\n"
-           "key Enter\n");
+    script(
+        "type abcd\nkey Left\nkey Left\nkey Backspace\nkey Delete\ntype x\nkey Home\ntype z\nkey End\ntype q\n"
+        "key Enter\n");
     EXPECT_EQ(run(), 7);
     EXPECT_EQ(value(1), "ZAXDQ");
 }
@@ -133,7 +134,7 @@ TEST_F(dialog_fixture, a_dot_in_a_file_name_field_goes_on_to_the_extension) {
         {"", "type notes.\n", "NOTES   "},
         {"README  TXT", "key Home\nkey Right\nkey Right\ntype .\n", "RE      TXT"},
         {"README  TXT", "key Home\nkey Right\ntype .\nkey Delete\nkey Delete\nkey Delete\ntype doc\n", "R       DOC"},
-        {"ABCDEFGHXYZ", "type .\n", "ABCDEFGHXYZ"},   // past the base a dot is refused
+        {"ABCDEFGHXYZ", "type .\n", "ABCDEFGHXYZ"},  // past the base a dot is refused
     };
     tree_object o = read_object(m.memory, tree, 1);
     o.spec = field(11, "Name: ________.___", "FFFFFFFFFFF");
@@ -173,10 +174,12 @@ TEST_F(dialog_fixture, a_radio_group_keeps_one_selected_and_the_exit_stays_selec
 
 TEST_F(dialog_fixture, an_exit_left_before_release_and_a_disabled_object_end_nothing) {
     ws_rect ok = screen_rect_of(m.memory, tree, 7);
-    script("press\n"   // nowhere in particular
-           "release\n"
-           "move " + at(7) + "\npress\nmove " + std::to_string(ok.x - 20) + " " + std::to_string(ok.y - 20) +
-           "\nrelease\nclick " + at(9) + "\nclick " + at(8) + "\n");
+    script(
+        "press\n"  // nowhere in particular
+        "release\n"
+        "move " +
+        at(7) + "\npress\nmove " + std::to_string(ok.x - 20) + " " + std::to_string(ok.y - 20) + "\nrelease\nclick " +
+        at(9) + "\nclick " + at(8) + "\n");
     EXPECT_EQ(run(), 8);
     EXPECT_FALSE(state(7) & state_selected);
     EXPECT_FALSE(state(9) & state_selected);
@@ -185,8 +188,8 @@ TEST_F(dialog_fixture, an_exit_left_before_release_and_a_disabled_object_end_not
 TEST_F(dialog_fixture, touch_exit_ends_at_the_press_and_a_double_click_sets_bit_15) {
     script("click " + at(6) + "\nclick " + at(6) + " 2\n");
     EXPECT_EQ(run(), 6);
-    EXPECT_EQ(run(), 6);              // the first press of the pair
-    EXPECT_EQ(run(), 6 | 0x8000);     // the second, within the double-click time
+    EXPECT_EQ(run(), 6);           // the first press of the pair
+    EXPECT_EQ(run(), 6 | 0x8000);  // the second, within the double-click time
 }
 
 TEST_F(dialog_fixture, centring_places_the_dialog_below_the_menu_bar_inside_the_screen) {
@@ -195,7 +198,7 @@ TEST_F(dialog_fixture, centring_places_the_dialog_below_the_menu_bar_inside_the_
     tree_object root = read_object(m.memory, tree, 0);
     EXPECT_EQ(root.x, (640 - 340) / 2);
     EXPECT_GE(area.y, 19);
-    EXPECT_EQ(area.w, 340 + 6);   // the double border around it
+    EXPECT_EQ(area.w, 340 + 6);  // the double border around it
     EXPECT_EQ(area.y + area.h / 2, 19 + (480 - 19) / 2);
 }
 

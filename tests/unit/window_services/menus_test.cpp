@@ -36,9 +36,9 @@ protected:
             m.memory.write_string(spec, text);
             used += std::uint32_t(std::string(text).size()) + 2;
         }
-        write_object(m.memory, tree, n,
-                     {-1, -1, -1, type, flags, state, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w),
-                      std::int16_t(h)});
+        write_object(
+            m.memory, tree, n,
+            {-1, -1, -1, type, flags, state, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w), std::int16_t(h)});
         if (parent >= 0) add(m.memory, tree, parent, n);
     }
 
@@ -52,7 +52,7 @@ protected:
         put(6, 5, type_box, nullptr, 0, 0, 120, 32);
         put(7, 6, type_string, "  Alpha", 0, 0, 120, 16);
         put(8, 6, type_string, "  Beta", 0, 16, 120, 16, 0, state_disabled);
-        put(9, 5, type_box, nullptr, 0, 0, 120, 48);   // the hidden item lies inside
+        put(9, 5, type_box, nullptr, 0, 0, 120, 48);  // the hidden item lies inside
         put(10, 9, type_string, "  Gamma", 0, 0, 120, 16);
         put(11, 9, type_string, "  Quit", 0, 16, 120, 16);
         put(12, 9, type_string, "  Hidden", 0, 32, 120, 16, flag_hidden | flag_last);
@@ -61,8 +61,8 @@ protected:
     void script(const std::string& text) {
         start_script(text);
         events->set_current_application(app);
-        menus = std::make_unique<menu_bar>(painter, 19,
-                                           [this](const ws_message& msg) { events->post_message(app, msg); });
+        menus =
+            std::make_unique<menu_bar>(painter, 19, [this](const ws_message& msg) { events->post_message(app, msg); });
         events->route_move = [this](const input_event& e) { return menus->pointer_moved(e); };
         events->route_press = [this](const input_event& e) { return menus->pressed(e); };
         events->on_return_to_program = [this] { menus->close_box(); };
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(menu_fixture, a_box_opens_under_its_title_and_follows_the_pointer_along_the_bar) {
     script("move 30 9\nkey a\nmove 80 9\nkey b\nmove 300 300\nkey c\n");
-    events->on_return_to_program = nullptr;   // keys here only mark the steps; the box stays
+    events->on_return_to_program = nullptr;  // keys here only mark the steps; the box stays
     next();
     EXPECT_EQ(menus->dump()["open"], 3);
     ws_rect box = screen_rect_of(m.memory, tree, 6);
@@ -114,10 +114,10 @@ TEST_F(menu_fixture, an_open_box_is_framed_outside_its_items_with_a_shadow) {
 }
 
 TEST_F(menu_fixture, choosing_sends_message_10_and_the_title_stays_selected_until_shown_normal) {
-    script("");   // lays the bar out, so the item's place is known
+    script("");  // lays the bar out, so the item's place is known
     std::string alpha = centre(7);
     script("move 30 9\nclick " + alpha + "\n");
-    std::vector<std::uint8_t> bar_only = ws.frame().pixels;   // before any box opened
+    std::vector<std::uint8_t> bar_only = ws.frame().pixels;  // before any box opened
     wait_result r = next();
     ASSERT_TRUE(r.events & event_bits::message);
     EXPECT_EQ(r.message[0], 10);
@@ -169,7 +169,7 @@ TEST_F(menu_fixture, check_marks_and_enabling_show_in_the_dump) {
 
     // Texts are shown as the screen shows their code page 437 bytes.
     m.memory.write_string(read_object(m.memory, tree, 8).spec, "\xC4\xC4 \xFB");
-    const nlohmann::json dump = menus->dump();   // kept: the loop walks a part of it
+    const nlohmann::json dump = menus->dump();  // kept: the loop walks a part of it
     for (auto& i : dump["items"]) {
         if (i["object"] == 8) {
             EXPECT_EQ(i["text"], "\u2500\u2500 \u221A");

@@ -30,8 +30,8 @@ protected:
 
     void put(int n, int x, int y, int w, int h, std::uint16_t type = type_box, std::uint32_t spec = 0x1100,
              std::uint16_t flags = 0) {
-        tree_object o{-1, -1, -1, type, flags, 0, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w),
-                      std::int16_t(h)};
+        tree_object o{
+            -1, -1, -1, type, flags, 0, spec, std::int16_t(x), std::int16_t(y), std::int16_t(w), std::int16_t(h)};
         write_object(m.memory, tree, n, o);
     }
     void SetUp() override {
@@ -61,15 +61,15 @@ TEST_F(tree_fixture, find_gives_the_deepest_object_on_top) {
     struct {
         int start, depth, x, y, expected;
     } cases[] = {
-        {0, 8, 20, 20, 2},     // inside 2, inside 1
-        {0, 8, 50, 30, 3},     // where 1 and 3 overlap: 3 lies on top
-        {0, 8, 12, 45, 1},     // in 1 only
-        {0, 8, 160, 15, 0},    // on the hidden object: the root
-        {0, 0, 20, 20, 0},     // depth 0 looks at the start alone
-        {0, 1, 20, 20, 1},     // depth 1 stops above 2
-        {1, 8, 20, 20, 2},     // starting below the root keeps screen coordinates
-        {1, 8, 90, 50, -1},    // outside the start
-        {0, 8, 200, 50, -1},   // one past the root's right edge
+        {0, 8, 20, 20, 2},    // inside 2, inside 1
+        {0, 8, 50, 30, 3},    // where 1 and 3 overlap: 3 lies on top
+        {0, 8, 12, 45, 1},    // in 1 only
+        {0, 8, 160, 15, 0},   // on the hidden object: the root
+        {0, 0, 20, 20, 0},    // depth 0 looks at the start alone
+        {0, 1, 20, 20, 1},    // depth 1 stops above 2
+        {1, 8, 20, 20, 2},    // starting below the root keeps screen coordinates
+        {1, 8, 90, 50, -1},   // outside the start
+        {0, 8, 200, 50, -1},  // one past the root's right edge
     };
     for (auto& c : cases)
         EXPECT_EQ(find(m.memory, tree, c.start, c.depth, c.x, c.y), c.expected)
@@ -95,11 +95,11 @@ TEST_F(tree_fixture, order_moves_among_siblings) {
         int object, position;
         std::vector<int> expected;
     } cases[] = {
-        {1, -1, {3, 4, 1}},   // to the top: last
-        {4, 0, {4, 1, 3}},    // to the bottom: first
-        {4, 1, {1, 4, 3}},    // to position 1, right after the first
-        {1, 9, {3, 4, 1}},    // a position past the end: last
-        {3, 1, {1, 3, 4}},    // where it already is
+        {1, -1, {3, 4, 1}},  // to the top: last
+        {4, 0, {4, 1, 3}},   // to the bottom: first
+        {4, 1, {1, 4, 3}},   // to position 1, right after the first
+        {1, 9, {3, 4, 1}},   // a position past the end: last
+        {3, 1, {1, 3, 4}},   // where it already is
     };
     for (auto& c : cases) {
         SetUp();
@@ -109,9 +109,9 @@ TEST_F(tree_fixture, order_moves_among_siblings) {
         EXPECT_EQ(read_object(m.memory, tree, c.expected.back()).next, 0);
         EXPECT_EQ(read_object(m.memory, tree, 0).last_child, c.expected.back());
     }
-    EXPECT_TRUE(order(m.memory, tree, 2, -1));   // an only child stays
+    EXPECT_TRUE(order(m.memory, tree, 2, -1));  // an only child stays
     EXPECT_EQ(children_of(1), std::vector<int>{2});
-    EXPECT_FALSE(order(m.memory, tree, 0, -1));   // the root has no siblings
+    EXPECT_FALSE(order(m.memory, tree, 0, -1));  // the root has no siblings
 }
 
 TEST_F(tree_fixture, a_damaged_tree_ends_every_walk) {
@@ -122,7 +122,7 @@ TEST_F(tree_fixture, a_damaged_tree_ends_every_walk) {
     int x, y;
     EXPECT_FALSE(offset(m.memory, tree, 3, x, y));
     EXPECT_GE(find(m.memory, tree, 0, 8, 50, 30), 0);
-    draw_objects(painter, tree, 0, 8, {0, 0, 640, 480});   // returns
+    draw_objects(painter, tree, 0, 8, {0, 0, 640, 480});  // returns
     EXPECT_FALSE(order(m.memory, tree, 3, -1));
 }
 
@@ -154,8 +154,8 @@ TEST_F(tree_fixture, dialogs_have_a_double_border_and_the_default_button_a_thick
     far_address caption = make_far(0x3100, 0);
     m.memory.write_string(caption, "OK");
     // Objects changed in place, keeping their links.
-    auto reshape = [&](int n, int x, int y, int w, int h, std::uint16_t type, std::uint32_t spec,
-                       std::uint16_t flags, std::uint16_t state) {
+    auto reshape = [&](int n, int x, int y, int w, int h, std::uint16_t type, std::uint32_t spec, std::uint16_t flags,
+                       std::uint16_t state) {
         tree_object o = read_object(m.memory, tree, n);
         o.x = std::int16_t(x), o.y = std::int16_t(y), o.w = std::int16_t(w), o.h = std::int16_t(h);
         o.type = type, o.spec = spec, o.flags = flags, o.state = state;
@@ -164,13 +164,13 @@ TEST_F(tree_fixture, dialogs_have_a_double_border_and_the_default_button_a_thick
     reshape(0, 100, 100, 200, 100, type_box, box::make(0, 0, 1, 1, 1), 0, state_outlined);
     reshape(1, 10, 10, 60, 20, type_button, caption, flag_exit | flag_default, 0);
     reshape(3, 100, 10, 60, 20, type_button, caption, flag_exit, 0);
-    ws.fill_rectangle({0, 0, 639, 479});   // black everywhere before: white below shows what was drawn
+    ws.fill_rectangle({0, 0, 639, 479});  // black everywhere before: white below shows what was drawn
     draw_objects(painter, tree, 0, 8, {0, 0, 640, 480});
     // Going left from inside the root at its middle row.
     std::vector<int> border;
     for (int x = 101; x >= 95; --x) border.push_back(pixel(x, 150));
-    EXPECT_EQ(border, (std::vector<int>{colours::white, colours::black, colours::white, colours::white,
-                                        colours::black, colours::black, colours::black}));
+    EXPECT_EQ(border, (std::vector<int>{colours::white, colours::black, colours::white, colours::white, colours::black,
+                                        colours::black, colours::black}));
     auto thickness = [&](int x, int y) {
         int n = 0;
         while (pixel(x + n, y) == colours::black) ++n;
@@ -182,7 +182,7 @@ TEST_F(tree_fixture, dialogs_have_a_double_border_and_the_default_button_a_thick
 }
 
 TEST_F(tree_fixture, disabled_is_dithered_towards_white) {
-    put(3, 40, 20, 60, 40, type_box, box::make(colours::black, 7, 1, 1, 0));   // solid black
+    put(3, 40, 20, 60, 40, type_box, box::make(colours::black, 7, 1, 1, 0));  // solid black
     set_object_word(m.memory, tree, 3, field::state, state_disabled);
     draw_objects(painter, tree, 0, 8, {0, 0, 640, 480});
     int white = 0, black = 0;
@@ -230,7 +230,7 @@ TEST_F(tree_fixture, program_drawn_objects_get_the_parameter_block) {
         auto word = [&](int off) { return int(std::int16_t(m.memory.read16(b + std::uint32_t(off)))); };
         calls.push_back({m.memory.read32(b), m.memory.read32(b + 26), word(4), word(6), word(8), word(10), word(12),
                          word(14), word(16), word(22)});
-        ws.set_clip(false, {});   // the program leaves the clip as it likes; we set ours again
+        ws.set_clip(false, {});  // the program leaves the clip as it likes; we set ours again
         r.ax = m.memory.read16(b + 8);
     });
     draw_objects(painter, tree, 0, 8, {0, 0, 300, 200});

@@ -17,7 +17,7 @@ struct bad_source {
     const char* what;
     const char* source;
     int line;
-    const char* message;   // a part of the expected message
+    const char* message;  // a part of the expected message
 };
 
 // Each source has exactly one fault, on the line given.
@@ -30,18 +30,17 @@ const bad_source bad_sources[] = {
     {"pixels without p", "tree 0 t\n0 root 0 0 10 10\n  1 box 0 1+4 1 1\n", 3, "bad coordinate"},
     {"button without text", "tree 0 t\n0 root 0 0 10 10\n  1 button 0 0 4 1 exit\n", 3, "needs a quoted text"},
     {"edit without template", "tree 0 t\n0 root 0 0 10 10\n  1 edit 0 0 4 1\n", 3, "needs a template"},
-    {"validation too short",
-     "tree 0 t\n0 root 0 0 20 10\n  1 edit 0 0 10 1 template=\"__.__\" valid=\"FFF\"\n", 3, "valid has 3"},
-    {"unknown validation class",
-     "tree 0 t\n0 root 0 0 20 10\n  1 edit 0 0 10 1 template=\"__\" valid=\"Z\"\n", 3, "validation class"},
-    {"text longer than its template",
-     "tree 0 t\n0 root 0 0 20 10\n  1 text 0 0 10 1 template=\"Size: __\" \"123\"\n", 3, "longer than the template"},
+    {"validation too short", "tree 0 t\n0 root 0 0 20 10\n  1 edit 0 0 10 1 template=\"__.__\" valid=\"FFF\"\n", 3,
+     "valid has 3"},
+    {"unknown validation class", "tree 0 t\n0 root 0 0 20 10\n  1 edit 0 0 10 1 template=\"__\" valid=\"Z\"\n", 3,
+     "validation class"},
+    {"text longer than its template", "tree 0 t\n0 root 0 0 20 10\n  1 text 0 0 10 1 template=\"Size: __\" \"123\"\n",
+     3, "longer than the template"},
     {"look on a button", "tree 0 t\n0 root 0 0 10 10\n  1 button 0 0 4 1 fill=2 \"OK\"\n", 3, "belong to box"},
     {"unknown flag", "tree 0 t\n0 root 0 0 10 10\n  1 box 0 0 4 1 sticky\n", 3, "unknown attribute"},
     {"number out of range", "tree 0 t\n0 root 0 0 10 10 pattern=9\n", 2, "pattern= takes"},
     {"outside its parent", "tree 0 t\n0 root 0 0 10 10\n  1 box 8 0 4 1\n", 3, "outside its parent 0"},
-    {"outside only on tall cells", "tree 0 t\n0 root 0 0 10 1+12p\n  1 box 0 0 4 2\n", 3,
-     "on 16-pixel cells"},
+    {"outside only on tall cells", "tree 0 t\n0 root 0 0 10 1+12p\n  1 box 0 0 4 2\n", 3, "on 16-pixel cells"},
     {"dialog too large", "tree 0 t\n0 root 0 0 79 10\n", 2, "larger than 78 x 23"},
     {"tree missing", "tree 1 t\n0 root 0 0 10 10\n", 1, "tree 0 is missing"},
     {"string missing", "tree 0 t\n0 root 0 0 10 10\nstring 0 \"a\"\nstring 2 \"c\"\n", 4, "string 1 is missing"},
@@ -51,13 +50,12 @@ const bad_source bad_sources[] = {
     {"tab indent", "tree 0 t\n0 root 0 0 10 10\n\t1 box 0 0 1 1\n", 3, "not tabs"},
     {"four buttons", "tree 0 t\n0 root 0 0 10 10\nalert 0 \"[1][Line][A|B|C|D]\"\n", 3, "at most three buttons"},
     {"alert icon", "tree 0 t\n0 root 0 0 10 10\nalert 0 \"[7][Line][OK]\"\n", 3, "one digit from 0 to 3"},
-    {"alert line too long", "tree 0 t\n0 root 0 0 10 10\nalert 0 \"[1][12345678901234567890123456789012345678901][OK]\"\n",
-     3, "at most 40"},
+    {"alert line too long",
+     "tree 0 t\n0 root 0 0 10 10\nalert 0 \"[1][12345678901234567890123456789012345678901][OK]\"\n", 3, "at most 40"},
     {"ragged image", "tree 0 t\n0 root 0 0 10 10\nimage 0 p\n  \"#.#\"\n  \"##\"\n", 5, "same width"},
     {"image of other marks", "tree 0 t\n0 root 0 0 10 10\nimage 0 p\n  \"#x#\"\n", 4, "only '#' and '.'"},
     {"undefined image", "tree 0 t\n0 root 0 0 10 10\n  1 image 0 0 4 4 image=0\n", 3, "not defined"},
-    {"object line outside a tree", "string 0 \"a\"\n  1 box 0 0 1 1\ntree 0 t\n0 root 0 0 1 1\n", 2,
-     "outside a tree"},
+    {"object line outside a tree", "string 0 \"a\"\n  1 box 0 0 1 1\ntree 0 t\n0 root 0 0 1 1\n", 2, "outside a tree"},
 };
 
 TEST(resource_compiler, reports_each_fault_with_its_line_and_gives_no_output) {
@@ -74,8 +72,8 @@ TEST(resource_compiler, reports_each_fault_with_its_line_and_gives_no_output) {
 }
 
 TEST(resource_compiler, keeps_reporting_after_the_first_fault) {
-    const rsc::compile_result r = rsc::compile(
-        "tree 0 t\n0 root 0 0 10 10\n  1 box 0 0.3 1 1\n  1 button 0 0 4 1\nstring 0 \"[\"\nbogus\n", "x");
+    const rsc::compile_result r =
+        rsc::compile("tree 0 t\n0 root 0 0 10 10\n  1 box 0 0.3 1 1\n  1 button 0 0 4 1\nstring 0 \"[\"\nbogus\n", "x");
     ASSERT_GE(r.errors.size(), 3u);
     EXPECT_EQ(r.errors[0].line, 3);
     EXPECT_EQ(r.errors[1].line, 4);
@@ -109,8 +107,16 @@ TEST(resource_compiler, small_dialog_loads_with_links_pixels_texts_and_bitmap) {
     };
     // Pixels: eighths of a cell rounded, plus the pixel offsets.
     const cell_case cells[] = {
-        {8, 8, {0, 0, 0, 0, 0, 0, 0, 8, 4, 144, 8}, {0, 0, 0, 0, 0, 0, 0, 40, 0, 32, 12}, {0, 0, 0, 0, 0, 0, 0, 96, 16, 32, 14}},
-        {8, 16, {0, 0, 0, 0, 0, 0, 0, 8, 8, 144, 16}, {0, 0, 0, 0, 0, 0, 0, 40, 0, 32, 20}, {0, 0, 0, 0, 0, 0, 0, 96, 32, 32, 30}},
+        {8,
+         8,
+         {0, 0, 0, 0, 0, 0, 0, 8, 4, 144, 8},
+         {0, 0, 0, 0, 0, 0, 0, 40, 0, 32, 12},
+         {0, 0, 0, 0, 0, 0, 0, 96, 16, 32, 14}},
+        {8,
+         16,
+         {0, 0, 0, 0, 0, 0, 0, 8, 8, 144, 16},
+         {0, 0, 0, 0, 0, 0, 0, 40, 0, 32, 20},
+         {0, 0, 0, 0, 0, 0, 0, 96, 32, 32, 30}},
     };
     for (const cell_case& c : cells) {
         SCOPED_TRACE(c.h);

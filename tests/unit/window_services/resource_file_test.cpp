@@ -50,42 +50,110 @@ struct fixed_object {
 
 const fixed_object fixed_objects[] = {
     // menu bar: titles, one box per title, the items
-    {0, 3, role::title}, {0, 4, role::title}, {0, 5, role::title}, {0, 6, role::title},
-    {0, 8, role::box}, {0, 17, role::box}, {0, 28, role::box}, {0, 36, role::box},
-    {0, 9, role::item}, {0, 18, role::item}, {0, 27, role::item}, {0, 29, role::item}, {0, 35, role::item},
-    {0, 37, role::item}, {0, 42, role::item},
+    {0, 3, role::title},
+    {0, 4, role::title},
+    {0, 5, role::title},
+    {0, 6, role::title},
+    {0, 8, role::box},
+    {0, 17, role::box},
+    {0, 28, role::box},
+    {0, 36, role::box},
+    {0, 9, role::item},
+    {0, 18, role::item},
+    {0, 27, role::item},
+    {0, 29, role::item},
+    {0, 35, role::item},
+    {0, 37, role::item},
+    {0, 42, role::item},
     // file information
-    {1, 2, role::field}, {1, 3, role::text}, {1, 4, role::text}, {1, 5, role::text}, {1, 8, role::radio},
-    {1, 9, role::radio}, {1, 10, role::default_exit}, {1, 11, role::exit},
+    {1, 2, role::field},
+    {1, 3, role::text},
+    {1, 4, role::text},
+    {1, 5, role::text},
+    {1, 8, role::radio},
+    {1, 9, role::radio},
+    {1, 10, role::default_exit},
+    {1, 11, role::exit},
     // disk and folder information
-    {2, 2, role::text}, {2, 3, role::text}, {2, 4, role::text}, {2, 5, role::text}, {2, 6, role::text},
-    {2, 7, role::text}, {2, 8, role::default_exit},
-    {3, 2, role::text}, {3, 3, role::text}, {3, 4, role::text}, {3, 5, role::text}, {3, 6, role::text},
-    {3, 7, role::text}, {3, 8, role::default_exit},
+    {2, 2, role::text},
+    {2, 3, role::text},
+    {2, 4, role::text},
+    {2, 5, role::text},
+    {2, 6, role::text},
+    {2, 7, role::text},
+    {2, 8, role::default_exit},
+    {3, 2, role::text},
+    {3, 3, role::text},
+    {3, 4, role::text},
+    {3, 5, role::text},
+    {3, 6, role::text},
+    {3, 7, role::text},
+    {3, 8, role::default_exit},
     // About: the picture plays the tune, 11 closes
-    {4, 1, role::image}, {4, 11, role::default_exit},
+    {4, 1, role::image},
+    {4, 11, role::default_exit},
     // trash information
     {5, 7, role::default_exit},
     // open with parameters
-    {6, 2, role::field}, {6, 3, role::field}, {6, 4, role::default_exit}, {6, 5, role::exit},
+    {6, 2, role::field},
+    {6, 3, role::field},
+    {6, 4, role::default_exit},
+    {6, 5, role::exit},
     // install icon
-    {7, 2, role::field}, {7, 3, role::field}, {7, 6, role::radio}, {7, 7, role::radio},
-    {7, 8, role::default_exit}, {7, 9, role::exit}, {7, 10, role::exit},
+    {7, 2, role::field},
+    {7, 3, role::field},
+    {7, 6, role::radio},
+    {7, 7, role::radio},
+    {7, 8, role::default_exit},
+    {7, 9, role::exit},
+    {7, 10, role::exit},
     // install application
-    {8, 2, role::text}, {8, 4, role::field}, {8, 11, role::field}, {8, 14, role::touch_exit},
-    {8, 15, role::touch_exit}, {8, 16, role::touch_exit}, {8, 18, role::box}, {8, 19, role::radio},
-    {8, 20, role::radio}, {8, 22, role::text}, {8, 23, role::box}, {8, 26, role::box}, {8, 27, role::touch_exit},
-    {8, 28, role::touch_exit}, {8, 29, role::touch_exit}, {8, 30, role::touch_exit}, {8, 31, role::default_exit},
-    {8, 32, role::exit}, {8, 33, role::exit},
+    {8, 2, role::text},
+    {8, 4, role::field},
+    {8, 11, role::field},
+    {8, 14, role::touch_exit},
+    {8, 15, role::touch_exit},
+    {8, 16, role::touch_exit},
+    {8, 18, role::box},
+    {8, 19, role::radio},
+    {8, 20, role::radio},
+    {8, 22, role::text},
+    {8, 23, role::box},
+    {8, 26, role::box},
+    {8, 27, role::touch_exit},
+    {8, 28, role::touch_exit},
+    {8, 29, role::touch_exit},
+    {8, 30, role::touch_exit},
+    {8, 31, role::default_exit},
+    {8, 32, role::exit},
+    {8, 33, role::exit},
     // copy, delete, name conflict
-    {9, 2, role::text}, {9, 3, role::text}, {9, 4, role::default_exit}, {9, 5, role::exit},
-    {10, 2, role::text}, {10, 3, role::text}, {10, 4, role::default_exit}, {10, 5, role::exit},
-    {11, 2, role::text}, {11, 3, role::field}, {11, 4, role::default_exit}, {11, 5, role::exit},
+    {9, 2, role::text},
+    {9, 3, role::text},
+    {9, 4, role::default_exit},
+    {9, 5, role::exit},
+    {10, 2, role::text},
+    {10, 3, role::text},
+    {10, 4, role::default_exit},
+    {10, 5, role::exit},
+    {11, 2, role::text},
+    {11, 3, role::field},
+    {11, 4, role::default_exit},
+    {11, 5, role::exit},
     // new folder
-    {12, 2, role::field}, {12, 3, role::default_exit}, {12, 4, role::exit},
+    {12, 2, role::field},
+    {12, 3, role::default_exit},
+    {12, 4, role::exit},
     // preferences
-    {13, 4, role::radio}, {13, 5, role::radio}, {13, 8, role::radio}, {13, 9, role::radio}, {13, 12, role::radio},
-    {13, 16, role::radio}, {13, 19, role::radio}, {13, 20, role::radio}, {13, 21, role::default_exit},
+    {13, 4, role::radio},
+    {13, 5, role::radio},
+    {13, 8, role::radio},
+    {13, 9, role::radio},
+    {13, 12, role::radio},
+    {13, 16, role::radio},
+    {13, 19, role::radio},
+    {13, 20, role::radio},
+    {13, 21, role::default_exit},
     {13, 22, role::exit},
 };
 
@@ -148,7 +216,7 @@ TEST_F(korvane_rsc, every_tree_has_the_objects_the_shell_addresses) {
 }
 
 TEST_F(korvane_rsc, every_dialog_fits_a_640_by_200_screen_below_the_menu_bar) {
-    constexpr int menu_bar = 11;   // the box height of an 8-pixel font
+    constexpr int menu_bar = 11;  // the box height of an 8-pixel font
     for (int cell_h : {8, 16}) {
         load(cell_h);
         const int screen_h = cell_h == 8 ? 200 : 400;
@@ -176,7 +244,7 @@ TEST_F(korvane_rsc, every_dialog_fits_a_640_by_200_screen_below_the_menu_bar) {
 TEST_F(korvane_rsc, fields_have_room_for_what_the_shell_puts_in_them) {
     load(16);
     struct room {
-        int tree, object, places;   // '_' places of the template at least
+        int tree, object, places;  // '_' places of the template at least
     };
     // Names in the 11-character field form, a drive letter, counts and sizes.
     const room rooms[] = {{1, 2, 11}, {3, 2, 11}, {6, 2, 11}, {11, 2, 11}, {11, 3, 11}, {12, 2, 11}, {8, 2, 11},
@@ -209,7 +277,7 @@ TEST_F(korvane_rsc, the_about_picture_and_the_free_strings) {
     ASSERT_GE(store.string_count(), 32);
     const std::string info = string_item(0);
     ASSERT_NE(info.find("%L"), std::string::npos);
-    EXPECT_LT(info.find("%L"), info.find("%W"));   // the window info line takes the total first
+    EXPECT_LT(info.find("%L"), info.find("%W"));  // the window info line takes the total first
     EXPECT_FALSE(string_item(2).empty());
     EXPECT_FALSE(string_item(3).empty());
     EXPECT_EQ(string_item(4), "FORMAT.COM");
@@ -235,11 +303,12 @@ TEST_F(korvane_rsc, alerts_17_to_31_parse_with_the_buttons_their_callers_read) {
     struct alert_case {
         int index;
         std::size_t buttons;
-        bool takes_text;   // one %S: the drive letter
+        bool takes_text;  // one %S: the drive letter
     };
-    const alert_case alerts[] = {{17, 1, false}, {18, 1, false}, {19, 1, false}, {20, 2, true}, {21, 1, false},
-                                 {22, 1, false}, {23, 2, true},  {24, 1, false}, {25, 1, false}, {26, 1, false},
-                                 {27, 2, false}, {28, 1, false}, {29, 1, false}, {30, 2, false}, {31, 1, false}, {38, 1, false}};
+    const alert_case alerts[] = {{17, 1, false}, {18, 1, false}, {19, 1, false}, {20, 2, true},
+                                 {21, 1, false}, {22, 1, false}, {23, 2, true},  {24, 1, false},
+                                 {25, 1, false}, {26, 1, false}, {27, 2, false}, {28, 1, false},
+                                 {29, 1, false}, {30, 2, false}, {31, 1, false}, {38, 1, false}};
     for (const alert_case& a : alerts) {
         const std::string s = string_item(a.index);
         SCOPED_TRACE(std::to_string(a.index) + ": " + s);

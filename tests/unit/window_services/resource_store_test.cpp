@@ -3,19 +3,19 @@
 // damaged KORVANE.RSC ending the host with that line and a non-zero code.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "host/disk_system/disk_system.h"
 #include "host/graphics_services/workstation.h"
 #include "host/machine/machine.h"
+#include "host/window_services/object_layout.h"
 #include "host/window_services/objects.h"
 #include "host/window_services/objects_pen.h"
-#include "host/window_services/object_layout.h"
 #include "host/window_services/resource_files.h"
 #include "host/window_services/resource_format.h"
 #include "host/window_services/resource_store.h"
@@ -69,7 +69,7 @@ void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std:
 struct damage {
     const char* what;
     void (*apply)(std::vector<std::uint8_t>&);
-    const char* reason;   // a part of the expected reason
+    const char* reason;  // a part of the expected reason
 };
 
 std::size_t object_at(const std::vector<std::uint8_t>& b, int n) {
@@ -107,8 +107,7 @@ const damage damages[] = {
     {"bitmap outside the pool", [](auto& b) { put16(b, sections_of(b).images + 6, 30000); }, "bitmap outside"},
     {"odd bytes per line", [](auto& b) { put16(b, sections_of(b).images + 4, 3); }, "bitmap outside"},
     {"string outside the pool", [](auto& b) { put32(b, sections_of(b).strings + 4, 0xFFFFFF); }, "string 1"},
-    {"unterminated last string",
-     [](auto& b) { std::memset(&b[b.size() - 7], 'x', 7); }, "string 1"},
+    {"unterminated last string", [](auto& b) { std::memset(&b[b.size() - 7], 'x', 7); }, "string 1"},
     {"tree objects out of order", [](auto& b) { put16(b, sections_of(b).trees + 4, 1); }, "objects out of range"},
     {"tree without objects", [](auto& b) { put16(b, sections_of(b).trees + 6, 0); }, "bad object count"},
     {"coordinates beyond 16 bits", [](auto& b) { put16(b, object_at(b, 3) + 20, 30000); }, "does not fit"},
@@ -167,7 +166,7 @@ TEST(resource_store, every_cut_and_random_garbling_is_refused_or_loaded_never_re
         }
     }
     EXPECT_GT(refused, 0);
-    EXPECT_LT(refused, 2000);   // some garbled files pass and were drawn
+    EXPECT_LT(refused, 2000);  // some garbled files pass and were drawn
 }
 
 // KORVANE.RSC through interrupt 21h: found on the PATH, refused when damaged.

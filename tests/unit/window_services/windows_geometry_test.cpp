@@ -109,16 +109,11 @@ TEST(frame_geometry, every_part_is_hit_where_it_is_drawn_and_none_touches_the_wo
             ws_rect r;
             frame_part want;
         };
-        const part_case cases[] = {{f.close_box, frame_part::close},
-                                   {f.full_box, frame_part::full},
-                                   {f.title_area, frame_part::title},
-                                   {f.info_line, frame_part::info},
-                                   {f.size_box, frame_part::size},
-                                   {f.up_arrow, frame_part::up_arrow},
-                                   {f.down_arrow, frame_part::down_arrow},
-                                   {f.left_arrow, frame_part::left_arrow},
-                                   {f.right_arrow, frame_part::right_arrow},
-                                   {f.work, frame_part::work}};
+        const part_case cases[] = {{f.close_box, frame_part::close},         {f.full_box, frame_part::full},
+                                   {f.title_area, frame_part::title},        {f.info_line, frame_part::info},
+                                   {f.size_box, frame_part::size},           {f.up_arrow, frame_part::up_arrow},
+                                   {f.down_arrow, frame_part::down_arrow},   {f.left_arrow, frame_part::left_arrow},
+                                   {f.right_arrow, frame_part::right_arrow}, {f.work, frame_part::work}};
         for (const part_case& c : cases) {
             SCOPED_TRACE(int(c.want));
             ASSERT_FALSE(c.r.empty());
@@ -138,7 +133,7 @@ TEST(frame_geometry, every_part_is_hit_where_it_is_drawn_and_none_touches_the_wo
 
 TEST(frame_geometry, thumbs_span_their_track_and_positions_round_trip) {
     const frame_metrics m = metrics_for_screen(640, 480);
-    const ws_rect track{100, 50, 19, 202};   // 200 pixels inside its edges
+    const ws_rect track{100, 50, 19, 202};  // 200 pixels inside its edges
     // A size of 1000 fills the track; half a track is half its free length.
     EXPECT_EQ(thumb_rect(track, true, 1000, 0, m), (ws_rect{100, 50, 19, 202}));
     EXPECT_EQ(thumb_rect(track, true, 500, 0, m).h, 102);

@@ -65,7 +65,9 @@ struct desk {
     std::vector<std::uint8_t> pixels() { return ws.frame().pixels; }
 };
 
-ws_rect rect_of(const ws_message& m) { return {std::int16_t(m[4]), std::int16_t(m[5]), std::int16_t(m[6]), std::int16_t(m[7])}; }
+ws_rect rect_of(const ws_message& m) {
+    return {std::int16_t(m[4]), std::int16_t(m[5]), std::int16_t(m[6]), std::int16_t(m[7])};
+}
 
 // The redraw messages of one window must cover `expected` exactly once.
 void expect_redraws_cover(const std::vector<ws_message>& messages, int handle, const region& expected) {
@@ -171,8 +173,9 @@ TEST(window_stack, sizing_redraws_only_the_work_area_that_comes_into_view) {
     d.messages();
     const frame_metrics& m = d.wm.metrics();
     ASSERT_TRUE(d.wm.set(h, attribute::current, words_of(grown)));
-    expect_redraws_cover(d.messages(), h,
-                         subtract(region{work_of_outline(grown, parts::all, m)}, work_of_outline(before, parts::all, m)));
+    expect_redraws_cover(
+        d.messages(), h,
+        subtract(region{work_of_outline(grown, parts::all, m)}, work_of_outline(before, parts::all, m)));
     ASSERT_TRUE(d.wm.set(h, attribute::current, words_of(shrunk)));
     EXPECT_TRUE(d.messages().empty()) << "a smaller work area shows nothing new";
 
@@ -298,8 +301,10 @@ TEST(frame_presses, a_track_pages_towards_the_press) {
     for (const track_case& c : cases) script << "click " << c.x << " " << c.y << "\n";
     desk d(script.str());
     int h = d.open(outline);
-    for (auto [code, value] : {std::pair{attribute::horizontal_size, 200}, {attribute::vertical_size, 200},
-                               {attribute::horizontal_position, 500}, {attribute::vertical_position, 500}})
+    for (auto [code, value] : {std::pair{attribute::horizontal_size, 200},
+                               {attribute::vertical_size, 200},
+                               {attribute::horizontal_position, 500},
+                               {attribute::vertical_position, 500}})
         ASSERT_TRUE(d.wm.set(h, code, {std::int16_t(value), 0, 0, 0}));
     d.messages();
     for (const track_case& c : cases) {
@@ -315,13 +320,15 @@ TEST(frame_presses, new_slider_values_leave_the_frame_as_a_whole_redraw_draws_it
     desk d;
     const ws_rect outline{64, 60, 400, 300};
     int h = d.open(outline);
-    d.open({380, 200, 200, 120});   // over the lower part of the vertical track
+    d.open({380, 200, 200, 120});  // over the lower part of the vertical track
     d.messages();
     const std::pair<int, int> steps[] = {
-        {attribute::vertical_size, 100},     {attribute::vertical_position, 0},   {attribute::vertical_position, 10},
-        {attribute::vertical_position, 990}, {attribute::vertical_size, 600},     {attribute::vertical_size, -1},
-        {attribute::horizontal_size, 300},   {attribute::horizontal_position, 500}, {attribute::horizontal_position, 510},
-        {attribute::horizontal_size, 1000},  {attribute::vertical_position, 400},
+        {attribute::vertical_size, 100},       {attribute::vertical_position, 0},
+        {attribute::vertical_position, 10},    {attribute::vertical_position, 990},
+        {attribute::vertical_size, 600},       {attribute::vertical_size, -1},
+        {attribute::horizontal_size, 300},     {attribute::horizontal_position, 500},
+        {attribute::horizontal_position, 510}, {attribute::horizontal_size, 1000},
+        {attribute::vertical_position, 400},
     };
     const ws_rect screen{0, 0, 640, 480};
     for (auto [code, value] : steps) {
@@ -365,7 +372,7 @@ TEST(frame_presses, the_size_box_sends_the_new_size_within_the_limits) {
     int sx = f.size_box.x + 9, sy = f.size_box.y + 9;
     std::ostringstream script;
     script << "drag " << sx << " " << sy << " " << sx - 100 << " " << sy + 40 << "\n"
-           << "drag " << sx << " " << sy << " 0 0\n";   // far past the smallest size, up and left
+           << "drag " << sx << " " << sy << " 0 0\n";  // far past the smallest size, up and left
     desk d(script.str());
     int h = d.open(outline);
     d.messages();

@@ -15,7 +15,7 @@ TEST_F(geometry_fixture, layout_sizes_the_grid_and_clamps_the_first_column_and_r
         int count, per_row;
         std::int16_t cols_fit, rows_fit, first_col, first_row;
         std::int16_t grid_cols, grid_rows, visible_cols, visible_rows, first_col_after, first_row_after;
-        int first_entry;   // list position, -1 none
+        int first_entry;  // list position, -1 none
     };
     const row rows[] = {
         {"10 entries in rows of 6", 10, 6, 6, 5, 0, 0, 6, 2, 6, 2, 0, 0, 0},
@@ -156,10 +156,10 @@ TEST_F(geometry_fixture, only_the_visible_part_and_one_more_column_and_row_get_o
         std::vector<std::string> shown;
         for (; e; e = e->next)
             if (e->object != -1) shown.push_back(e->name);
-        EXPECT_EQ(shown, (std::vector<std::string>{"F0.TXT", "F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT", "F6.TXT",
-                                                   "F7.TXT", "F8.TXT", "F9.TXT"}));
-        EXPECT_EQ(part.h_size, 667);   // 4 of 6 columns
-        EXPECT_EQ(part.v_size, 500);   // 1 of 2 rows
+        EXPECT_EQ(shown, (std::vector<std::string>{"F0.TXT", "F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT", "F6.TXT", "F7.TXT",
+                                                   "F8.TXT", "F9.TXT"}));
+        EXPECT_EQ(part.h_size, 667);  // 4 of 6 columns
+        EXPECT_EQ(part.v_size, 500);  // 1 of 2 rows
 
         // Scrolled to the last columns and row.
         built end = build(w, 10, 4, 1, 2, 1);

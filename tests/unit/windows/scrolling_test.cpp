@@ -4,8 +4,8 @@
 // whole, and a scroll that moves nothing draws nothing.
 #include "config/config_storage.h"
 #include "platform/numbers.h"
-#include "windows/object_state.h"
 #include "tests/unit/windows/views_fixture.h"
+#include "windows/object_state.h"
 
 namespace {
 
@@ -256,8 +256,8 @@ TEST_F(scrolling_fixture, slider_positions_scale_to_the_hidden_rows) {
         struct row {
             std::int16_t position, first_row;
         };
-        for (row r : {row{1000, hidden}, row{0, 0}, row{500, mul_div_round(500, hidden, 1000)},
-                      row{1, 0}, row{999, hidden}}) {
+        for (row r :
+             {row{1000, hidden}, row{0, 0}, row{500, mul_div_round(500, hidden, 1000)}, row{1, 0}, row{999, hidden}}) {
             slider_moved(w->handle, r.position, 1);
             EXPECT_EQ(w->first_row, r.first_row) << "position " << r.position;
         }
@@ -281,7 +281,7 @@ TEST_F(scrolling_fixture, a_covered_window_is_drawn_whole_and_leaves_the_window_
         desk_window* low = open_window({32, 60, 400, 300});
         desk_window* top = window_alloc(0);
         ASSERT_NE(top, nullptr);
-        top->folder = made_up_list(3);   // the first list is the lower window's
+        top->folder = made_up_list(3);  // the first list is the lower window's
         ws_window_open(top->handle, rect{200, 200, 300, 200});
         set_current_window(top->handle, 1);
         redraw_whole(top);

@@ -44,8 +44,8 @@ TEST(text_line, columns_of_files_and_folders) {
          "   LETTER   TXT     1234  05-14-87  02:05 pm"},
         {"folder: mark in column 1, no size", 0x10, packed_time(0, 5), packed_date(2003, 12, 1), 0, "DOCS",
          " \x07 DOCS                   12-01-03  12:05 am"},
-        {"no extension: spaces in columns 12 to 15", 0x00, packed_time(12, 30), packed_date(1999, 1, 31), 7,
-         "README", "   README              7  01-31-99  12:30 pm"},
+        {"no extension: spaces in columns 12 to 15", 0x00, packed_time(12, 30), packed_date(1999, 1, 31), 7, "README",
+         "   README              7  01-31-99  12:30 pm"},
         {"eight-character name, three-character extension", 0x01, packed_time(23, 59), packed_date(1980, 1, 1),
          99999999, "ABCDEFGH.COM", "   ABCDEFGH COM 99999999  01-01-80  11:59 pm"},
         {"more than 8 digits push the rest right", 0x00, packed_time(9, 0), packed_date(2026, 6, 2), 123456789,
@@ -78,8 +78,8 @@ TEST(text_line, two_digits_with_a_leading_zero_and_never_a_third) {
         std::uint16_t value;
         const char* text;
     };
-    for (row r : {row{0, "00"}, row{7, "07"}, row{9, "09"}, row{10, "10"}, row{59, "59"}, row{99, "99"},
-                  row{107, "07"}}) {
+    for (row r :
+         {row{0, "00"}, row{7, "07"}, row{9, "09"}, row{10, "10"}, row{59, "59"}, row{99, "99"}, row{107, "07"}}) {
         char text[4] = {'x', 'x', 'x', 'x'};
         two_digits(r.value, text);
         EXPECT_STREQ(text, r.text) << r.value;
@@ -91,10 +91,10 @@ TEST(text_line, twelve_hour_clock_and_two_digit_years) {
         std::uint16_t time;
         const char* text;
     };
-    for (row r : {row{packed_time(0, 5), "1205am"}, row{packed_time(1, 0), "0100am"}, row{packed_time(11, 59), "1159am"},
-                  row{packed_time(12, 0), "1200pm"}, row{packed_time(12, 30), "1230pm"}, row{packed_time(13, 1), "0101pm"},
-                  row{packed_time(13, 7), "0107pm"},
-                  row{packed_time(23, 59, 58), "1159pm"}}) {
+    for (row r :
+         {row{packed_time(0, 5), "1205am"}, row{packed_time(1, 0), "0100am"}, row{packed_time(11, 59), "1159am"},
+          row{packed_time(12, 0), "1200pm"}, row{packed_time(12, 30), "1230pm"}, row{packed_time(13, 1), "0101pm"},
+          row{packed_time(13, 7), "0107pm"}, row{packed_time(23, 59, 58), "1159pm"}}) {
         char text[8];
         format_time(r.time, text);
         EXPECT_STREQ(text, r.text);

@@ -21,7 +21,7 @@
 
 class views_fixture : public services_fixture {
 protected:
-    std::map<std::uint16_t, int> graphics_calls;   // by opcode
+    std::map<std::uint16_t, int> graphics_calls;  // by opcode
 
     void run(const std::function<void()>& body, host::screen_mode mode = {640, 480, 16}) {
         install_services(host::services_entry_bytes, mode);

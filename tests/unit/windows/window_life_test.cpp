@@ -210,7 +210,7 @@ TEST_F(life_fixture, saved_windows_come_back_in_their_order_and_scroll_positions
     run([&] {
         make_disk_icon();
         for (int i = 0; i < 40; ++i) write_file("A/B/F" + std::to_string(i) + ".TXT", std::size_t(i));
-        view_command(30);   // text lines
+        view_command(30);  // text lines
         desk_window* first = open_on("", {32, 60, 300, 200});
         desk_window* second = open_on("A\\B", {100, 90, 400, 150});
         desk_window* third = open_on("A", {200, 120, 300, 200});
@@ -218,7 +218,7 @@ TEST_F(life_fixture, saved_windows_come_back_in_their_order_and_scroll_positions
         scroll_to(second, 1, 5);
         const std::int16_t second_row = second->first_row;
         ASSERT_EQ(second_row, 5);
-        window_to_top(first);   // stacking now: second, third, first
+        window_to_top(first);  // stacking now: second, third, first
 
         save_window_state();
         const window_slot* slots = window_slots();
