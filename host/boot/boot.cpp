@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -125,9 +126,10 @@ int run_korvane(int argc, char** argv, program_entry shell, boot_options options
 
 namespace {
 
-int start_and_run(int argc, char** argv, program_entry shell, boot_options options) {
-    // 1. Settings: everything checked before anything starts.
-    host_settings settings;
+// 1. Settings: everything checked before anything starts. An exit code
+// when the run ends here (help, version, a bad setting, no display).
+std::optional<int> read_settings(int argc, char** argv, host_settings& settings,
+                                 std::unique_ptr<std::istream>& script) {
     if (settings_outcome r = read_command_line(argc, argv, settings); !r.ok) return bad_setting(r.error);
     if (settings.help) {
         std::fputs(usage_text().c_str(), stdout);
@@ -138,25 +140,28 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
         return 0;
     }
     if (settings_outcome r = check_settings(settings); !r.ok) return bad_setting(r.error);
-    std::string script_error;
-    std::unique_ptr<std::istream> script;
     if (settings.headless) {
+        std::string script_error;
         script = open_script(settings.script, script_error);
         if (!script) return bad_setting(script_error);
     }
     add_default_environment(settings);
     // Without a display nothing is made: the window could not open.
     if (std::string why; !settings.headless && !sdl_presenter::display_named(&why)) return cannot_start(why);
+    return std::nullopt;
+}
 
-    // 2. Drives: the embedded default when none is given.
-    std::string error;
-    if (settings.drives.empty() && !make_default_drives(default_data_folder(), settings.drives, &error))
-        return cannot_start(error);
+// 2. Drives: the embedded default when none is given, with their labels.
+bool settle_drives(host_settings& settings, std::string& error) {
+    if (settings.drives.empty() && !make_default_drives(default_data_folder(), settings.drives, &error)) return false;
     for (auto& [letter, text] : settings.labels)
         for (auto& d : settings.drives)
             if (d.letter == letter) d.label = text;
+    return true;
+}
 
-    // 3. The system folder on C:, filled with what is missing.
+// 3. The system folder on C:, filled with what is missing.
+bool fill_system_folder(const host_settings& settings, boot_options& options, std::string& error) {
     std::filesystem::path drive_c;
     for (auto& d : settings.drives)
         if (d.letter == 'C') drive_c = d.folder;
@@ -173,63 +178,59 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     std::string formatter = formatter_file_bytes();
     files.push_back({formatter_name, std::vector<std::uint8_t>(formatter.begin(), formatter.end())});
     std::vector<std::string> replaced;
-    if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error, &replaced)) return cannot_start(error);
+    if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error, &replaced)) return false;
     for (const std::string& name : replaced)
         std::fprintf(stderr,
                      "korvane: %s in C:\\KORVANE was an earlier Korvane's; it is replaced, and kept as KORVANE.OLD\n",
                      name.c_str());
+    return true;
+}
 
-    // 4. The machine and its services.
-    machine m;
-    machine_scope scope(m);
-    m.environment = settings.environment;
-    disk_system disk(m, settings.drives);
+// Every drive given is mapped and can be listed: a folder that opens but
+// cannot be listed (no permission) would show as an empty disk.
+bool drives_readable(const disk_system& disk, const host_settings& settings, std::string& error) {
     for (auto& d : settings.drives) {
-        if (!disk.mapped(d.letter))
-            return cannot_start("drive " + std::string(1, d.letter) + ": cannot open " + d.folder.string());
-        // A folder that opens but cannot be listed (no permission) would
-        // show as an empty disk.
+        if (!disk.mapped(d.letter)) {
+            error = "drive " + std::string(1, d.letter) + ": cannot open " + d.folder.string();
+            return false;
+        }
         std::error_code unreadable;
         std::filesystem::directory_iterator listing(d.folder, unreadable);
-        if (unreadable)
-            return cannot_start("drive " + std::string(1, d.letter) + ": cannot read " + d.folder.string() + ": " +
-                                unreadable.message());
+        if (unreadable) {
+            error = "drive " + std::string(1, d.letter) + ": cannot read " + d.folder.string() + ": " +
+                    unreadable.message();
+            return false;
+        }
     }
-    disk.install();
-    keep_fonts_in(korvane_user_folder("XDG_CACHE_HOME", ".cache"));
-    graphics_services graphics(m.memory, settings.screen);
-    workstation& screen = graphics.screen();
+    return true;
+}
 
-    dump_registry dumps;
-    std::unique_ptr<presenter> display;
-    if (settings.headless) {
-        display = std::make_unique<headless_presenter>(std::move(script), screen.frame(), dumps);
-    } else {
-        auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height,
-                                                      settings.scale.value_or(0), "Korvane");
-        if (!window->open(&error)) return cannot_start(error);
-        display = std::move(window);
-    }
-    screen.on_frame_changed = [&] { display->frame_changed(screen.frame()); };
-    screen.on_tone = [&](unsigned hz, unsigned ticks) { display->play_tone(hz, ticks); };
-    display->frame_changed(screen.frame());
+// The headless presenter with its script, or the SDL2 window; nothing with
+// `error` when the window does not open.
+std::unique_ptr<presenter> make_presenter(const host_settings& settings, std::unique_ptr<std::istream> script,
+                                          workstation& screen, dump_registry& dumps, std::string& error) {
+    if (settings.headless) return std::make_unique<headless_presenter>(std::move(script), screen.frame(), dumps);
+    auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height,
+                                                  settings.scale.value_or(0), "Korvane");
+    if (!window->open(&error)) return nullptr;
+    return window;
+}
 
-    window_services services(m, screen, *display, dumps);
-    event_queue& events = services.events();
-    disk.set_key_wait([&] {
+// A program waiting for a key in the disk system's console gets the next
+// one from the window services' events.
+void wait_for_keys_in_events(disk_system& disk, event_queue& events) {
+    disk.set_key_wait([&disk, &events] {
         std::optional<std::uint16_t> key = events.console_key(true);
         if (!key) return false;
         disk.push_key(*key);
         return true;
     });
-    add_host_dump_keys(dumps, screen, disk);
-    // Closing the window (or the end of a script) chooses Quit from the menu
-    // bar, as the user would, so the shell saves its state on the way out.
-    if (!events.on_close_requested) events.on_close_requested = [&services] { services.menus().choose_quit(); };
+}
 
-    // 5. Interrupt 0xEF: CX = 0x473 the graphics services, CX = 200 the window services.
+// 5. Interrupt 0xEF: CX = 0x473 the graphics services, CX = 200 the window services.
+void install_services_trap(machine& m, graphics_services& graphics, window_services& services) {
     far_address entry = m.interrupts.install_native(
-        [&](registers& r) {
+        [&graphics, &services](registers& r) {
             if (r.cx == 0x473)
                 graphics.handle_trap(r);
             else if (r.cx == 200)
@@ -237,13 +238,52 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
         },
         services_entry_bytes);
     m.interrupts.set_vector(0xEF, entry);
+}
 
+// The built-in programs, and those the caller adds.
+void register_programs(machine& m, disk_system& disk, const host_settings& settings, boot_options& options) {
     output_options output;
     output.spool_only = settings.headless;  // a scripted run prints nothing
     output.spool_folder = spool_folder();
     register_builtin_programs(m, disk, output);
     for (auto& [name, program] : options.programs) m.register_program(name, program);
+}
 
+int start_and_run(int argc, char** argv, program_entry shell, boot_options options) {
+    host_settings settings;
+    std::unique_ptr<std::istream> script;
+    if (std::optional<int> ended = read_settings(argc, argv, settings, script)) return *ended;
+    std::string error;
+    if (!settle_drives(settings, error) || !fill_system_folder(settings, options, error)) return cannot_start(error);
+
+    // 4. The machine and its services.
+    machine m;
+    machine_scope scope(m);
+    m.environment = settings.environment;
+    disk_system disk(m, settings.drives);
+    if (!drives_readable(disk, settings, error)) return cannot_start(error);
+    disk.install();
+    keep_fonts_in(korvane_user_folder("XDG_CACHE_HOME", ".cache"));
+    graphics_services graphics(m.memory, settings.screen);
+    workstation& screen = graphics.screen();
+
+    dump_registry dumps;
+    std::unique_ptr<presenter> display = make_presenter(settings, std::move(script), screen, dumps, error);
+    if (!display) return cannot_start(error);
+    screen.on_frame_changed = [&] { display->frame_changed(screen.frame()); };
+    screen.on_tone = [&](unsigned hz, unsigned ticks) { display->play_tone(hz, ticks); };
+    display->frame_changed(screen.frame());
+
+    window_services services(m, screen, *display, dumps);
+    event_queue& events = services.events();
+    wait_for_keys_in_events(disk, events);
+    add_host_dump_keys(dumps, screen, disk);
+    // Closing the window (or the end of a script) chooses Quit from the menu
+    // bar, as the user would, so the shell saves its state on the way out.
+    if (!events.on_close_requested) events.on_close_requested = [&services] { services.menus().choose_quit(); };
+
+    install_services_trap(m, graphics, services);
+    register_programs(m, disk, settings, options);
     // Files dropped from the host's file manager reach the shell through a
     // drive of their own.
     host_drop_receiver drops(disk, services);

@@ -176,8 +176,10 @@ dosbox_launch launch_of(const disk_system& dos, const launch_request& request) {
     return l;
 }
 
-std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
-    std::ostringstream c;
+namespace {
+
+// The sections before [autoexec]: the machine, no serial ports and no IPX.
+void write_settings(std::ostream& c, const dosbox_options& options) {
     c << "# Written by Korvane for one program; removed when DOSBox ends.\n"
       << "[sdl]\nfullscreen=false\n"
       << "[dosbox]\nmemsize=16\n"
@@ -189,63 +191,91 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
       << "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
       << "[ipx]\nipx=false\n";
     if (options.headless) c << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
-    c << "[autoexec]\n@echo off\n";
-    for (const dosbox_drive& d : launch.drives) {
-        std::string folder = d.folder.string();
-        if (folder.find('"') != std::string::npos || has_control(folder)) {
-            why = "The folder of drive " + std::string(1, d.letter) + ": has a character DOSBox cannot mount.";
-            return {};
-        }
-        c << "mount " << d.letter << " \"" << folder << "\"";
-        if (d.diskette) c << " -t floppy";
-        // Bytes a sector, sectors a cluster, clusters, free clusters.
-        if (d.size)
-            c << " -size " << d.size->bytes_per_sector << "," << d.size->sectors_per_cluster << ","
-              << d.size->total_clusters << "," << d.size->free_clusters;
-        if (plain_label(d.label)) c << " -label " << d.label;
-        c << "\n";
+}
+
+// The MOUNT line of one drive; false with `why` when its folder cannot be
+// named on that line.
+bool write_mount(std::ostream& c, const dosbox_drive& d, std::string& why) {
+    std::string folder = d.folder.string();
+    if (folder.find('"') != std::string::npos || has_control(folder)) {
+        why = "The folder of drive " + std::string(1, d.letter) + ": has a character DOSBox cannot mount.";
+        return false;
     }
-    // From here on no MOUNT, IMGMOUNT or BOOT: a DOS program reaches the host
-    // only through the drives above.
+    c << "mount " << d.letter << " \"" << folder << "\"";
+    if (d.diskette) c << " -t floppy";
+    // Bytes a sector, sectors a cluster, clusters, free clusters.
+    if (d.size)
+        c << " -size " << d.size->bytes_per_sector << "," << d.size->sectors_per_cluster << ","
+          << d.size->total_clusters << "," << d.size->free_clusters;
+    if (plain_label(d.label)) c << " -label " << d.label;
+    c << "\n";
+    return true;
+}
+
+// Every drive at its letter, then secure mode: from there on no MOUNT,
+// IMGMOUNT or BOOT, so a DOS program reaches the host only through these
+// drives.
+bool write_mounts(std::ostream& c, const std::vector<dosbox_drive>& drives, std::string& why) {
+    for (const dosbox_drive& d : drives)
+        if (!write_mount(c, d, why)) return false;
     c << "config -securemode\n";
+    return true;
+}
+
+// The lines that run the command interpreter with `tail`. DOSBox's own
+// prompt stays up (no exit line) when the tail is empty.
+bool write_interpreter_run(std::ostream& c, const std::string& tail, const dosbox_options& options, std::string& why) {
+    std::string rest = trimmed(tail);
+    if (rest.empty()) {
+        // Without a window nobody could type EXIT: DOSBox would wait for ever.
+        if (options.headless) {
+            why = "The command line needs a window to type in; this run has none.";
+            return false;
+        }
+        // The Command line item: DOSBox's own prompt, until the user types EXIT.
+        c << "echo Type EXIT to go back to the desktop.\n";
+        return true;
+    }
+    if (upper(rest.substr(0, 3)) == "/C ") {
+        rest = trimmed(rest.substr(3));
+        // Through CALL whatever it names: a batch file given without its
+        // extension still comes back for the exit line.
+        c << "CALL " << rest << "\n";
+    } else {
+        c << "Z:\\COMMAND.COM " << rest << "\n";
+    }
+    c << "exit\n";
+    return true;
+}
+
+// The current drive and folder, and the lines that run the program.
+bool write_run(std::ostream& c, const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
     if (has_control(launch.program) || has_control(launch.tail) || has_control(launch.folder)) {
         why = "Its name or parameters hold a character DOS cannot take.";
-        return {};
+        return false;
     }
     c << launch.drive << ":\n"
       << "cd \\" << launch.folder << "\n";
-
     std::string program = upper(launch.program);
-    bool interpreter = !options.interpreter.empty() && program == upper(options.interpreter);
-    if (interpreter) {
-        std::string rest = trimmed(launch.tail);
-        if (rest.empty()) {
-            // Without a window nobody could type EXIT: DOSBox would wait for ever.
-            if (options.headless) {
-                why = "The command line needs a window to type in; this run has none.";
-                return {};
-            }
-            // The Command line item: DOSBox's own prompt, until the user types EXIT.
-            c << "echo Type EXIT to go back to the desktop.\n";
-            return c.str();
-        }
-        if (upper(rest.substr(0, 3)) == "/C ") {
-            rest = trimmed(rest.substr(3));
-            // Through CALL whatever it names: a batch file given without its
-            // extension still comes back for the exit line.
-            c << "CALL " << rest << "\n";
-        } else {
-            c << "Z:\\COMMAND.COM " << rest << "\n";
-        }
-    } else {
-        std::string ext = extension_of(program);
-        if (ext != "COM" && ext != "EXE" && ext != "BAT") {
-            why = "It is not a DOS program (.COM, .EXE or .BAT).";
-            return {};
-        }
-        c << command_for(launch.program, launch.tail) << "\n";
+    if (!options.interpreter.empty() && program == upper(options.interpreter))
+        return write_interpreter_run(c, launch.tail, options, why);
+    std::string ext = extension_of(program);
+    if (ext != "COM" && ext != "EXE" && ext != "BAT") {
+        why = "It is not a DOS program (.COM, .EXE or .BAT).";
+        return false;
     }
-    c << "exit\n";
+    c << command_for(launch.program, launch.tail) << "\n"
+      << "exit\n";
+    return true;
+}
+
+}  // namespace
+
+std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
+    std::ostringstream c;
+    write_settings(c, options);
+    c << "[autoexec]\n@echo off\n";
+    if (!write_mounts(c, launch.drives, why) || !write_run(c, launch, options, why)) return {};
     return c.str();
 }
 
@@ -318,107 +348,121 @@ std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& gi
     return find_on_path("dosbox");
 }
 
-bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
+namespace {
+
+// DOSBox and the sandbox it runs in.
+struct dosbox_tools {
+    std::filesystem::path dosbox, bwrap;
+};
+
+std::optional<dosbox_tools> find_tools(const dosbox_options& options, std::string& why) {
     auto executable = find_dosbox(options.executable);
     if (!executable) {
         why = "DOSBox is not installed; install the package dosbox to run DOS programs.";
-        return false;
+        return std::nullopt;
     }
-    std::string text = dosbox_configuration(launch, options, why);
-    if (text.empty()) return false;
     // DOSBox follows host links wherever they lead and a program can turn
     // a serial port into a network listener: it runs only in the sandbox.
     auto bwrap =
         options.sandbox.empty() ? find_on_path("bwrap") : std::optional<std::filesystem::path>(options.sandbox);
     if (!bwrap || ::access(bwrap->c_str(), X_OK) != 0) {
         why = "DOS programs run in a sandbox; install the package bubblewrap to run them.";
-        return false;
+        return std::nullopt;
     }
     if (std::string detail; !sandbox_works(*bwrap, why, detail)) {
         if (!detail.empty()) report_on_terminal("bubblewrap: " + detail);
-        return false;
+        return std::nullopt;
     }
+    return dosbox_tools{*executable, *bwrap};
+}
 
-    // A folder or program known here by one of our aliases has another name
-    // in DOSBox: its "cd" would fail and a program of the same name in the
-    // wrong folder could run instead.
-    if (auto missing = name_dosbox_lacks(launch, options.interpreter)) {
-        why = "DOSBox cannot find " + *missing +
-              " by that name: its host name is not a DOS name. Rename it on the host to a name of up to 8 "
-              "characters and an extension of up to 3.";
-        return false;
-    }
+// A folder of our own for the configuration and the log, so nobody else's
+// file or link can stand in their place.
+struct work_folder {
+    std::filesystem::path folder, conf, log;
+};
 
-    // A folder of our own for the files, so nobody else's file or link can
-    // stand in their place.
+std::optional<work_folder> write_work_folder(const dosbox_options& options, const std::string& text, std::string& why) {
     std::filesystem::path base =
         options.work_folder.empty() ? std::filesystem::temp_directory_path() : options.work_folder;
     std::string pattern = (base / "korvane-dosbox-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         why = "The DOSBox configuration could not be written to " + base.string() + ".";
-        return false;
+        return std::nullopt;
     }
-    std::filesystem::path folder = pattern;
-    std::filesystem::path conf = folder / "dosbox.conf", log = folder / "dosbox.log";
-    {
-        std::ofstream out(conf);
-        out << text;
-        if (!out) {
-            why = "The DOSBox configuration could not be written to " + base.string() + ".";
-            std::filesystem::remove_all(folder);
-            return false;
-        }
+    work_folder work{pattern, pattern + "/dosbox.conf", pattern + "/dosbox.log"};
+    std::ofstream out(work.conf);
+    out << text;
+    out.close();
+    if (!out) {
+        why = "The DOSBox configuration could not be written to " + base.string() + ".";
+        std::filesystem::remove_all(work.folder);
+        return std::nullopt;
     }
+    return work;
+}
 
-    // DOSBox sees its drives, its configuration (read-only) and, outside
-    // /usr, its executable; headless, SDL's dummy drivers and no window.
+// DOSBox sees its drives, its configuration (read-only) and, outside
+// /usr, its executable; headless, SDL's dummy drivers and no window.
+sandbox_request request_for(const dosbox_launch& launch, const dosbox_options& options,
+                            const std::filesystem::path& executable, const work_folder& work) {
     sandbox_request request;
-    request.program = *executable;
-    request.arguments = {"-conf", conf.string()};
+    request.program = executable;
+    request.arguments = {"-conf", work.conf.string()};
     for (const dosbox_drive& d : launch.drives)
         request.binds.push_back({d.folder, ::access(d.folder.c_str(), W_OK) == 0});
-    request.binds.push_back({folder, false});
-    if (executable->string().rfind("/usr/", 0) != 0) request.binds.push_back({*executable, false});
+    request.binds.push_back({work.folder, false});
+    if (executable.string().rfind("/usr/", 0) != 0) request.binds.push_back({executable, false});
     request.window = !options.headless;
     for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
         if (options.headless)
             request.environment.emplace_back(name, "dummy");
         else if (const char* value = std::getenv(name))
             request.environment.emplace_back(name, value);
-    sandbox_process inside;
-    if (inside.open_pipe()) request.info_fd = inside.write_end();
-    std::vector<std::string> words = sandbox_command(*bwrap, request);
+    return request;
+}
+
+// Forks the watcher that runs bubblewrap's command `words`, its output
+// going to the log; the watcher's pid, or -1 with `why`.
+pid_t start_watcher(std::vector<std::string> words, const sandbox_process& inside, const work_folder& work,
+                    std::string& why) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-
     pid_t parent = ::getpid();
     pid_t child = ::fork();
     if (child < 0) {
         why = std::string("DOSBox could not be started: ") + std::strerror(errno) + ".";
-        std::filesystem::remove_all(folder);
-        return false;
+        return -1;
     }
     if (child == 0) {
         inside.keep_for_exec();
         // DOSBox reports on standard output; that goes to the log, not the terminal.
-        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::open(work.log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::dup2(fd, 1);
             ::dup2(fd, 2);
         }
         watch_the_sandbox(parent, argv.data(), inside.write_end());
     }
+    return child;
+}
 
-    // bubblewrap reports the sandbox's process once it is set up, at once.
-    inside.learn(std::chrono::seconds(5));
+struct dosbox_ending {
     int status = 0;
+    bool timed_out = false;     // ended at the time limit
+    bool asked_to_end = false;  // the user closed the window
+};
+
+// Waits for the watcher to end: at once when there is neither a time limit
+// nor a window to watch, else polling both every 20 ms.
+dosbox_ending wait_for(pid_t child, const sandbox_process& inside, const dosbox_options& options) {
+    dosbox_ending ending;
     auto started = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> asked_to_end;
-    bool timed_out = false;
     const bool polling = options.time_limit_seconds > 0 || options.while_waiting;
     for (;;) {
-        pid_t done = ::waitpid(child, &status, polling ? WNOHANG : 0);
+        pid_t done = ::waitpid(child, &ending.status, polling ? WNOHANG : 0);
         if (done == child) break;
         if (done < 0 && errno != EINTR) break;
         if (done == 0) {
@@ -426,8 +470,8 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
             if (options.time_limit_seconds > 0 && now - started > std::chrono::seconds(options.time_limit_seconds)) {
                 ::kill(child, SIGKILL);
                 inside.kill();
-                ::waitpid(child, &status, 0);
-                timed_out = true;
+                ::waitpid(child, &ending.status, 0);
+                ending.timed_out = true;
                 break;
             }
             if (options.while_waiting && options.while_waiting() && !asked_to_end) {
@@ -441,30 +485,77 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    // However bubblewrap ended, nothing of the sandbox outlives the run.
-    inside.kill();
+    ending.asked_to_end = asked_to_end.has_value();
+    return ending;
+}
+
+// What the ending means for the user. The work folder goes, except after
+// DOSBox failed, when its log stays for the user to read.
+bool judge(const dosbox_ending& ending, const work_folder& work, const dosbox_options& options, std::string& why) {
     // Ended because the user closed the window: that was the wish, not a fault.
-    if (asked_to_end) {
-        std::filesystem::remove_all(folder);
+    if (ending.asked_to_end) {
+        std::filesystem::remove_all(work.folder);
         return true;
     }
-    std::filesystem::remove(conf);
-    if (timed_out) {
+    std::filesystem::remove(work.conf);
+    if (ending.timed_out) {
         // It ran: what it wrote stays, and the user learns it was cut short.
         why = "was stopped after " + std::to_string(options.time_limit_seconds) +
               " seconds: without a window nobody can end it.";
-        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(work.folder);
         return true;
     }
+    const int status = ending.status;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         bool not_started = WIFEXITED(status) && WEXITSTATUS(status) == 127;
         why = not_started ? "DOSBox could not be started."
-                          : "DOSBox ended with an error; its messages are in " + log.string() + ".";
-        if (not_started) std::filesystem::remove_all(folder);
+                          : "DOSBox ended with an error; its messages are in " + work.log.string() + ".";
+        if (not_started) std::filesystem::remove_all(work.folder);
         return false;
     }
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(work.folder);
     return true;
+}
+
+}  // namespace
+
+bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, std::string& why) {
+    // 1. DOSBox, its configuration and the sandbox.
+    auto tools = find_tools(options, why);
+    if (!tools) return false;
+    std::string text = dosbox_configuration(launch, options, why);
+    if (text.empty()) return false;
+    // A folder or program known here by one of our aliases has another name
+    // in DOSBox: its "cd" would fail and a program of the same name in the
+    // wrong folder could run instead.
+    if (auto missing = name_dosbox_lacks(launch, options.interpreter)) {
+        why = "DOSBox cannot find " + *missing +
+              " by that name: its host name is not a DOS name. Rename it on the host to a name of up to 8 "
+              "characters and an extension of up to 3.";
+        return false;
+    }
+
+    // 2. The work folder and the sandbox's command.
+    auto work = write_work_folder(options, text, why);
+    if (!work) return false;
+    sandbox_request request = request_for(launch, options, tools->dosbox, *work);
+    sandbox_process inside;
+    if (inside.open_pipe()) request.info_fd = inside.write_end();
+
+    // 3. The run: bubblewrap reports the sandbox's process once it is set
+    // up, at once; however bubblewrap ended, nothing of the sandbox
+    // outlives the run.
+    pid_t child = start_watcher(sandbox_command(tools->bwrap, request), inside, *work, why);
+    if (child < 0) {
+        std::filesystem::remove_all(work->folder);
+        return false;
+    }
+    inside.learn(std::chrono::seconds(5));
+    dosbox_ending ending = wait_for(child, inside, options);
+    inside.kill();
+
+    // 4. What it came to.
+    return judge(ending, *work, options, why);
 }
 
 dos_program_runner dosbox_program_runner(const disk_system& dos, dosbox_options options) {

@@ -182,24 +182,12 @@ std::optional<std::string> check_file(const file_view& v) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> resource_store::load(machine& m, std::span<const std::uint8_t> file, resource_cells cells) {
-    file_view v;
-    if (auto why = read_header(file, v)) return why;
-    if (auto why = check_file(v)) return why;
-    const rf::header& h = v.head;
-
-    // Layout in memory: objects, text descriptors, image descriptors, pool.
-    const std::uint32_t objects_size = h.object_count * std::uint32_t(sizeof(objects::tree_object));
-    const std::uint32_t texts_size = h.text_count * std::uint32_t(sizeof(objects::text_descriptor));
-    const std::uint32_t images_size = h.image_count * std::uint32_t(sizeof(objects::image_descriptor));
-    const std::uint32_t total = objects_size + texts_size + images_size + h.data_size;
-
-    // Work out the pixel rectangles first: a layout that does not fit 16 bits
-    // is refused before any memory is touched.
-    std::vector<objects::tree_object> laid(h.object_count);
-    for (int i = 0; i < h.object_count; ++i) {
+// The pixel rectangles and links of every object; nothing when a layout
+// does not fit 16 bits.
+std::optional<std::string> lay_out_objects(const file_view& v, resource_cells cells,
+                                           std::vector<objects::tree_object>& laid) {
+    laid.assign(v.head.object_count, {});
+    for (int i = 0; i < v.head.object_count; ++i) {
         const auto r = v.record<rf::object_record>(v.objects_at, i);
         objects::tree_object& o = laid[i];
         o.next = r.next;
@@ -210,114 +198,176 @@ std::optional<std::string> resource_store::load(machine& m, std::span<const std:
         o.state = r.state;
         o.spec = r.spec;
         const int x = rf::to_pixels(r.x, cells.width), y = rf::to_pixels(r.y, cells.height);
-        const int w = rf::to_pixels(r.w, cells.width), hh = rf::to_pixels(r.h, cells.height);
-        if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(hh) || w < 0 || hh < 0)
+        const int w = rf::to_pixels(r.w, cells.width), h = rf::to_pixels(r.h, cells.height);
+        if (!fits16(x) || !fits16(y) || !fits16(w) || !fits16(h) || w < 0 || h < 0)
             return numbered("object", i, "does not fit the screen coordinates");
         o.x = std::int16_t(x);
         o.y = std::int16_t(y);
         o.w = std::int16_t(w);
-        o.h = std::int16_t(hh);
+        o.h = std::int16_t(h);
     }
+    return std::nullopt;
+}
 
-    // Reuse our block when the new file fits it (the shell loads the same
-    // file at every start); otherwise take a new one.
-    std::uint32_t start;
-    if (loaded_ && total <= region_size_) {
-        start = region_start_;
-    } else {
-        // Grow in place when our block is the last one and the larger one
-        // still fits; the old contents stay until the new ones are written.
-        const bool last = loaded_ && m.services_mark() == region_start_ + region_size_;
-        if (last && region_start_ + total <= memory_map::services_area_end) m.services_release_to(region_start_);
-        const far_address a = m.services_allocate(total);
-        if (a == 0) return "does not fit the services' memory (" + std::to_string(total) + " bytes)";
-        start = linear_of(a);
-        region_start_ = start;
-        region_size_ = total;
+// Where each part goes in memory: objects, text descriptors, image
+// descriptors, the pool.
+struct placement {
+    std::uint32_t objects_at, texts_at, images_at, data_at;
+
+    static std::uint32_t size_of(const rf::header& h) {
+        return h.object_count * std::uint32_t(sizeof(objects::tree_object)) +
+               h.text_count * std::uint32_t(sizeof(objects::text_descriptor)) +
+               h.image_count * std::uint32_t(sizeof(objects::image_descriptor)) + h.data_size;
     }
-    const std::uint32_t objects_at = start;
-    const std::uint32_t texts_at = objects_at + objects_size;
-    const std::uint32_t images_at = texts_at + texts_size;
-    const std::uint32_t data_at = images_at + images_size;
-    auto data_far = [&](std::uint32_t offset) { return far_of_linear(data_at + offset); };
-    auto optional_far = [&](std::uint32_t offset) { return offset == rf::no_offset ? 0 : data_far(offset); };
+    placement(std::uint32_t start, const rf::header& h)
+        : objects_at(start),
+          texts_at(objects_at + h.object_count * std::uint32_t(sizeof(objects::tree_object))),
+          images_at(texts_at + h.text_count * std::uint32_t(sizeof(objects::text_descriptor))),
+          data_at(images_at + h.image_count * std::uint32_t(sizeof(objects::image_descriptor))) {}
 
-    real_memory& mem = m.memory;
-    mem.write_block(far_of_linear(data_at), v.data(), h.data_size);
-    for (int i = 0; i < h.text_count; ++i) {
+    far_address data(std::uint32_t offset) const { return far_of_linear(data_at + offset); }
+    far_address optional_data(std::uint32_t offset) const { return offset == rf::no_offset ? 0 : data(offset); }
+    far_address object(std::uint32_t index) const {
+        return far_of_linear(objects_at + index * std::uint32_t(sizeof(objects::tree_object)));
+    }
+    far_address text(std::uint32_t index) const {
+        return far_of_linear(texts_at + index * std::uint32_t(sizeof(objects::text_descriptor)));
+    }
+    far_address image(std::uint32_t index) const {
+        return far_of_linear(images_at + index * std::uint32_t(sizeof(objects::image_descriptor)));
+    }
+};
+
+void write_texts(real_memory& mem, const file_view& v, const placement& at) {
+    for (int i = 0; i < v.head.text_count; ++i) {
         const auto r = v.record<rf::text_record>(v.texts_at, i);
         objects::text_descriptor d{};
-        d.text = data_far(r.text);
-        d.template_text = optional_far(r.template_text);
-        d.validation = optional_far(r.validation);
+        d.text = at.data(r.text);
+        d.template_text = at.optional_data(r.template_text);
+        d.validation = at.optional_data(r.validation);
         d.text_length = r.text_length;
         d.template_length = r.template_length;
         d.font = r.font;
         d.justify = r.justify;
         d.colour = r.colour;
-        objects::write_record(mem, far_of_linear(texts_at + i * std::uint32_t(sizeof d)), d);
+        objects::write_record(mem, at.text(i), d);
     }
-    images_.clear();
-    for (int i = 0; i < h.image_count; ++i) {
+}
+
+void write_images(real_memory& mem, const file_view& v, const placement& at) {
+    for (int i = 0; i < v.head.image_count; ++i) {
         const auto r = v.record<rf::image_record>(v.images_at, i);
         objects::image_descriptor d{};
-        d.data = data_far(r.data);
+        d.data = at.data(r.data);
         d.bytes_per_line = r.bytes_per_line;
         d.height = r.height;
         d.x = r.x;
         d.y = r.y;
         d.colour = r.colour;
-        const far_address at = far_of_linear(images_at + i * std::uint32_t(sizeof d));
-        objects::write_record(mem, at, d);
-        images_.push_back(at);
+        objects::write_record(mem, at.image(i), d);
     }
-    std::vector<bool> centred(h.image_count, false);
-    for (int i = 0; i < h.object_count; ++i) {
+}
+
+// The picture is drawn centred in the first object showing it; only here
+// are both sizes known in pixels.
+void centre_image(real_memory& mem, const file_view& v, const objects::tree_object& o, std::uint32_t index,
+                  far_address descriptor) {
+    const auto r = v.record<rf::image_record>(v.images_at, index);
+    const int dx = std::max(0, (o.w - r.bytes_per_line * 8) / 2) + r.x;
+    const int dy = std::max(0, (o.h - r.height) / 2) + r.y;
+    mem.write16(far_of_linear(linear_of(descriptor) + offsetof(objects::image_descriptor, x)), std::uint16_t(dx));
+    mem.write16(far_of_linear(linear_of(descriptor) + offsetof(objects::image_descriptor, y)), std::uint16_t(dy));
+}
+
+// The objects, each spec turned from an index or pool offset into the far
+// address of what it names.
+void write_objects(real_memory& mem, const file_view& v, const placement& at, std::vector<objects::tree_object>& laid) {
+    std::vector<bool> centred(v.head.image_count, false);
+    for (int i = 0; i < v.head.object_count; ++i) {
         objects::tree_object& o = laid[i];
         switch (o.type) {
             case objects::type_text:
             case objects::type_edit_text:
-                o.spec = far_of_linear(texts_at + o.spec * std::uint32_t(sizeof(objects::text_descriptor)));
+                o.spec = at.text(o.spec);
                 break;
             case objects::type_button:
             case objects::type_string:
             case objects::type_title:
             case objects::type_group:
-                o.spec = data_far(o.spec);
+                o.spec = at.data(o.spec);
                 break;
             case objects::type_image: {
-                // The picture is drawn centred in the first object showing
-                // it; only here are both sizes known in pixels.
                 const std::uint32_t index = o.spec;
-                o.spec = images_[index];
+                o.spec = at.image(index);
                 if (!centred[index]) {
                     centred[index] = true;
-                    const auto r = v.record<rf::image_record>(v.images_at, index);
-                    const int dx = std::max(0, (o.w - r.bytes_per_line * 8) / 2) + r.x;
-                    const int dy = std::max(0, (o.h - r.height) / 2) + r.y;
-                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, x)),
-                                std::uint16_t(dx));
-                    mem.write16(far_of_linear(linear_of(o.spec) + offsetof(objects::image_descriptor, y)),
-                                std::uint16_t(dy));
+                    centre_image(mem, v, o, index, o.spec);
                 }
                 break;
             }
             default:
                 break;
         }
-        objects::write_record(mem, far_of_linear(objects_at + i * std::uint32_t(sizeof o)), o);
+        objects::write_record(mem, at.object(i), o);
     }
+}
+
+}  // namespace
+
+std::optional<std::string> resource_store::take_region(machine& m, std::uint32_t total, std::uint32_t& start) {
+    // Reuse our block when the new file fits it (the shell loads the same
+    // file at every start); otherwise take a new one.
+    if (loaded_ && total <= region_size_) {
+        start = region_start_;
+        return std::nullopt;
+    }
+    // Grow in place when our block is the last one and the larger one
+    // still fits; the old contents stay until the new ones are written.
+    const bool last = loaded_ && m.services_mark() == region_start_ + region_size_;
+    if (last && region_start_ + total <= memory_map::services_area_end) m.services_release_to(region_start_);
+    const far_address a = m.services_allocate(total);
+    if (a == 0) return "does not fit the services' memory (" + std::to_string(total) + " bytes)";
+    start = linear_of(a);
+    region_start_ = start;
+    region_size_ = total;
+    return std::nullopt;
+}
+
+std::optional<std::string> resource_store::load(machine& m, std::span<const std::uint8_t> file, resource_cells cells) {
+    // 1. The whole file checked, and laid out in pixels, before any memory
+    // is touched.
+    file_view v;
+    if (auto why = read_header(file, v)) return why;
+    if (auto why = check_file(v)) return why;
+    const rf::header& h = v.head;
+    std::vector<objects::tree_object> laid;
+    if (auto why = lay_out_objects(v, cells, laid)) return why;
+
+    // 2. The block in the services area.
+    std::uint32_t start = 0;
+    if (auto why = take_region(m, placement::size_of(h), start)) return why;
+    const placement at(start, h);
+
+    // 3. The pool, the descriptors and the objects written into it.
+    real_memory& mem = m.memory;
+    mem.write_block(far_of_linear(at.data_at), v.data(), h.data_size);
+    write_texts(mem, v, at);
+    write_images(mem, v, at);
+    write_objects(mem, v, at, laid);
+
+    // 4. The items that 112 hands out.
+    images_.clear();
+    for (int i = 0; i < h.image_count; ++i) images_.push_back(at.image(i));
     trees_.clear();
     for (int t = 0; t < h.tree_count; ++t) {
         const auto e = v.record<rf::tree_entry>(v.trees_at, t);
-        trees_.push_back(
-            {far_of_linear(objects_at + e.first_object * std::uint32_t(sizeof(objects::tree_object))), e.object_count});
+        trees_.push_back({at.object(e.first_object), e.object_count});
     }
     strings_.clear();
     for (int i = 0; i < h.string_count; ++i) {
         std::uint32_t offset;
         std::memcpy(&offset, v.bytes.data() + v.strings_at + i * 4u, 4);
-        strings_.push_back(data_far(offset));
+        strings_.push_back(at.data(offset));
     }
     loaded_ = true;
     return std::nullopt;

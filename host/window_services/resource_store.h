@@ -56,6 +56,10 @@ private:
         far_address address;
         int count;
     };
+    // The linear start of a block of `total` bytes in the services area:
+    // ours again when the file fits it; the reason when none can be had.
+    std::optional<std::string> take_region(machine& m, std::uint32_t total, std::uint32_t& start);
+
     bool loaded_ = false;
     std::uint32_t region_start_ = 0;  // linear start of our block in the services area
     std::uint32_t region_size_ = 0;
