@@ -1,9 +1,12 @@
 #include "host/boot/builtin_programs.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -224,40 +227,69 @@ std::optional<std::vector<std::string>> find_print_command() {
     return std::nullopt;
 }
 
-// Feeds `text` to the command on its standard input; true when it ran and
-// ended well. No shell runs in between, so no name is ever interpreted.
+// Writes all of `text` to `fd`; false when any of it could not be written.
+bool write_all(int fd, const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += std::size_t(n);
+    }
+    return true;
+}
+
+// write_all to a pipe whose reader may end before it has read everything.
+// Such a write raises SIGPIPE, which would end the whole program: the signal
+// is held back in this thread while writing, and one the write raised is
+// taken back before it is let through, so the reader's early end is just a
+// failed write (EPIPE).
+bool write_all_to_pipe(int fd, const std::string& text) {
+    sigset_t pipe_signal, before, pending;
+    ::sigemptyset(&pipe_signal);
+    ::sigaddset(&pipe_signal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    ::sigpending(&pending);
+    const bool held_already = ::sigismember(&pending, SIGPIPE);
+    const bool whole = write_all(fd, text);
+    if (!whole && errno == EPIPE && !held_already) {
+        const timespec none{};
+        while (::sigtimedwait(&pipe_signal, nullptr, &none) < 0 && errno == EINTR) {}
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return whole;
+}
+
+// Feeds `text` to the command on its standard input; true when it ran, took
+// all of it and ended well. No shell runs in between, so no name is ever
+// interpreted. posix_spawn runs none of our code in the child, which the
+// folder listings' worker threads make necessary (a lock one of them held
+// at the fork would never be let go there); the pipe is close-on-exec, so
+// only the command's standard input is its reading end.
 bool pipe_to(const std::vector<std::string>& command, const std::string& text) {
+    if (command.empty()) return false;
+    std::vector<std::string> words = command;
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    pid_t child = -1;
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (spawned != 0) {
         ::close(fds[1]);
         return false;
     }
-    if (child == 0) {
-        ::dup2(fds[0], 0);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        std::vector<char*> argv;
-        std::vector<std::string> copy = command;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[0]);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        at += std::size_t(n);
-    }
+    const bool whole = write_all_to_pipe(fds[1], text);
     ::close(fds[1]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    return at == text.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return whole && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Writes `text` to a new file in the spool folder named after the DOS
@@ -273,14 +305,8 @@ bool spool(const std::filesystem::path& folder, const std::string& dos_name, con
             if (errno == EEXIST) continue;
             return false;
         }
-        std::size_t at = 0;
-        while (at < text.size()) {
-            ssize_t w = ::write(fd, text.data() + at, text.size() - at);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            at += std::size_t(w);
-        }
-        return ::close(fd) == 0 && at == text.size();
+        const bool whole = write_all(fd, text);
+        return ::close(fd) == 0 && whole;
     }
     return false;
 }

@@ -187,6 +187,30 @@ TEST_F(builtin_programs, output_feeds_the_print_command) {
     EXPECT_EQ(read_file(base / "spool" / "A.TXT"), "to the printer");
 }
 
+// A print command that ends before it has read everything (here at once,
+// with far more than a pipe holds still to come), or that cannot be
+// started, is a failed print: the text is spooled and this process lives on.
+TEST_F(builtin_programs, output_spools_what_the_print_command_did_not_take) {
+    const std::string big(200000, 'x');
+    write_file(c / "DOCS" / "BIG.TXT", big);
+    struct case_ {
+        std::vector<std::string> command;
+        const char* spooled_as;
+    } cases[] = {
+        {{"/bin/true"}, "BIG.TXT"},
+        {{"/bin/sh", "-c", "head -c 10 >/dev/null"}, "BIG-2.TXT"},
+        {{(base / "no-such-printer").string()}, "BIG-3.TXT"},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.command[0]);
+        host::output_options options;
+        options.print_command = k.command;
+        options.spool_folder = base / "spool";
+        EXPECT_EQ(run(host::output_program(options), " C:\\DOCS\\BIG.TXT"), 0);
+        EXPECT_EQ(read_file(base / "spool" / k.spooled_as), big);
+    }
+}
+
 TEST_F(builtin_programs, both_are_found_by_their_dos_names) {
     host::register_builtin_programs(m, *dos, {});
     EXPECT_NE(m.find_program("C:\\KORVANE\\FORMAT.COM"), nullptr);
