@@ -28,9 +28,21 @@ char drive_of_icon(std::int16_t icon) { return char(icon_of_object()[icon].lette
 
 }  // namespace
 
-void refresh_after_copy_into(desk_window* target) {
+void refresh_after_copy_into(desk_window* target, const char* destination) {
     refresh_path_windows(target);
-    refresh_windows_of_path(drop_target_path());
+    refresh_windows_of_path(destination);
+}
+
+char drive_of_target(std::int16_t object) {
+    return object >= 0 && object < screen_tree_size ? drive_of_icon(object) : 0;
+}
+
+void request_from_selection(file_operation_request& request, const folder_list* list) {
+    request_from_folder(request, list);
+    const tree_object* tree = screen_tree();
+    for (const dir_entry* e = list->entries; e; e = e->next)
+        if (e->object >= 0 && e->object < screen_tree_size && (tree[e->object].state & object_states::selected))
+            add_operation_item(request, e);
 }
 
 void refresh_root_windows(char drive) {
@@ -75,16 +87,21 @@ void drop_to_window(std::int16_t source_window, std::int16_t target_window, std:
     if (!source || !target || !source->folder || !target->folder) return;
     dir_entry* entry = nullptr;
     app_entry* app = target_item(target_window, target_object, &entry);
-    if (!copy_to_folder(source->folder, target->folder->path, app, entry)) return;
+    file_operation_request request;
+    request_from_selection(request, source->folder);
+    const file_operation_result done = copy_to_folder(request, target->folder->path, app, entry);
+    if (!done.ran) return;
     if (source_window != target_window) deselect_all(source_window);
-    refresh_after_copy_into(target);
+    refresh_after_copy_into(target, done.destination);
 }
 
 void drop_to_desktop_icon(std::int16_t source_window, std::int16_t target_object) {
     desk_window* source = window_of_handle(source_window);
     if (!source || !source->folder) return;
     app_entry* app = desktop_entry(target_object);
-    if (!operation_for_icon(source->folder, app, target_object)) return;
+    file_operation_request request;
+    request_from_selection(request, source->folder);
+    if (!operation_for_icon(request, app, drive_of_target(target_object)).ran) return;
     refresh_path_windows(source);
     if (app && app->kind == item_kinds::disk) refresh_root_windows(drive_of_icon(target_object));
 }
@@ -106,7 +123,9 @@ void drop_disks_to_window(std::int16_t target_window, std::int16_t target_object
             continue;
         }
         if (own->kind != item_kinds::disk) continue;
-        if (whole_disk_operation(icon, window, app, entry, target_object)) refresh_after_copy_into(window);
+        file_operation_result done;
+        if (whole_disk_operation(icon, window, app, entry, target_object, done))
+            refresh_after_copy_into(window, done.destination);
     }
 }
 
@@ -128,7 +147,8 @@ void drop_disks_to_desktop_icon(std::int16_t target_object) {
             const std::uint16_t arguments[1] = {drive_text_argument(drive_of_icon(icon))};
             if (show_alert(2, drop_alerts::erase_disk, arguments) != 1) continue;
         }
-        if (!whole_disk_operation(icon, nullptr, target, nullptr, target_object)) continue;
+        file_operation_result done;
+        if (!whole_disk_operation(icon, nullptr, target, nullptr, target_object, done)) continue;
         // The windows on the root that was copied into, or erased.
         refresh_root_windows(drive_of_icon(erase ? icon : target_object));
     }

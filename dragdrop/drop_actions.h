@@ -14,10 +14,12 @@
 // would.
 #include <cstdint>
 
+#include "fileops/operation_request.h"
 #include "windows/windows_storage.h"
 
 struct app_entry;
 struct dir_entry;
+struct folder_list;
 
 namespace drop_alerts {
 constexpr std::int16_t trash_on_icon = 22, erase_disk = 23, items_on_desktop = 25, trash_on_window = 26;
@@ -54,21 +56,27 @@ void drop_selection_on_trash();
 // (window not null) or handed to the icon (a disk or the trash). A root
 // that cannot be listed whole is refused with alert 40: a copy or erase of
 // part of a disk would pass for the whole. The desktop's selection is
-// cleared afterwards. -> 1 when an operation ran.
+// cleared afterwards. -> 1 when an operation ran (what it did in `done`).
 std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
-                                  std::int16_t target_object);
+                                  std::int16_t target_object, file_operation_result& done);
 
-// Every entry of the root of `drive` found with `attributes`, standing for
-// the tree's selected root, copied into the window's folder (or the folder
-// item `target_entry`; window not null) or handed to the icon `entry`. -> 1
-// when an operation ran, 0 when none did, -1 when the pools cannot list the
-// whole root (nothing is done: the caller says so).
+// Every entry of the root of `drive` found with `attributes`, as the items
+// of one operation, copied into the window's folder (or the folder item
+// `target_entry`; window not null) or handed to the icon `entry`. -> 1 when
+// an operation ran (what it did in `done`), 0 when none did, -1 when the
+// pools cannot list the whole root (nothing is done: the caller says so).
 std::int16_t root_operation(char drive, std::uint16_t attributes, desk_window* window, app_entry* entry,
-                            dir_entry* target_entry, std::int16_t target_object);
+                            dir_entry* target_entry, std::int16_t target_object, file_operation_result& done);
+
+// The request's items are the entries of the list whose screen objects are
+// selected, in the list's order.
+void request_from_selection(file_operation_request& request, const folder_list* list);
+// The drive letter of a desktop icon object, 0 for none.
+char drive_of_target(std::int16_t object);
 
 // After a copy into a window: the windows on its folder, and those on the
-// folder item the copy went into.
-void refresh_after_copy_into(desk_window* target);
+// folder `destination` the copy went into (a folder item's).
+void refresh_after_copy_into(desk_window* target, const char* destination);
 // The windows showing a disk's root, read again.
 void refresh_root_windows(char drive);
 

@@ -27,8 +27,9 @@ std::int16_t host_items_dropped(char drive, std::int16_t x, std::int16_t y) {
         dir_entry* entry = nullptr;
         std::int16_t is_program = 0;
         app_entry* app = object == w->root ? nullptr : item_of_object(handle, object, &entry, &is_program);
-        ran = root_operation(drive, every_entry, w, app, entry, object);
-        if (ran > 0) refresh_after_copy_into(w);
+        file_operation_result done;
+        ran = root_operation(drive, every_entry, w, app, entry, object, done);
+        if (ran > 0) refresh_after_copy_into(w, done.destination);
     } else {
         const std::int16_t object = find_object_at(tree, desktop_object, x, y);
         std::int16_t is_program = 0;
@@ -37,7 +38,8 @@ std::int16_t host_items_dropped(char drive, std::int16_t x, std::int16_t y) {
             show_alert(1, host_drop_alerts::refused, nullptr);
             return 0;
         }
-        ran = root_operation(drive, every_entry, nullptr, app, nullptr, object);
+        file_operation_result done;
+        ran = root_operation(drive, every_entry, nullptr, app, nullptr, object, done);
         if (ran > 0) refresh_root_windows(char(icon_of_object()[object].letter & 0xFF));
     }
     // More was dropped than the pools can list: copying part of it would

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint16_t read_mode = 0, invalid_function = 1, file_not_found = 2;
+constexpr std::uint16_t read_mode = 0, invalid_function = 1, file_not_found = 2, access_denied = 5;
 constexpr std::uint16_t read_only = 0x01, kept_attributes = 0x27;  // read-only, hidden, system, archive
 constexpr std::uint16_t attributes_write = 1;
 constexpr unsigned temporary_names = 1000;
@@ -186,9 +186,7 @@ std::int16_t copy_one_file(const char* source, char* destination, unsigned desti
             if (!temporary_beside(destination)) {
                 // No free name beside it: the error the disk system gave, or
                 // access denied for a folder that has a thousand of them.
-                if (!dos_error_flag()) dos_registers().ax = 5;
-                dos_error_flag() = 1;
-                result = check_disk_error();
+                result = show_disk_error(dos_error_flag() ? dos_registers().ax : access_denied);
                 break;
             }
             result = write_copy(source, in, fileops_data().temporary_path, time, date, attributes);
@@ -212,6 +210,10 @@ std::int16_t delete_one_file(const char* path) {
 
 std::int16_t check_disk_error() {
     if (!dos_error_flag()) return 1;
-    ws_error_alert(dos_registers().ax);
+    return show_disk_error(dos_registers().ax);
+}
+
+std::int16_t show_disk_error(std::uint16_t code) {
+    ws_error_alert(code);
     return 0;
 }

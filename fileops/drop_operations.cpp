@@ -5,77 +5,81 @@
 #include "fileops/search_paths.h"
 #include "frame/frame.h"
 #include "platform/text.h"
-#include "windows/windows_storage.h"
 
 namespace {
 
 constexpr char pattern[] = "*.*";
 
-// Appends text to the drop target path while it has room.
-void append_to_target(const char* text) {
-    char* target = drop_target_path();
-    if (text_length(target) + text_length(text) < drop_target_path_size) append_text(text, target);
+// Appends text to a destination path while it has room.
+void append_to_target(char* target, const char* text) {
+    if (text_length(target) + text_length(text) < operation_path_size) append_text(text, target);
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-// One entry that takes part is a folder of this name.
-bool selected_folder_named(const dir_entry* first, const char* name) {
-    for (const dir_entry* e = first; e; e = e->next)
-        if (entry_takes_part(e) && (e->attributes & folder_attribute) && texts_equal(e->name, name)) return true;
+// One of the request's items is a folder of this name.
+bool item_folder_named(const file_operation_request& request, const char* name) {
+    for (unsigned i = 0; i < request.count; ++i)
+        if ((request.items[i].attributes & folder_attribute) && texts_equal(request.items[i].name, name)) return true;
     return false;
 }
 
 }  // namespace
 
-std::int16_t copy_to_folder(folder_list* source, const char* destination, app_entry* app, dir_entry* entry) {
-    char* target = drop_target_path();
+file_operation_result copy_to_folder(file_operation_request& request, const char* destination, app_entry* app,
+                                     dir_entry* entry) {
+    char* target = request.destination;
     target[0] = 0;
-    append_to_target(destination);
+    append_to_target(target, destination);
     char* star = find_char(target, '*');
     *star = 0;
-    fileops_data().drop_on_folder_item = app && app->kind == item_kinds::folder && entry;
-    if (fileops_data().drop_on_folder_item) {
-        append_to_target(entry->name);
-        append_to_target("\\*.*");
+    request.kind = file_operation_codes::copy;
+    request.onto_folder_item = app && app->kind == item_kinds::folder && entry;
+    if (request.onto_folder_item) {
+        append_to_target(target, entry->name);
+        append_to_target(target, "\\*.*");
     } else {
-        append_to_target(pattern);
+        append_to_target(target, pattern);
     }
-    return run_file_operation(file_operation_codes::copy, source);
+    return run_file_operation(request);
 }
 
-std::int16_t operation_for_icon(folder_list* source, app_entry* app, std::int16_t object) {
-    std::int16_t operation = file_operation_codes::none;
-    fileops_data().drop_on_folder_item = 0;
-    if (app && app->kind == item_kinds::disk && object >= 0 && object < screen_tree_size) {
-        char* target = drop_target_path();
-        target[0] = char(icon_of_object()[object].letter & 0xFF);
-        copy_text(":\\*.*", target + 1);
-        operation = file_operation_codes::copy;
+file_operation_result operation_for_icon(file_operation_request& request, app_entry* app, char drive) {
+    request.kind = file_operation_codes::none;
+    request.onto_folder_item = 0;
+    if (app && app->kind == item_kinds::disk) {
+        request.destination[0] = drive;
+        copy_text(":\\*.*", request.destination + 1);
+        request.kind = file_operation_codes::copy;
     } else if (app && app->kind == item_kinds::trash) {
-        operation = file_operation_codes::remove;
+        request.destination[0] = 0;
+        request.kind = file_operation_codes::remove;
     }
-    return run_file_operation(operation, source);
+    return run_file_operation(request);
 }
 
-std::int16_t run_file_operation(std::int16_t operation, folder_list* source) {
-    if (operation == file_operation_codes::none) return 0;
-    const char* destination = drop_target_path();
-    if (operation == file_operation_codes::copy && !refuse_copy_into_itself(source->path, source->entries, destination))
-        return 0;
+file_operation_result run_file_operation(const file_operation_request& request) {
+    file_operation_result result;
+    const std::int16_t operation = request.kind;
+    if (operation != file_operation_codes::copy && operation != file_operation_codes::remove) return result;
+    if (operation == file_operation_codes::copy && !refuse_copy_into_itself(request)) return result;
     std::uint32_t files = 0, folders = 0, bytes = 0;
-    file_operation(file_operation_codes::count, source->path, source->entries, destination, files, folders, bytes);
+    file_operation(file_operation_codes::count, request, files, folders, bytes);
     // The walk does not reach below its deepest level: rather than leave
     // such folders out of a copy, nothing is copied.
     if (operation == file_operation_codes::copy && operation_counts().too_deep) {
         show_alert(1, fileops_resources::too_deep_alert, nullptr);
-        return 0;
+        return result;
     }
-    file_operation(operation, source->path, source->entries, destination, files, folders, bytes);
-    return 1;
+    file_operation(operation, request, files, folders, bytes);
+    result.ran = 1;
+    if (operation == file_operation_codes::copy) copy_text(request.destination, result.destination);
+    return result;
 }
 
-std::int16_t refuse_copy_into_itself(const char* source, dir_entry* first, const char* destination) {
+std::int16_t refuse_copy_into_itself(const file_operation_request& request) {
+    const char* source = request.source;
+    const char* destination = request.destination;
     if (upper(source[0]) != upper(destination[0])) return 1;
     fileops_storage& s = fileops_data();
     if (text_length(source) >= work_path_size || text_length(destination) >= work_path_size) return 1;
@@ -93,8 +97,8 @@ std::int16_t refuse_copy_into_itself(const char* source, dir_entry* first, const
         const bool target_ends = texts_equal(b, pattern) || *b == 0;
         if (source_ends) {
             // The source folder holds the destination: refused when the
-            // destination lies in one of the selected folders.
-            if (target_ends || !selected_folder_named(first, b)) return 1;
+            // destination lies in one of the request's folders.
+            if (target_ends || !item_folder_named(request, b)) return 1;
             show_alert(1, fileops_resources::copy_into_itself_alert, nullptr);
             return 0;
         }

@@ -1,4 +1,4 @@
-// One operation on the selected entries of a folder: the count pass, the
+// One operation on the items of a request: the count pass, the
 // confirmation, and the work on each entry, a folder through the walk.
 #include "fileops/file_operations.h"
 #include "fileops/search_paths.h"
@@ -6,7 +6,6 @@
 #include "platform/dos_calls.h"
 #include "platform/text.h"
 #include "windows/live_settings.h"
-#include "windows/windows_storage.h"
 
 namespace {
 
@@ -31,14 +30,14 @@ bool take_copy_buffer() {
 // folder of that name already there, or, when that folder is the source
 // itself (a folder copied into its own parent), made under the name the
 // user gives in the conflict dialog. -> 1 to go on; 0 stops the operation.
-std::int16_t make_top_folder(const char* name) {
+std::int16_t make_top_folder(const char* name, bool onto_folder_item) {
     fileops_storage& s = fileops_data();
     char* target = s.target_work_path;
     // Dropped on a folder item of its own name, a folder merges into that
     // folder; dropped on a window, it goes inside the window's folder,
     // whatever that folder is called.
-    if (s.drop_on_folder_item ? !path_put_folder(target, work_path_size, name)
-                              : !path_put_name(target, work_path_size, name))
+    if (onto_folder_item ? !path_put_folder(target, work_path_size, name)
+                         : !path_put_name(target, work_path_size, name))
         return 0;
     s.top_folder_made = 0;
     for (;;) {
@@ -61,29 +60,29 @@ std::int16_t make_top_folder(const char* name) {
     return path_append_pattern(target, work_path_size);
 }
 
-// One entry of the top level. -> 1 to go on.
-std::int16_t work_on_entry(std::int16_t operation, const dir_entry* entry, far_address tree, std::uint32_t& files,
-                           std::uint32_t& folders) {
+// One item of the top level. -> 1 to go on.
+std::int16_t work_on_item(std::int16_t operation, const operation_item* item, bool onto_folder_item, far_address tree,
+                          std::uint32_t& files, std::uint32_t& folders) {
     fileops_storage& s = fileops_data();
     operation_counters& counts = operation_counts();
     const bool copying = operation == file_operation_codes::copy;
-    if (entry->attributes & folder_attribute) {
+    if (item->attributes & folder_attribute) {
         s.top_folder_made = 0;
-        if (!path_enter(s.source_work_path, entry->name)) return 0;
-        if (copying && !make_top_folder(entry->name)) return 0;
+        if (!path_enter(s.source_work_path, item->name)) return 0;
+        if (copying && !make_top_folder(item->name, onto_folder_item)) return 0;
         return walk_folder(operation, tree, s.source_work_path, s.target_work_path, files, folders);
     }
     if (operation == file_operation_codes::count) {
         ++counts.files;
-        counts.bytes += entry->size;
+        counts.bytes += item->size;
         return 1;
     }
-    if (!path_put_name(s.source_work_path, entry->name)) return 0;
+    if (!path_put_name(s.source_work_path, item->name)) return 0;
     std::int16_t go = 1;
     if (copying) {
-        if (!path_put_name(s.target_work_path, entry->name)) return 0;
-        go = copy_one_file(s.source_work_path, s.target_work_path, work_path_size, entry->time, entry->date,
-                           entry->attributes);
+        if (!path_put_name(s.target_work_path, item->name)) return 0;
+        go = copy_one_file(s.source_work_path, s.target_work_path, work_path_size, item->time, item->date,
+                           item->attributes);
         path_restore_pattern(s.target_work_path);
     } else {
         go = delete_one_file(s.source_work_path);
@@ -94,13 +93,10 @@ std::int16_t work_on_entry(std::int16_t operation, const dir_entry* entry, far_a
 
 }  // namespace
 
-bool entry_takes_part(const dir_entry* entry) {
-    return entry->object != -1 && entry->object >= 0 && entry->object < screen_tree_size &&
-           (screen_tree()[entry->object].state & object_states::selected);
-}
-
-std::int16_t file_operation(std::int16_t operation, const char* source, dir_entry* first, const char* destination,
-                            std::uint32_t& files, std::uint32_t& folders, std::uint32_t& bytes) {
+std::int16_t file_operation(std::int16_t operation, const file_operation_request& request, std::uint32_t& files,
+                            std::uint32_t& folders, std::uint32_t& bytes) {
+    const char* source = request.source;
+    const char* destination = request.destination;
     fileops_storage& s = fileops_data();
     s.dialog_area_reserved = 0;
     s.operation_confirm = 0;
@@ -125,11 +121,10 @@ std::int16_t file_operation(std::int16_t operation, const char* source, dir_entr
     const std::int16_t proceed = tree ? confirm_operation(tree, files, folders) : 1;
     if (proceed && text_length(source) < work_path_size && text_length(destination) < work_path_size) {
         std::int16_t go = 1;
-        for (const dir_entry* entry = first; entry && go; entry = entry->next) {
-            if (!entry_takes_part(entry)) continue;
+        for (unsigned i = 0; i < request.count && go; ++i) {
             copy_text(source, s.source_work_path);
             if (operation == file_operation_codes::copy) copy_text(destination, s.target_work_path);
-            go = work_on_entry(operation, entry, tree, files, folders);
+            go = work_on_item(operation, &request.items[i], request.onto_folder_item != 0, tree, files, folders);
         }
     }
 

@@ -1,26 +1,21 @@
 #pragma once
-// Copying and deleting the selected files and folders of a folder. A drop
+// Copying and deleting files and folders. The caller lists the items and
+// the destination in a file_operation_request (fileops/operation_request.h)
+// and reads what was done from the file_operation_result; a drop
 // (dragdrop/) asks for the work with copy_to_folder or operation_for_icon.
 // Every operation first counts what it touches (files, folders, bytes),
 // shows the counts in a confirmation dialog when the settings ask for one,
 // and keeps that dialog up as progress, its counts going down. Folders are
 // walked depth first with one find record a level; copies keep the date,
 // time and attributes of their sources. See docs/file-operations.md.
-//
-// The entries that take part are those of the source list whose screen
-// object is selected (a whole-disk operation points every entry at object 0
-// and selects the tree's root for the while).
 #include <cstdint>
 
 #include "dirs/dirs_storage.h"
 #include "fileops/fileops_storage.h"
+#include "fileops/operation_request.h"
 #include "platform/far_memory.h"
 
 struct app_entry;
-
-namespace file_operation_codes {
-constexpr std::int16_t none = -1, count = 0, remove = 1, copy = 2;
-}
 
 namespace fileops_resources {
 constexpr std::int16_t copy_tree = 9, delete_tree = 10, conflict_tree = 11;
@@ -30,27 +25,26 @@ constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, not_a_
                        too_deep_alert = 38;
 }  // namespace fileops_resources
 
-// Copies the selection of the source list into the folder of the search
-// path `destination`, or into the folder item `entry` shows when the drop
-// landed on a folder (`app` of kind 1). -> 1 when an operation ran, 0 when
-// it was refused.
-std::int16_t copy_to_folder(folder_list* source, const char* destination, app_entry* app, dir_entry* entry);
-// A desktop icon as target: a disk (kind 2) copies the selection to its
-// root, the trash (kind 3) deletes it, anything else does nothing. -> 1
-// when an operation ran.
-std::int16_t operation_for_icon(folder_list* source, app_entry* app, std::int16_t object);
-// Counts, then runs `operation` on the selection of the list with
-// drop_target_path as destination. -> 0 for no operation or a refused copy,
-// else 1 (also when it was cancelled or stopped half-way: callers then
-// refresh their windows).
-std::int16_t run_file_operation(std::int16_t operation, folder_list* source);
+// Copies the request's items into the folder of the search path
+// `destination`, or into the folder item `entry` shows when the drop landed
+// on a folder (`app` of kind 1). Sets the request's kind and destination.
+file_operation_result copy_to_folder(file_operation_request& request, const char* destination, app_entry* app,
+                                     dir_entry* entry);
+// A desktop icon as target: a disk (kind 2, its drive letter `drive`)
+// copies the items to its root, the trash (kind 3) deletes them, anything
+// else does nothing.
+file_operation_result operation_for_icon(file_operation_request& request, app_entry* app, char drive);
+// Counts, then runs the request's operation. `ran` is 0 for no operation or
+// a refused copy, else 1 (also when it was cancelled or stopped half-way:
+// callers then refresh their windows).
+file_operation_result run_file_operation(const file_operation_request& request);
 
-// One operation on the entries from `first` that take part. Counting (0)
-// zeroes operation_counts and leaves the results in files, folders and
-// bytes; deleting and copying take the counts in files and folders for
-// their dialogs. -> 0 when no copy buffer could be had, else 1.
-std::int16_t file_operation(std::int16_t operation, const char* source, dir_entry* first, const char* destination,
-                            std::uint32_t& files, std::uint32_t& folders, std::uint32_t& bytes);
+// One pass over the request's items: counting (`operation` 0) zeroes
+// operation_counts and leaves the results in files, folders and bytes;
+// deleting and copying (the request's kind) take the counts in files and
+// folders for their dialogs. -> 0 when no copy buffer could be had, else 1.
+std::int16_t file_operation(std::int16_t operation, const file_operation_request& request, std::uint32_t& files,
+                            std::uint32_t& folders, std::uint32_t& bytes);
 // Walks the folder of the search path `source` (ending in "\*.*") and its
 // folders, seven levels down, hidden and system files included: counting
 // into operation_counts, deleting (the folder itself last), or copying into
@@ -75,11 +69,11 @@ std::int16_t delete_one_file(const char* path);
 // -> 1 when the last disk call succeeded; otherwise shows the disk system's
 // error for its code and returns 0.
 std::int16_t check_disk_error();
-// -> 1 allowed, 0 when the destination lies in one of the selected folders
-// (alert 21 shown).
-std::int16_t refuse_copy_into_itself(const char* source, dir_entry* first, const char* destination);
-// Whether an entry takes part in the operation.
-bool entry_takes_part(const dir_entry* entry);
+// Shows the disk system's error alert for `code`. -> 0.
+std::int16_t show_disk_error(std::uint16_t code);
+// -> 1 allowed, 0 when the destination lies in one of the request's
+// folders (alert 21 shown).
+std::int16_t refuse_copy_into_itself(const file_operation_request& request);
 
 // The dialogs of an operation (fileops/operation_dialogs.cpp).
 far_address operation_tree(std::int16_t index);

@@ -14,7 +14,6 @@ constexpr int find_record_size = 44;
 // drop target) and seven more levels of 8.3 folder names and a file name,
 // so no walk can run out of room.
 constexpr int work_path_size = 208;
-constexpr int drop_target_path_size = 82;
 constexpr int name_text_size = 13;   // the 11-character field form, or NAME.EXT
 constexpr int count_text_size = 12;  // a 32-bit count in decimal
 
@@ -39,10 +38,6 @@ struct fileops_storage {
     // and in the destination.
     char source_work_path[work_path_size];
     char target_work_path[work_path_size];
-    // The destination of a drop, a search path, and whether the drop
-    // landed on a folder item (that folder is then the destination).
-    char drop_target_path[drop_target_path_size];
-    std::int16_t drop_on_folder_item;
     // The walk's own copies of the paths it extends and restores, so a
     // caller's buffer is never written past its size.
     char walk_source_path[work_path_size];
@@ -81,4 +76,3 @@ fileops_storage& fileops_data();
 
 inline operation_counters& operation_counts() { return fileops_data().counts; }
 inline char* target_work_path() { return fileops_data().target_work_path; }
-inline char* drop_target_path() { return fileops_data().drop_target_path; }

@@ -13,7 +13,7 @@ TEST_F(conflicts, a_file_copied_onto_itself_is_skipped_unless_given_another_name
     run("", [&] {
         // Confirmed without a name, or with its own: skipped.
         user(dump_line("asked.json") + "key Enter\n" + "type F.TXT\nkey Enter\n" + "type G.TXT\nkey Enter\n");
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(copy_into(list_of("P", {"F.TXT"}), "C:\\P\\*.*"), 1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(copy_into(items_of("P", {"F.TXT"}), "C:\\P\\*.*"), 1);
     });
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|F       TXT|");
     EXPECT_EQ(contents("P/F.TXT"), "original");
@@ -29,23 +29,23 @@ TEST_F(conflicts, an_existing_file_is_replaced_renamed_onto_another_or_skipped) 
     run("", [&] {
         // Skip keeps the old file.
         user(dump_line("asked.json") + click_on(fileops_resources::conflict_tree, fileops_resources::cancel));
-        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S"), "C:\\D\\*.*"), 1);
         EXPECT_EQ(contents("D/F.TXT"), "old");
         // Another name that exists asks again, showing it; confirming it
         // once more replaces that file.
         user("key Escape\ntype E.TXT\nkey Enter\n" + dump_line("again.json") + "key Enter\n");
-        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S"), "C:\\D\\*.*"), 1);
         EXPECT_EQ(contents("D/E.TXT"), "new");
         EXPECT_EQ(contents("D/F.TXT"), "old");
         // A free name makes a copy beside it; one a DOS disk cannot hold
         // (its first letter deleted, "       TXT") is kept to be mended
         // after alert 36.
         user("key Home\nkey Delete\nkey Enter\nkey Enter\nkey Escape\ntype N.TXT\nkey Enter\n");
-        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S"), "C:\\D\\*.*"), 1);
         EXPECT_EQ(contents("D/N.TXT"), "new");
         // Confirmed unchanged: replaced.
         user("key Enter\n");
-        EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S"), "C:\\D\\*.*"), 1);
         EXPECT_EQ(contents("D/F.TXT"), "new");
     });
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|F       TXT|F       TXT");
@@ -80,7 +80,7 @@ TEST_F(conflicts, a_replaced_file_keeps_its_host_name) {
             // Enter keeps the name: the file there is replaced.
             user("key Enter\n");
             const std::string source = "S" + std::to_string(n), destination = "C:\\D" + std::to_string(n) + "\\*.*";
-            EXPECT_EQ(copy_into(list_of(source.c_str()), destination.c_str()), 1) << rows[n].what;
+            EXPECT_EQ(copy_into(items_of(source.c_str()), destination.c_str()), 1) << rows[n].what;
         }
     });
     EXPECT_TRUE(alerts.empty()) << alerts.front();
@@ -98,7 +98,7 @@ TEST_F(conflicts, a_read_only_file_is_not_replaced_and_the_copy_stops) {
     write_text("D/A.TXT", "old a");
     fs::permissions(host("D/A.TXT"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    run("key Enter\nkey Enter\n", [&] { EXPECT_EQ(copy_into(list_of("S"), "C:\\D\\*.*"), 1); });
+    run("key Enter\nkey Enter\n", [&] { EXPECT_EQ(copy_into(items_of("S"), "C:\\D\\*.*"), 1); });
     EXPECT_EQ(alerts, std::vector<std::string>{"error 5"});
     EXPECT_EQ(contents("D/A.TXT"), "old a");
     EXPECT_FALSE(exists("D/B.TXT"));
@@ -121,9 +121,9 @@ TEST_F(conflicts, the_same_host_file_under_another_name_counts_as_a_copy_onto_it
         ASSERT_TRUE(dos->map_drive({'D', host("S"), false, ""}));
         user(dump_line("linked.json") + "key Enter\n" + dump_line("symbolic.json") + "key Enter\n" +
              dump_line("drive.json") + "key Enter\n");
-        EXPECT_EQ(copy_into(list_of("S", {"F.TXT"}), "C:\\LINKED\\*.*"), 1);
-        EXPECT_EQ(copy_into(list_of("S", {"F.TXT"}), "C:\\SYMBOLIC\\*.*"), 1);
-        EXPECT_EQ(copy_into(list_of("S", {"F.TXT"}), "D:\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S", {"F.TXT"}), "C:\\LINKED\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S", {"F.TXT"}), "C:\\SYMBOLIC\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S", {"F.TXT"}), "D:\\*.*"), 1);
     });
     for (const char* dump : {"linked.json", "symbolic.json", "drive.json"})
         EXPECT_EQ(dialog_of(dump, {2, 3}), "dialog 11|F       TXT|") << dump << ": asked as a copy onto itself";

@@ -23,7 +23,7 @@ TEST_F(copying, a_tree_keeps_contents_dates_times_and_attributes_hidden_files_in
     ::chmod(host("SRC/RO.TXT").c_str(), 0444);
     const bool attributes = set_dos_attributes("SRC/F/H.SYS", "0x6");
     std::int16_t result = 0;
-    run("", [&] { result = copy_into(list_of("SRC"), "C:\\DST\\*.*"); });
+    run("", [&] { result = copy_into(items_of("SRC"), "C:\\DST\\*.*"); });
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(alerts.empty()) << alerts.front();
     EXPECT_EQ(contents("DST/A.TXT"), "hello");
@@ -49,14 +49,16 @@ TEST_F(copying, a_folder_dropped_on_a_folder_item_merges_into_one_of_the_same_na
     run("", [&] {
         app_entry folder{};
         folder.kind = item_kinds::folder;
-        folder_list* target = list_of("Y");
+        folder_list* target = folder_list_get('C', "Y", "*", "*", 0x10);
+        read_folder(target);
         for (const char* onto : {"A", "B"}) {
             dir_entry* item = target->entries;
             while (item && std::strcmp(item->name, onto) != 0) item = item->next;
             ASSERT_NE(item, nullptr);
-            folder_list* source = list_of("X", {"A"});
-            EXPECT_EQ(copy_to_folder(source, target->path, &folder, item), 1);
-            folder_list_release(source);
+            file_operation_request source = items_of("X", {"A"});
+            const file_operation_result done = copy_to_folder(source, target->path, &folder, item);
+            EXPECT_EQ(done.ran, 1);
+            EXPECT_STREQ(done.destination, (std::string("C:\\Y\\") + onto + "\\*.*").c_str());
         }
     });
     EXPECT_TRUE(alerts.empty());
@@ -69,7 +71,7 @@ TEST_F(copying, a_folder_dropped_on_a_folder_item_merges_into_one_of_the_same_na
 TEST_F(copying, a_folder_dropped_on_a_window_showing_a_folder_of_its_name_goes_inside_it) {
     write_text("X/A/NEW.TXT", "new");
     write_text("Y/A/OLD.TXT", "old");
-    run("", [&] { EXPECT_EQ(copy_into(list_of("X", {"A"}), "C:\\Y\\A\\*.*"), 1); });
+    run("", [&] { EXPECT_EQ(copy_into(items_of("X", {"A"}), "C:\\Y\\A\\*.*"), 1); });
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(contents("Y/A/A/NEW.TXT"), "new");
     EXPECT_FALSE(exists("Y/A/NEW.TXT"));
@@ -79,20 +81,20 @@ TEST_F(copying, a_folder_copied_into_its_own_parent_asks_for_a_new_name) {
     write_text("P/A/F.TXT", "f");
     run("", [&] {
         user(dump_line("asked.json") + "key Escape\ntype B\nkey Enter\n");
-        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("P", {"A"}), "C:\\P\\*.*"), 1);
         EXPECT_EQ(contents("P/B/F.TXT"), "f");
         // A name that exists merges into that folder, where F.TXT is
         // already (Enter replaces it).
         write_text("P/A/G.TXT", "g");
         user("key Escape\ntype B\nkey Enter\nkey Enter\n");
-        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("P", {"A"}), "C:\\P\\*.*"), 1);
         EXPECT_EQ(contents("P/B/G.TXT"), "g");
         EXPECT_FALSE(exists("P/B/A"));
         // An empty name, or Skip, stops the operation.
         write_text("P/A/H.TXT", "h");
         user("key Enter\n" + click_on(fileops_resources::conflict_tree, fileops_resources::cancel));
-        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
-        EXPECT_EQ(copy_into(list_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("P", {"A"}), "C:\\P\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("P", {"A"}), "C:\\P\\*.*"), 1);
         EXPECT_FALSE(exists("P/B/H.TXT"));
     });
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 11|A|") << "the old name and an empty new name";
@@ -103,7 +105,7 @@ TEST_F(copying, a_folder_copied_into_its_own_parent_asks_for_a_new_name) {
 TEST_F(copying, a_folder_that_cannot_be_made_shows_the_disk_systems_error) {
     write_text("S/A/F.TXT", "f");
     std::int16_t result = 0;
-    run("key Enter\n", [&] { result = copy_into(list_of("S", {"A"}), "D:\\*.*"); });  // no drive D:
+    run("key Enter\n", [&] { result = copy_into(items_of("S", {"A"}), "D:\\*.*"); });  // no drive D:
     EXPECT_EQ(result, 1);
     EXPECT_EQ(alerts, std::vector<std::string>{"error 15"});
 }
@@ -113,7 +115,7 @@ TEST_F(copying, a_folder_nested_deeper_than_the_walk_reaches_is_not_copied_at_al
     write_text("T/1/2/3/4/5/6/7/8/F.TXT", "too deep");
     std::filesystem::create_directories(host("DST"));
     std::int16_t result = 1;
-    run("key Enter\n", [&] { result = copy_into(list_of("", {"T"}), "C:\\DST\\*.*"); });
+    run("key Enter\n", [&] { result = copy_into(items_of("", {"T"}), "C:\\DST\\*.*"); });
     EXPECT_EQ(result, 0);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("eight levels"), std::string::npos) << alerts[0];
@@ -129,9 +131,9 @@ TEST_F(copying, the_confirmation_shows_counts_of_a_thousand_and_more_whole_and_c
     run("", [&] {
         confirm_copies() = 1;
         user(dump_line("many.json") + click_on(fileops_resources::copy_tree, fileops_resources::cancel));
-        EXPECT_EQ(copy_into(list_of("", {"MANY"}), "C:\\DST\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("", {"MANY"}), "C:\\DST\\*.*"), 1);
         user(dump_line("few.json") + "key Enter\n");
-        EXPECT_EQ(copy_into(list_of("", {"FEW"}), "C:\\DST\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("", {"FEW"}), "C:\\DST\\*.*"), 1);
         files_left = field_text(fileops_resources::copy_tree, fileops_resources::count_files);
         folders_left = field_text(fileops_resources::copy_tree, fileops_resources::count_folders);
     });
@@ -168,7 +170,7 @@ TEST_F(copying, files_are_copied_whole_with_or_without_the_disk_systems_copy_bet
                 machine.interrupts.call(disk_system, r);
             });
             machine.interrupts.set_vector(0x21, in_front);
-            EXPECT_EQ(copy_into(list_of("SRC"), "C:\\DST\\*.*"), 1);
+            EXPECT_EQ(copy_into(items_of("SRC"), "C:\\DST\\*.*"), 1);
             machine.interrupts.set_vector(0x21, disk_system);
         });
         EXPECT_TRUE(alerts.empty()) << alerts.front();

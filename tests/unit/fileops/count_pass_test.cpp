@@ -16,9 +16,9 @@ TEST_F(count_pass, a_folder_holding_a_subfolder_counts_three_files_and_two_folde
     write_file("OTHER/X.TXT", 7);
     counted folder, mixed, everything;
     run("", [&] {
-        folder = count_of(list_of("", {"A"}));
-        mixed = count_of(list_of("", {"A", "LOOSE.TXT"}));
-        everything = count_of(list_of(""));
+        folder = count_of(items_of("", {"A"}));
+        mixed = count_of(items_of("", {"A", "LOOSE.TXT"}));
+        everything = count_of(items_of(""));
     });
     EXPECT_EQ(folder.files, 3u);
     EXPECT_EQ(folder.folders, 2u);
@@ -39,7 +39,7 @@ TEST_F(count_pass, hidden_and_system_files_count_inside_folders_only) {
     if (!set_dos_attributes("A/SECRET.SYS", "0x6") || !set_dos_attributes("TOP.SYS", "0x6"))
         GTEST_SKIP() << "no user xattrs here";
     counted c;
-    run("", [&] { c = count_of(list_of("")); });
+    run("", [&] { c = count_of(items_of("")); });
     // The window does not list TOP.SYS, so it takes no part.
     EXPECT_EQ(c.files, 2u);
     EXPECT_EQ(c.bytes, 11u);
@@ -51,8 +51,8 @@ TEST_F(count_pass, a_folder_below_the_walks_deepest_level_is_marked) {
     write_file("EIGHT/1/2/3/4/5/6/7/8/F.TXT", 3);
     counted seven, eight;
     run("", [&] {
-        seven = count_of(list_of("", {"SEVEN"}));
-        eight = count_of(list_of("", {"EIGHT"}));
+        seven = count_of(items_of("", {"SEVEN"}));
+        eight = count_of(items_of("", {"EIGHT"}));
     });
     EXPECT_EQ(seven.files, 1u);
     EXPECT_EQ(seven.folders, 8u);

@@ -19,10 +19,10 @@ TEST_F(deleting, a_tree_goes_with_its_hidden_and_system_files_after_the_confirma
         confirm_deletes() = 1;
         // Cancelled first: nothing goes.
         user(dump_line("asked.json") + click_on(fileops_resources::delete_tree, fileops_resources::cancel));
-        EXPECT_EQ(delete_selection(list_of("", {"A"})), 1);
+        EXPECT_EQ(delete_selection(items_of("", {"A"})), 1);
         EXPECT_TRUE(exists("A/B/H.SYS"));
         user("key Enter\n");
-        EXPECT_EQ(delete_selection(list_of("", {"A"})), 1);
+        EXPECT_EQ(delete_selection(items_of("", {"A"})), 1);
         files_left = field_text(fileops_resources::delete_tree, fileops_resources::count_files);
     });
     EXPECT_EQ(dialog_of("asked.json", {2, 3}), "dialog 10|2|3");
@@ -40,8 +40,8 @@ TEST_F(deleting, a_read_only_file_stops_the_delete_with_the_disk_systems_error) 
     fs::permissions(host("A.TXT"), fs::perms::owner_write, fs::perm_options::remove);
     fs::permissions(host("F/C.TXT"), fs::perms::owner_write, fs::perm_options::remove);
     run("key Enter\nkey Enter\n", [&] {
-        EXPECT_EQ(delete_selection(list_of("", {"A.TXT", "B.TXT"})), 1);
-        EXPECT_EQ(delete_selection(list_of("", {"F"})), 1);
+        EXPECT_EQ(delete_selection(items_of("", {"A.TXT", "B.TXT"})), 1);
+        EXPECT_EQ(delete_selection(items_of("", {"F"})), 1);
     });
     EXPECT_EQ(alerts, (std::vector<std::string>{"error 5", "error 5"}));
     EXPECT_TRUE(exists("A.TXT"));
@@ -53,7 +53,7 @@ TEST_F(deleting, a_read_only_file_stops_the_delete_with_the_disk_systems_error) 
 TEST_F(deleting, a_tree_nested_deeper_than_the_walk_reaches_stops_when_its_folder_cannot_go) {
     write_text("T/1/2/3/4/5/6/7/8/DEEP.TXT", "deep");
     write_text("T/1/2/3/4/5/6/7/SEVEN.TXT", "7");
-    run("key Enter\n", [&] { EXPECT_EQ(delete_selection(list_of("", {"T"})), 1); });
+    run("key Enter\n", [&] { EXPECT_EQ(delete_selection(items_of("", {"T"})), 1); });
     EXPECT_EQ(alerts, std::vector<std::string>{"error 5"});
     EXPECT_EQ(contents("T/1/2/3/4/5/6/7/8/DEEP.TXT"), "deep");
     EXPECT_FALSE(exists("T/1/2/3/4/5/6/7/SEVEN.TXT"));

@@ -46,25 +46,27 @@ protected:
         });
     }
 
-    // The folder of C: listed as a window lists it, with the named entries
-    // taking part (all of them without names).
-    static folder_list* list_of(const char* folder, std::initializer_list<const char*> chosen = {}) {
+    // The items of a folder of C: listed as a window lists it: the named
+    // entries (all of them without names).
+    static file_operation_request items_of(const char* folder, std::initializer_list<const char*> chosen = {}) {
         folder_list* list = folder_list_get('C', folder, "*", "*", 0x10);
         read_folder(list);
         std::set<std::string> names(chosen.begin(), chosen.end());
+        file_operation_request request;
+        request_from_folder(request, list);
         for (dir_entry* e = list->entries; e; e = e->next)
-            e->object = names.empty() || names.count(e->name) ? screen_root : -1;
-        screen_tree()[screen_root].state = object_states::selected;
-        return list;
+            if (names.empty() || names.count(e->name)) add_operation_item(request, e);
+        folder_list_release(list);
+        return request;
     }
 
     struct counted {
         std::uint32_t files = 0, folders = 0, bytes = 0;
         bool too_deep = false;
     };
-    static counted count_of(folder_list* list) {
+    static counted count_of(const file_operation_request& request) {
         counted c;
-        file_operation(file_operation_codes::count, list->path, list->entries, list->path, c.files, c.folders, c.bytes);
+        file_operation(file_operation_codes::count, request, c.files, c.folders, c.bytes);
         c.too_deep = operation_counts().too_deep != 0;
         return c;
     }
@@ -81,15 +83,15 @@ protected:
         const auto h = std::int16_t(far_read_word(dialog_object_field(tree, object, dialog_field::h)));
         return "click " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 2) + "\n";
     }
-    // Copies the selection of a folder of C: into the search path.
-    static std::int16_t copy_into(folder_list* list, const char* destination) {
-        return copy_to_folder(list, destination, nullptr, nullptr);
+    // Copies the items into the search path. -> whether the copy ran.
+    static std::int16_t copy_into(file_operation_request request, const char* destination) {
+        return copy_to_folder(request, destination, nullptr, nullptr).ran;
     }
-    // Deletes the selection of a folder of C:, as a drop on the trash does.
-    static std::int16_t delete_selection(folder_list* list) {
+    // Deletes the items, as a drop on the trash does. -> whether it ran.
+    static std::int16_t delete_selection(file_operation_request request) {
         app_entry trash{};
         trash.kind = item_kinds::trash;
-        return operation_for_icon(list, &trash, 0);
+        return operation_for_icon(request, &trash, 0).ran;
     }
     // The text of a field of a dialog tree.
     static std::string field_text(std::int16_t tree_index, std::int16_t object) {

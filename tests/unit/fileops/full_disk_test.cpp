@@ -19,7 +19,7 @@ TEST_F(full_disk, the_file_that_does_not_fit_is_removed_and_the_operation_stops)
     fs::create_directories(a);
     run("key Enter\n", [&] {
         ASSERT_TRUE(dos->map_drive({'A', a, true, "", diskette_360k}));
-        EXPECT_EQ(copy_into(list_of("S"), "A:\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S"), "A:\\*.*"), 1);
     });
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("not copied"), std::string::npos) << alerts[0];
@@ -38,7 +38,7 @@ TEST_F(full_disk, a_replaced_file_keeps_its_old_contents_and_host_name_when_the_
     run("key Enter\nkey Enter\n", [&] {
         ASSERT_TRUE(dos->map_drive({'A', a, true, "", diskette_360k}));
         // Enter keeps the name MYLETT~1.TXT (replace), Enter answers alert 28.
-        EXPECT_EQ(copy_into(list_of("S"), "A:\\*.*"), 1);
+        EXPECT_EQ(copy_into(items_of("S"), "A:\\*.*"), 1);
     });
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("not copied"), std::string::npos) << alerts[0];

@@ -1,6 +1,7 @@
 // A copy into one of its own selected folders is refused with alert 21;
 // every other destination is allowed, the conflict dialogs handling a
 // folder copied into its own parent.
+#include "platform/text.h"
 #include "tests/unit/fileops/fileops_fixture.h"
 
 namespace {
@@ -36,9 +37,9 @@ TEST_F(refuse_copy, into_a_selected_folder_or_below_it_only) {
     std::vector<std::int16_t> results;
     run(script, [&] {
         for (const auto& c : cases) {
-            folder_list* list = list_of(c.source, {c.chosen});
-            results.push_back(refuse_copy_into_itself(list->path, list->entries, c.destination));
-            folder_list_release(list);
+            file_operation_request request = items_of(c.source, {c.chosen});
+            copy_text(c.destination, request.destination);
+            results.push_back(refuse_copy_into_itself(request));
         }
     });
     ASSERT_EQ(results.size(), std::size(cases));
