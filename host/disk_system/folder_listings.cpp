@@ -118,9 +118,41 @@ bool folder_listings::signature::operator==(const signature& o) const {
 }
 
 folder_listings::name* folder_listings::listing::named(const std::string& dos) {
-    auto it = std::lower_bound(names.begin(), names.end(), dos,
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), dos,
                                [](const name& n, const std::string& d) { return n.dos < d; });
-    return it != names.end() && it->dos == dos ? &*it : nullptr;
+    if (it != sorted_.end() && it->dos == dos) return &*it;
+    auto added = added_.find(dos);
+    return added != added_.end() ? &added->second : nullptr;
+}
+
+folder_listings::name* folder_listings::listing::of_host(const std::string& host) {
+    if (!hosts_indexed_) {
+        by_host_.clear();
+        by_host_.reserve(sorted_.size());
+        for (std::size_t i = 0; i < sorted_.size(); ++i) by_host_.emplace(sorted_[i].host, i);
+        hosts_indexed_ = true;
+    }
+    if (auto i = by_host_.find(host); i != by_host_.end()) return &sorted_[i->second];
+    if (added_.empty()) return nullptr;
+    // An added name is its host name upper-cased.
+    auto added = added_.find(dos_names::upper(host));
+    return added != added_.end() && added->second.host == host ? &added->second : nullptr;
+}
+
+std::vector<folder_listings::name>& folder_listings::listing::in_order() {
+    if (added_.empty()) return sorted_;
+    std::vector<name> merged;
+    merged.reserve(size());
+    auto added = added_.begin();
+    for (auto& n : sorted_) {
+        for (; added != added_.end() && added->first < n.dos; ++added) merged.push_back(std::move(added->second));
+        merged.push_back(std::move(n));
+    }
+    for (; added != added_.end(); ++added) merged.push_back(std::move(added->second));
+    sorted_ = std::move(merged);
+    added_.clear();
+    hosts_indexed_ = false;
+    return sorted_;
 }
 
 const std::string* folder_listings::listing::host_of(const std::string& dos) {
@@ -244,17 +276,19 @@ void folder_listings::remap(kept& k, std::vector<name> records, name_plan plan) 
     for (std::size_t i = 0; i < mapped.size(); ++i) records[record_of[i]].dos = std::move(plan.mapped[i].dos);
     put_in_order(records, order);
     records.resize(mapped.size());
-    k.names.names = std::move(records);
-    k.by_host.clear();
-    k.hosts_indexed = false;
+    k.names.sorted_ = std::move(records);
+    k.names.added_.clear();
+    k.names.by_host_.clear();
+    k.names.hosts_indexed_ = false;
 }
 
 // Records for host names: what was read before of those the folder had.
 std::vector<folder_listings::name> folder_listings::records_of(kept& k, std::vector<std::string> host_names) {
+    std::vector<name>& kept_names = k.names.in_order();
     std::unordered_map<std::string_view, std::size_t> before;
-    if (!k.names.names.empty()) {
-        before.reserve(k.names.names.size());
-        for (std::size_t i = 0; i < k.names.names.size(); ++i) before.emplace(k.names.names[i].host, i);
+    if (!kept_names.empty()) {
+        before.reserve(kept_names.size());
+        for (std::size_t i = 0; i < kept_names.size(); ++i) before.emplace(kept_names[i].host, i);
     }
     // Found first, moved after: the keys are views of the old records' names.
     constexpr std::size_t none = std::size_t(-1);
@@ -263,18 +297,10 @@ std::vector<folder_listings::name> folder_listings::records_of(kept& k, std::vec
         if (auto old = before.find(host_names[i]); old != before.end()) source[i] = old->second;
     std::vector<name> records(host_names.size());
     for (std::size_t i = 0; i < host_names.size(); ++i) {
-        if (source[i] != none) records[i] = std::move(k.names.names[source[i]]);
+        if (source[i] != none) records[i] = std::move(kept_names[source[i]]);
         records[i].host = std::move(host_names[i]);
     }
     return records;
-}
-
-void folder_listings::index_hosts(kept& k) {
-    if (k.hosts_indexed) return;
-    k.by_host.clear();
-    k.by_host.reserve(k.names.names.size());
-    for (std::size_t i = 0; i < k.names.names.size(); ++i) k.by_host.emplace(k.names.names[i].host, i);
-    k.hosts_indexed = true;
 }
 
 int folder_listings::watch_folder(int dir_fd) {
@@ -342,15 +368,14 @@ void folder_listings::take_events() {
 }
 
 void folder_listings::name_changed(kept& k, const std::string& host) {
-    index_hosts(k);
-    if (auto i = k.by_host.find(host); i != k.by_host.end()) k.names.names[i->second].current = false;
+    if (name* n = k.names.of_host(host)) n->current = false;
 }
 
 void folder_listings::start_renaming(kept& k) {
     if (k.renaming) return;
     k.renaming.emplace();
-    k.renaming->reserve(k.names.names.size() + 1);
-    for (auto& n : k.names.names) k.renaming->insert(n.host);
+    k.renaming->reserve(k.names.size() + 1);
+    for (auto& n : k.names.in_order()) k.renaming->insert(n.host);
 }
 
 // A name new to the folder. A valid 8.3 name whose DOS form nothing has yet
@@ -364,30 +389,23 @@ void folder_listings::name_added(kept& k, const std::string& host) {
         k.renaming->insert(host);
         return;
     }
-    if (k.by_host.count(host)) return;
+    if (k.names.of_host(host)) return;
     std::string dos = dos_names::upper(host);
     if (!dos_names::is_valid_83(host) || k.names.named(dos)) {
         start_renaming(k);
         k.renaming->insert(host);
         return;
     }
-    auto& names = k.names.names;
-    auto at = std::lower_bound(names.begin(), names.end(), dos,
-                               [](const name& n, const std::string& d) { return n.dos < d; });
-    std::size_t index = std::size_t(at - names.begin());
     name n;
     n.host = host;
-    n.dos = std::move(dos);
-    names.insert(at, std::move(n));
-    for (auto& [h, i] : k.by_host)
-        if (i >= index) ++i;
-    k.by_host.emplace(host, index);
+    n.dos = dos;
+    k.names.added_.emplace(std::move(dos), std::move(n));
 }
 
 // A name gone from the folder: the names after it may take other aliases.
 void folder_listings::name_removed(kept& k, const std::string& host) {
     name_changed(k, host);
-    if (!k.renaming && !k.by_host.count(host)) return;
+    if (!k.renaming && !k.names.of_host(host)) return;
     start_renaming(k);
     k.renaming->erase(host);
 }
@@ -399,7 +417,8 @@ void folder_listings::look_at_entries(listing& l, int dir_fd) {
         return;
     }
     std::vector<name*> due;
-    for (auto& n : l.names)
+    std::vector<name>& names = l.in_order();
+    for (auto& n : names)
         if (!n.current) due.push_back(&n);
     const bool watched = l.watched;
     auto look = [&](std::size_t i) { look_at(*due[i], dir_fd, watched); };
@@ -414,7 +433,7 @@ void folder_listings::look_at_entries(listing& l, int dir_fd) {
     for (name* n : due)
         if (!n->look_error && S_ISREG(n->mode) && n->links > 1) shared.insert(n->inode);
     if (shared.empty()) return;
-    for (auto& n : l.names)
+    for (auto& n : names)
         if (n.current && shared.count(n.inode)) {
             n.current = false;
             look_at(n, dir_fd, watched);
@@ -494,7 +513,7 @@ void folder_listings::drop(std::map<folder_key, kept>::iterator it) {
 void folder_listings::make_room(std::size_t names) {
     auto kept_names = [&] {
         std::size_t n = 0;
-        for (auto& [key, k] : folders_) n += k.names.names.size();
+        for (auto& [key, k] : folders_) n += k.names.size();
         return n;
     };
     while (!folders_.empty() && (folders_.size() >= most_folders || kept_names() + names > most_names))

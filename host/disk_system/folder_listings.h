@@ -76,12 +76,29 @@ public:
         dos_stamp stamp;
         bool has_stamp = false;
     };
-    struct listing {
-        std::vector<name> names;  // by DOS name
+    // A folder's names in the order of their DOS names. A name added to a
+    // kept listing waits in a tree of its own until the whole order is next
+    // wanted, so that adding one costs a look-up, not a move of every name
+    // after it.
+    class listing {
+    public:
         bool watched = false;
         // The entry or host name behind a DOS name, or nullptr.
         name* named(const std::string& dos);
         const std::string* host_of(const std::string& dos);
+        // Every name, in DOS order; valid until the listing next changes.
+        std::vector<name>& in_order();
+        std::size_t size() const { return sorted_.size() + added_.size(); }
+
+    private:
+        friend class folder_listings;
+        // The entry of a host name, or nullptr.
+        name* of_host(const std::string& host);
+        std::vector<name> sorted_;           // by DOS name
+        std::map<std::string, name> added_;  // since, by DOS name: valid 8.3 names, upper-cased
+        // Host name -> index in sorted_, made when the first event needs it.
+        std::unordered_map<std::string, std::size_t> by_host_;
+        bool hosts_indexed_ = false;
     };
 
     folder_listings();
@@ -130,9 +147,6 @@ private:
         int watch = -1;            // the inotify watch, -1 none
         bool unwatchable = false;  // a watch was refused: checked as unwatched
         bool read_again = false;   // events were lost: read the folder and its entries afresh
-        // Host name -> index in names, made when the first event needs it.
-        std::unordered_map<std::string, std::size_t> by_host;
-        bool hosts_indexed = false;
         // While events change the folder's names in ways that change aliases:
         // the host names as they now are, mapped afresh once the events are read.
         std::optional<std::unordered_set<std::string>> renaming;
@@ -158,7 +172,6 @@ private:
     // Records for the folder's host names as they now are, with what was
     // read before of those k had.
     std::vector<name> records_of(kept& k, std::vector<std::string> host_names);
-    void index_hosts(kept& k);
     int watch_folder(int dir_fd);
     void drop(std::map<folder_key, kept>::iterator it);
     void make_room(std::size_t names);

@@ -207,14 +207,15 @@ dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path)
     folder_listings::listing& names = listings_.of(f.value.fd.get(), st, folder_listings::folder_use::listing);
     listings_.look_at_entries(names, f.value.fd.get());
     std::vector<dos_entry> entries;
-    entries.reserve(names.names.size() + 2);
+    std::vector<folder_listings::name>& in_order = names.in_order();
+    entries.reserve(in_order.size() + 2);
     if (!path.empty()) {
         dos_entry self = entry_of(".", st, 0, listings_.stamp_of(st.st_mtime));
         entries.push_back(self);
         self.name = "..";
         entries.push_back(std::move(self));
     }
-    for (auto& n : names.names) {    // in order of their DOS names
+    for (auto& n : in_order) {
         if (n.look_error) continue;  // gone since the folder was read
         if (S_ISLNK(n.mode))
             entries.push_back(link_entry(f.value, n.host, n.dos, n.modified));
@@ -330,7 +331,7 @@ std::string host_folder_drive::dos_name_in_root(const std::string& host_name) {
     struct stat st {};
     if (!root.ok() || ::fstat(root.value.fd.get(), &st) != 0) return {};
     for (const folder_listings::name& n :
-         listings_.of(root.value.fd.get(), st, folder_listings::folder_use::lookup).names)
+         listings_.of(root.value.fd.get(), st, folder_listings::folder_use::lookup).in_order())
         if (n.host == host_name) return n.dos;
     return {};
 }

@@ -137,6 +137,21 @@ std::vector<host_change> host_changes() {
              write_host_file(f / "SUB", "now a file");
          },
          names{"SUB"}},
+        {"new names between kept ones, one written again",
+         [](const fs::path& f) {
+             for (const char* n : {"a.txt", "c.txt", "e.txt"}) write_host_file(f / n, "");
+         },
+         [](const fs::path& f) {
+             for (const char* n : {"f.txt", "d.txt", "b.txt"}) write_host_file(f / n, n);
+             std::ofstream(f / "d.txt", std::ios::app) << "longer";
+         },
+         names{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT", "F.TXT"}},
+        {"a new name gone again", file("a.txt"),
+         [](const fs::path& f) {
+             write_host_file(f / "b.txt", "");
+             fs::remove(f / "b.txt");
+         },
+         names{"A.TXT"}},
         {"a hidden name", file("a.txt"), file(".profile"), names{"A.TXT"}},
         {"a second link written through", file("a.txt", "1"),
          [](const fs::path& f) {
@@ -229,6 +244,22 @@ TEST_F(kept_folders, a_folder_read_for_a_change_lists_later_host_changes) {
     auto first_listing = listing("C:\\G\\*.*");
     EXPECT_EQ(first_listing, fresh_listing("C:\\G\\*.*"));
     EXPECT_EQ(names("C:\\G\\*.*", 0x10), (std::vector<std::string>{".", "..", "C.TXT", "NEW.TXT", "SUB"}));
+}
+
+// Files made through the drive out of the order of their names, among
+// kept names and an alias, then one of them written: each create finds the
+// names made before it, and the listing is a fresh mapping's.
+TEST_F(kept_folders, files_made_through_the_drive_in_any_order_list_as_mapped_afresh) {
+    write_host_file(host("H/M.TXT"), "");
+    write_host_file(host("H/Long name.txt"), "");
+    ASSERT_EQ(names("C:\\H\\*.*", 0), (std::vector<std::string>{"LONGNA~1.TXT", "M.TXT"}));
+    for (const char* n : {"Z.TXT", "C.TXT", "N.TXT", "A.TXT", "LONGNA~2.TXT"})
+        close(create(std::string("C:\\H\\") + n));
+    close(create("C:\\H\\C.TXT"));  // made again: emptied, not added twice
+    write_host_file(host("H/N.TXT"), "written");
+    EXPECT_EQ(names("C:\\H\\*.*", 0),
+              (std::vector<std::string>{"A.TXT", "C.TXT", "LONGNA~1.TXT", "LONGNA~2.TXT", "M.TXT", "N.TXT", "Z.TXT"}));
+    EXPECT_EQ(listing("C:\\H\\*.*"), fresh_listing("C:\\H\\*.*"));
 }
 
 // More events than the host queues: the events lost (here a file deleted
