@@ -2,6 +2,7 @@
 
 #include "dirs/dirs.h"
 #include "platform/dos_calls.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::uint16_t read_folder(folder_list* list) {
             if (spare) {
                 copy_bytes(find_layout::entry_bytes, d.find_data + find_layout::attributes, &spare->attributes);
                 spare->name[12] = 0;  // a name from the disk is never longer than 12
-                list->total += spare->size;
+                list->total = add_capped(list->total, spare->size);
                 d.sort_table[list->count++] = spare;
                 if (last)
                     last->next = spare;

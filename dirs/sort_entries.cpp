@@ -73,8 +73,7 @@ std::int16_t compare_by_key(const dir_entry* a, const dir_entry* b, std::uint16_
             return later_first(std::uint16_t(a->time >> 5), std::uint16_t(b->time >> 5));
         }
         case sort_keys::size: {
-            auto sa = std::int32_t(a->size), sb = std::int32_t(b->size);
-            if (sa != sb) return sb > sa ? 1 : -1;
+            if (a->size != b->size) return b->size > a->size ? 1 : -1;
             return text_compare(a->name, b->name);
         }
         case sort_keys::type: {

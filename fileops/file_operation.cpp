@@ -4,6 +4,7 @@
 #include "fileops/search_paths.h"
 #include "platform/dialogs.h"
 #include "platform/dos_calls.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 #include "windows/live_settings.h"
 
@@ -74,7 +75,7 @@ std::int16_t work_on_item(std::int16_t operation, const operation_item* item, bo
     }
     if (operation == file_operation_codes::count) {
         ++counts.files;
-        counts.bytes += item->size;
+        counts.bytes = add_capped(counts.bytes, item->size);
         return 1;
     }
     if (!path_put_name(s.source_work_path, item->name)) return 0;

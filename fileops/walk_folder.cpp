@@ -4,6 +4,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/search_paths.h"
 #include "platform/dos_calls.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::int16_t walk_file(std::int16_t operation, const std::uint8_t* record, char*
     operation_counters& counts = operation_counts();
     if (operation == file_operation_codes::count) {
         ++counts.files;
-        counts.bytes += long_at(record + find_layout::size);
+        counts.bytes = add_capped(counts.bytes, long_at(record + find_layout::size));
         return 1;
     }
     if (!path_put_name(source, work_path_size, name)) return 0;

@@ -2,6 +2,7 @@
 
 std::int16_t min_of(std::int16_t a, std::int16_t b) { return a < b ? a : b; }
 std::int16_t max_of(std::int16_t a, std::int16_t b) { return a > b ? a : b; }
+std::uint32_t add_capped(std::uint32_t a, std::uint32_t b) { return b > 0xFFFFFFFFu - a ? 0xFFFFFFFFu : a + b; }
 
 // q = 2ab / c truncated, then halved away from zero: (q + 1) / 2 for q >= 0,
 // -((1 - q) / 2) below, the halving done unsigned as a shift would.

@@ -3,10 +3,11 @@
 // window's background, on the diskette's icon and on the trash. The
 // confirmations show the counts, the name-conflict dialog is answered in
 // each of its ways, a full diskette leaves no part of a file, and a
-// read-only file stops a delete.
+// read-only file stops a delete; a file past 4 GiB is copied whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "session_runner.h"
@@ -76,6 +77,12 @@ protected:
         }
         const std::string from = sessions::centre_of((*item)["rect"]);
         return (alone ? "click " + from + "\n" : "") + "move " + from + "\npress\nmove " + to + "\nrelease\n";
+    }
+    // The centre of C:'s window item `label`, to drop on it.
+    std::string item_centre(const std::string& label) const {
+        const json* item = labelled(window, label);
+        if (!item) ADD_FAILURE() << "no item " << label;
+        return item ? sessions::centre_of((*item)["rect"]) : "0 0";
     }
     // Shift-clicks another item into the selection.
     std::string add_item(const std::string& label) const {
@@ -196,3 +203,42 @@ TEST_F(file_operations, a_read_only_file_dropped_on_the_trash_stops_the_delete_w
 }
 
 }  // namespace
+
+// A file past 4 GiB (sparse here, with bytes past the 4 GiB mark) is
+// copied to its last byte, though DOS reads its size as 4 GiB less one.
+TEST_F(file_operations, a_sparse_5_gib_file_is_copied_whole) {
+    constexpr std::uintmax_t gib = std::uintmax_t(1) << 30;
+    s.make_folder('C', "BIG");
+    s.make_folder('C', "DEST");
+    const fs::path big = s.drive_folder('C') / "BIG" / "FIVE.DAT";
+    const std::pair<std::uintmax_t, std::string> marks[] = {
+        {0, "first"}, {4 * gib + 7, "past four"}, {5 * gib - 3, "end"}};
+    {
+        std::ofstream out(big, std::ios::binary);
+        for (const auto& [at, text] : marks) {
+            out.seekp(std::streamoff(at));
+            out << text;
+        }
+    }
+    ASSERT_EQ(fs::file_size(big), 5 * gib);
+    // The copy fills the holes: it needs 5 GiB of room (and a tmpfs takes
+    // that from memory).
+    if (fs::space(s.drive_folder('C')).available < 6 * gib)
+        GTEST_SKIP() << "less than 6 GiB free for the copy in " << s.drive_folder('C');
+    start();
+    sessions::outcome out =
+        s.run(open_c + drag_item("BIG", item_centre("DEST")) + "dump confirm.json\nkey Enter\n" + "dump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9);
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(out.dump("after.json"));
+    const fs::path copy = s.drive_folder('C') / "DEST" / "BIG" / "FIVE.DAT";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), 5 * gib);
+    std::ifstream in(copy, std::ios::binary);
+    for (const auto& [at, text] : marks) {
+        std::string read(text.size(), '\0');
+        in.seekg(std::streamoff(at));
+        in.read(read.data(), std::streamsize(read.size()));
+        EXPECT_EQ(read, text) << "at " << at;
+    }
+}

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,33 @@ TEST_F(info_dialogs, folder_information_counts_what_the_folder_holds_but_not_its
     EXPECT_EQ(fields(docs, {2, 5, 6, 7}), (std::vector<std::string>{"DOCS", "1", "2", "8"}));
     const json& empty = out.dump("empty.json");
     EXPECT_EQ(fields(empty, {5, 6, 7}), (std::vector<std::string>{"0", "0", "0"}));
+}
+
+// Totals past 2 GiB show as they are; past 4 GiB they stay at the largest
+// value the field holds rather than wrap to a small figure.
+TEST_F(info_dialogs, totals_of_files_past_2_and_4_gib_show_true_or_capped_never_wrapped) {
+    constexpr std::uintmax_t gib = std::uintmax_t(1) << 30;
+    s.make_folder('C', "THREE");
+    s.make_folder('C', "BOTH");
+    const std::pair<const char*, std::uintmax_t> sparse[] = {
+        {"THREE/A.DAT", 3 * gib}, {"BOTH/A.DAT", 3 * gib}, {"BOTH/B.DAT", 5 * gib}};
+    for (const auto& [name, size] : sparse) {
+        const fs::path p = s.drive_folder('C') / name;
+        std::ofstream(p).close();
+        fs::resize_file(p, size);
+    }
+    start();
+    open_c();
+    sessions::outcome out = in_c(click(c_window, "THREE") + choose(show_info) + "dump three.json\nkey Enter\n" +
+                                 click(c_window, "BOTH") + choose(show_info) + "dump both.json\nkey Enter\n");
+    EXPECT_EQ(field(out.dump("three.json"), 7), "3221225472");
+    EXPECT_EQ(field(out.dump("both.json"), 7), "4294967295");
+    sessions::outcome on_disk = s.run(click(desk, "Hard disk") + choose(show_info) + "dump disk.json\nkey Enter\n");
+    ASSERT_EQ(on_disk.exit_code, 0) << on_disk.summary();
+    const json& disk = on_disk.dump("disk.json");
+    ASSERT_TRUE(dialog(disk).is_object());
+    EXPECT_EQ(dialog(disk)["tree"], 2);
+    EXPECT_EQ(field(disk, 6), "4294967295");
 }
 
 TEST_F(info_dialogs, disk_information_counts_every_folder_but_the_root_with_label_and_free_bytes) {

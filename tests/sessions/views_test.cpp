@@ -204,6 +204,30 @@ TEST_F(views_test, each_sort_key_orders_the_items_with_folders_first) {
     EXPECT_EQ(labels_of(out.dump("again.json")), labels_of(out.dump("name.json")));
 }
 
+// Sparse files past 2 and 4 GiB (DOS reads the one past 4 GiB as the
+// largest 32-bit size) sort by their true size, and the info line's total
+// stays at the largest value it holds instead of wrapping.
+TEST_F(views_test, files_past_2_and_4_gib_sort_by_size_and_the_total_does_not_wrap) {
+    namespace fs = std::filesystem;
+    constexpr std::uintmax_t gib = std::uintmax_t(1) << 30;
+    s.put_file('C', "LETTERS/SMALL.TXT", std::string(10, 's'));
+    const fs::path folder = s.drive_folder('C') / "LETTERS";
+    const std::pair<const char*, std::uintmax_t> sparse[] = {
+        {"TWO.DAT", 2 * gib}, {"THREE.DAT", 3 * gib}, {"FIVE.DAT", 5 * gib}};
+    for (const auto& [name, size] : sparse) {
+        std::ofstream(folder / name).close();
+        fs::resize_file(folder / name, size);
+    }
+    sessions::outcome root = play(open_c() + "dump root.json\n");
+    const json& root_dump = root.dump("root.json");
+    sessions::outcome out = play(open_c() + open_item(root_dump, "LETTERS") + full_box(root_dump["windows"][0]) +
+                                 choose(view_title, sort_by_size) + "dump size.json\n");
+    const json& by_size = out.dump("size.json");
+    EXPECT_EQ(labels_of(by_size), (std::vector<std::string>{"FIVE.DAT", "THREE.DAT", "TWO.DAT", "SMALL.TXT"}));
+    ASSERT_EQ(by_size["windows"].size(), 1u);
+    EXPECT_EQ(by_size["windows"][0]["info"], "4294967295 bytes in 4 items");
+}
+
 TEST_F(views_test, the_text_view_shows_lines_of_44_columns) {
     s.put_file('C', "LETTERS/BANK.TXT", "Dear Sir");
     s.put_file('C', "LETTERS/NOTES", "plain");

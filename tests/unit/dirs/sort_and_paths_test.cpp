@@ -131,12 +131,13 @@ TEST_F(directory_model, date_compares_to_the_minute) {
     });
 }
 
-TEST_F(directory_model, size_compares_as_signed_32_bits) {
+// Sizes of 2 GiB and more (the top bit set) are the largest, not negative.
+TEST_F(directory_model, size_compares_the_whole_unsigned_size) {
     run_shell([&] {
         directory_model_init();
-        dir_entry* list = make_list({{"SMALL", 1}, {"HUGE", 0x80000000u}});
-        // A size with the top bit set counts as negative, so it sorts after.
-        EXPECT_LT(compare_by_key(list, list->next, sort_keys::size), 0);
+        dirs_data().sort_key = sort_keys::size;
+        dir_entry* list = make_list({{"SMALL", 1}, {"TWO", 0x80000000u}, {"FOUR", 0xFFFFFFFFu}});
+        EXPECT_EQ(names(sort_entries(-1, list)), "FOUR TWO SMALL");
     });
 }
 
