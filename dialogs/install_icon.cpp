@@ -76,9 +76,11 @@ std::int16_t install(app_entry* edited, std::uint16_t letter, std::int16_t pictu
     }
     bool added = false;
     app_entry* target = target_of(edited, letter, &added);
-    if (!target) return 0;
+    // With no room for a new icon (alert 24 was shown) the picture and the
+    // label still go to the edited one.
+    if (!target) target = edited;
     const app_entry before = *target;
-    std::int16_t changed = target != edited;
+    std::int16_t changed = letter != edited->drive;
     if (picture != target->icon) {
         target->icon = picture;
         changed = 1;

@@ -315,24 +315,25 @@ TEST_F(install_icon_test, a_label_with_an_at_sign_or_a_missing_drive_letter_is_r
     }
 }
 
-// With every registry entry in use, a new letter gets alert 24 and the
-// edited icon keeps its label: nothing already there is lost.
-TEST_F(install_icon_test, a_full_registry_refuses_a_new_disk_and_keeps_the_edited_one) {
+// With every registry entry in use, a new letter gets alert 24, no new icon
+// is made and nothing already there is lost; the label and picture chosen
+// still go to the edited icon, which keeps its letter and place.
+TEST_F(install_icon_test, a_full_registry_refuses_a_new_disk_and_the_other_changes_go_to_the_edited_one) {
     // 58 lines and the six built-in entries fill the 64 records.
     std::string lines;
     for (int i = 0; i < 55; ++i) lines += "#F0405 PROG" + std::to_string(i) + ".EXE@ @\r\n";
     ASSERT_TRUE(start_icon_desk(lines));
-    sessions::outcome out =
-        s.run(edit("Hard disk") + retype(drive_field, "D") + retype(label_field, "Data") +
-              click_object(d, install_button) + "dump alert.json\nkey Enter\ndump after.json\n" + choose(save_desktop));
+    sessions::outcome out = s.run(edit("Hard disk") + retype(drive_field, "D") + retype(label_field, "Data") +
+                                  click_object(d, diskette_picture) + click_object(d, install_button) +
+                                  "dump alert.json\nkey Enter\ndump after.json\n" + choose(save_desktop));
     ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_EQ(out.dump("alert.json")["dialog"]["kind"], "alert");
+    EXPECT_TRUE(sessions::alert_says(out.dump("alert.json"), "no room left"));
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null());
-    EXPECT_EQ(icon_in(out.dump("after.json"), "Hard disk")["rect"], icon("Hard disk")["rect"]);
+    EXPECT_EQ(icon_in(out.dump("after.json"), "Data")["rect"], icon("Hard disk")["rect"]);
     const std::string text = saved_file();
-    EXPECT_NE(text.find("#M000000FF C Hard disk@ @\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("#M000001FF C Data@ @\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("PROG54.EXE"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Data"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" D "), std::string::npos) << text;
 }
 
 // ---------------------------------------------------------------- install application
