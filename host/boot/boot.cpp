@@ -187,18 +187,22 @@ bool fill_system_folder(const host_settings& settings, boot_options& options, st
 }
 
 // Every drive given is mapped and can be listed: a folder that opens but
-// cannot be listed (no permission) would show as an empty disk.
+// cannot be listed (no permission) would show as an empty disk. What an
+// archive drive leaves out is told, not passed over.
 bool drives_readable(const disk_system& disk, const host_settings& settings, std::string& error) {
     for (auto& d : settings.drives) {
+        const std::string drive = "drive " + std::string(1, d.letter) + ": ";
+        std::vector<std::string> notes = disk.mapping_notes(d.letter);
         if (!disk.mapped(d.letter)) {
-            error = "drive " + std::string(1, d.letter) + ": cannot open " + d.folder.string();
+            error = drive + (notes.empty() ? "cannot open " + d.folder.string() : notes.front());
             return false;
         }
+        for (const std::string& note : notes) std::fprintf(stderr, "korvane: %s%s\n", drive.c_str(), note.c_str());
+        if (disk.archive(d.letter)) continue;
         std::error_code unreadable;
         std::filesystem::directory_iterator listing(d.folder, unreadable);
         if (unreadable) {
-            error = "drive " + std::string(1, d.letter) + ": cannot read " + d.folder.string() + ": " +
-                    unreadable.message();
+            error = drive + "cannot read " + d.folder.string() + ": " + unreadable.message();
             return false;
         }
     }
@@ -260,7 +264,8 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     machine m;
     machine_scope scope(m);
     m.environment = settings.environment;
-    disk_system disk(m, settings.drives);
+    archive_options archives{settings.archives, korvane_user_folder("XDG_CACHE_HOME", ".cache") / "archives"};
+    disk_system disk(m, settings.drives, archives);
     if (!drives_readable(disk, settings, error)) return cannot_start(error);
     disk.install();
     keep_fonts_in(korvane_user_folder("XDG_CACHE_HOME", ".cache"));

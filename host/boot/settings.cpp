@@ -46,6 +46,18 @@ bool whole_number(const std::string& s, int& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// "N", "NK", "NM" or "NG": bytes, or 1024s, 1024²s or 1024³s of them.
+bool byte_count(const std::string& s, std::uint64_t& out) {
+    std::uint64_t n = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || end == s.data()) return false;
+    const std::string unit(end, s.data() + s.size());
+    const int shift = unit.empty() ? 0 : unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : -1;
+    if (shift < 0 || n == 0 || n > (~0ull >> shift)) return false;
+    out = n << shift;
+    return true;
+}
+
 // The capacities a diskette drive may be given with ",size=".
 struct diskette_size {
     const char* name;
@@ -93,7 +105,7 @@ settings_outcome set_drive(const std::string& value, host_settings& s) {
     char letter;
     std::string rest;
     if (!drive_and_rest(value, letter, rest) || rest.empty())
-        return bad("--drive wants L=DIR or L=DIR,diskette[,size=S] with L from A to P, not '" + value + "'");
+        return bad("--drive wants L=DIR, L=FILE or L=DIR,diskette[,size=S] with L from A to P, not '" + value + "'");
     bool diskette = false;
     std::uint32_t capacity = 0;
     std::string why;
@@ -103,8 +115,12 @@ settings_outcome set_drive(const std::string& value, host_settings& s) {
     s.drive_letters_given += letter;
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(rest, ec);
-    if (ec || !std::filesystem::is_directory(folder, ec))
-        return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is not a folder");
+    // A folder, or a file: an archive or disc image, which is no diskette.
+    const bool file = !ec && std::filesystem::is_regular_file(folder, ec);
+    if (file && diskette)
+        return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is a file; only a folder can be a diskette");
+    if (ec || (!file && !std::filesystem::is_directory(folder, ec)))
+        return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is neither a folder nor a file");
     std::erase_if(s.drives, [&](const drive_setting& d) { return d.letter == letter; });
     s.drives.push_back({letter, folder.lexically_normal(), diskette, {}, capacity});
     return {};
@@ -155,8 +171,9 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
     bool flag = name == "headless" || name == "help" || name == "version";
     if (flag && value) return bad("--" + name + " takes no value");
     if (!flag && !needs_value()) {
-        static const char* known[] = {"drive",  "label",     "screen", "scale",   "env",
-                                      "launch", "run-limit", "script", "settings"};
+        static const char* known[] = {"drive",    "label",         "screen",         "scale",
+                                      "env",      "launch",        "run-limit",      "script",
+                                      "settings", "archive-bytes", "archive-entries"};
         if (std::find(std::begin(known), std::end(known), name) != std::end(known))
             return bad("--" + name + " needs a value");
         return bad("unknown option --" + name + " (try --help)");
@@ -192,6 +209,16 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
         if (!whole_number(*value, n) || n < 1 || n > 3600)
             return bad("--run-limit wants a whole number of seconds from 1 to 3600, not '" + *value + "'");
         s.run_limit_seconds = n;
+    } else if (name == "archive-bytes") {
+        std::uint64_t n = 0;
+        if (!byte_count(*value, n))
+            return bad("--archive-bytes wants a number of bytes (K, M or G after it for 1024s), not '" + *value + "'");
+        s.archives.total_bytes = n;
+    } else if (name == "archive-entries") {
+        int n = 0;
+        if (!whole_number(*value, n) || n < 1)
+            return bad("--archive-entries wants a whole number from 1 on, not '" + *value + "'");
+        s.archives.entry_count = std::uint32_t(n);
     } else if (name == "script") {
         if (value->empty()) return bad("--script needs a file, or - for standard input");
         s.script = *value;
@@ -228,8 +255,9 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
         std::optional<std::string> value;
     };
     std::vector<option> options;
-    static const char* with_value[] = {"drive",  "label",     "screen", "scale",   "env",
-                                       "launch", "run-limit", "script", "settings"};
+    static const char* with_value[] = {"drive",    "label",         "screen",         "scale",
+                                       "env",      "launch",        "run-limit",      "script",
+                                       "settings", "archive-bytes", "archive-entries"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) return bad("'" + arg + "' is not an option (try --help)");
@@ -278,6 +306,9 @@ settings_outcome check_settings(const host_settings& s) {
     if (!s.drives.empty() &&
         std::none_of(s.drives.begin(), s.drives.end(), [](const drive_setting& d) { return d.letter == 'C'; }))
         return bad("no drive C: is mapped; the system folder C:\\KORVANE lives there");
+    for (const drive_setting& d : s.drives)
+        if (d.letter == 'C' && !std::filesystem::is_directory(d.folder))
+            return bad("drive C: holds the system folder C:\\KORVANE, so it must be a folder, not an archive");
     if (!s.script.empty() && !s.headless) return bad("--script drives the headless presenter: add --headless");
     return {};
 }
@@ -295,6 +326,11 @@ std::string usage_text() {
            "  --drive L=DIR[,diskette[,size=S]]\n"
            "                            map drive L (A to P) to the host folder DIR; a diskette\n"
            "                            holds 1440K, or S: 360K, 720K, 1200K or 2880K\n"
+           "  --drive L=FILE            map drive L to an archive or CD image (ZIP, LHA, 7z, tar,\n"
+           "                            ISO 9660 and more), read-only\n"
+           "  --archive-bytes N         the most an archive drive's files may hold together\n"
+           "                            (K, M or G after N; default 16G); larger files are left out\n"
+           "  --archive-entries N       the most entries an archive drive reads (default 100000)\n"
            "  --label L=TEXT            volume label of drive L (at most 11 characters)\n"
            "  --screen WxHxC            640x480x16 (default), 640x400x2 or 640x200x2\n"
            "  --scale N                 window pixels per screen pixel, 1 to 8 (default: the largest\n"

@@ -5,6 +5,9 @@
 //
 //   --drive L=DIR[,diskette[,size=S]]   map drive L (A to P) to a host folder;
 //                              a diskette holds 1440K unless S says otherwise
+//   --drive L=FILE             map drive L to an archive or disc image, read-only
+//   --archive-bytes N          the most an archive's files may hold together
+//   --archive-entries N        the most entries of an archive read
 //   --label L=TEXT             volume label of drive L
 //   --screen WxHxC             640x480x16 (default), 640x400x2, 640x200x2
 //   --scale N                  window pixels a screen pixel (1 to 8, default: the largest that fits)
@@ -39,6 +42,7 @@ struct host_settings {
     // give a letter twice.
     std::string drive_letters_given;
     std::vector<std::pair<char, std::string>> labels;
+    archive_limits archives;
     screen_mode screen{640, 480, 16};
     std::optional<int> scale;                                      // default: the largest that fits the display
     std::vector<std::pair<std::string, std::string>> environment;  // names upper case

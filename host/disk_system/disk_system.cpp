@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "host/disk_system/archive_drive.h"
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/dos_state.h"
 #include "host/disk_system/dropped_items_drive.h"
@@ -64,8 +65,8 @@ void call_dos(dos_state& state, registers& r) {
 
 }  // namespace
 
-disk_system::disk_system(machine& m, std::vector<drive_setting> drives)
-    : machine_(m), state_(std::make_unique<dos_state>(m)) {
+disk_system::disk_system(machine& m, std::vector<drive_setting> drives, archive_options archives)
+    : machine_(m), state_(std::make_unique<dos_state>(m)), archives_(std::move(archives)) {
     for (auto& d : drives) map_drive(d);
     // Start on C: when it is there, else on the first mapped drive.
     state_->current = 2;
@@ -109,16 +110,49 @@ void disk_system::set_console_echo(bool to_standard_output) { state_->console.se
 bool disk_system::map_drive(const drive_setting& setting) {
     int n = drive_index(setting.letter);
     if (n < 0) return false;
-    auto d = host_folder_drive::open(setting.folder.string(), setting.diskette, setting.capacity);
-    if (!d.ok()) return false;
+    std::vector<std::string>& notes = notes_[std::size_t(n)];
+    notes.clear();
+    std::unique_ptr<drive> disk;
+    std::string label = setting.label;
+    bool archive = false;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(setting.folder, ec)) {
+        std::string why;
+        auto a = archive_drive::open(setting.folder, archives_, why);
+        if (!a) {
+            notes.push_back(setting.folder.string() + " cannot be read as an archive: " + why);
+            return false;
+        }
+        notes = a->index().left_out;
+        if (!a->index().damage.empty())
+            notes.push_back("the archive is damaged; what comes after this is left out: " + a->index().damage);
+        if (label.empty()) label = a->volume_label();
+        disk = std::move(a);
+        archive = true;
+    } else {
+        auto d = host_folder_drive::open(setting.folder.string(), setting.diskette, setting.capacity);
+        if (!d.ok()) return false;
+        disk = std::move(d.value);
+    }
     drive_slot& slot = state_->drives[std::size_t(n)];
-    slot.disk = std::move(d.value);
+    slot.disk = std::move(disk);
     slot.folder = setting.folder;
-    slot.diskette = setting.diskette;
-    slot.capacity = setting.capacity;
-    slot.label = label_text(setting.label);
+    slot.diskette = setting.diskette && !archive;
+    slot.capacity = archive ? 0 : setting.capacity;
+    slot.archive = archive;
+    slot.label = label_text(label);
     state_->folders[std::size_t(n)].clear();
     return true;
+}
+
+std::vector<std::string> disk_system::mapping_notes(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 ? notes_[std::size_t(n)] : std::vector<std::string>();
+}
+
+bool disk_system::archive(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 && state_->disk(n) && state_->drives[std::size_t(n)].archive;
 }
 
 std::vector<std::string> disk_system::map_dropped_items(char letter, const std::vector<std::filesystem::path>& items) {

@@ -5,6 +5,7 @@
 // Drives A: to P: are host folders (drive_setting); each has a current folder,
 // a volume label and may be a diskette. Files are real host files opened on
 // the spot, twenty handles per program. See docs/disk-system.md.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "host/disk_system/archive_source.h"
 #include "host/disk_system/disk_geometry.h"
+#include "host/disk_system/dos_path.h"
 #include "host/machine/machine.h"
 
 namespace host {
 
 struct drive_setting {
     char letter;
+    // A host folder; or a file: an archive or disc image, mapped read-only.
     std::filesystem::path folder;
     bool diskette = false;
     std::string label;
@@ -33,8 +37,8 @@ struct dos_state;
 class disk_system {
 public:
     // Drives whose folder cannot be opened are left unmapped (`mapped` says
-    // which are there).
-    disk_system(machine& m, std::vector<drive_setting> drives);
+    // which are there, `mapping_notes` why). Archives are read with `archives`.
+    disk_system(machine& m, std::vector<drive_setting> drives, archive_options archives = {});
     ~disk_system();
     disk_system(const disk_system&) = delete;
     disk_system& operator=(const disk_system&) = delete;
@@ -52,6 +56,11 @@ public:
     // folder cannot be opened; the old mapping then stays); the current
     // folder of a remapped drive goes back to its root.
     bool map_drive(const drive_setting& setting);
+    // What the last mapping of `letter` has to say: why it failed, or what
+    // of an archive was left out. One line each.
+    std::vector<std::string> mapping_notes(char letter) const;
+    // Whether the drive is an archive or disc image (read-only).
+    bool archive(char letter) const;
     void unmap_drive(char letter);
     // Maps `letter` to a read-only drive whose root shows the given host
     // files and folders (dropped on the window); its DOS names of them, in
@@ -75,6 +84,8 @@ public:
 private:
     machine& machine_;
     std::unique_ptr<dos_state> state_;
+    archive_options archives_;
+    std::array<std::vector<std::string>, drive_count> notes_;
     far_address entries_[3] = {0, 0, 0};
     std::size_t end_listener_ = 0;
     bool installed_ = false;

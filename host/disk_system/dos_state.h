@@ -23,6 +23,7 @@ struct drive_slot {
     std::unique_ptr<drive> disk;  // null: not mapped
     std::filesystem::path folder;
     bool diskette = false;
+    bool archive = false;        // an archive or disc image, read-only
     std::uint32_t capacity = 0;  // bytes of a diskette of a set size, 0 none
     std::string label;           // upper case, at most 11 characters
 };

@@ -26,6 +26,7 @@ constexpr std::uint16_t current_directory = 16;
 constexpr std::uint16_t not_same_device = 17;
 constexpr std::uint16_t no_more_files = 18;
 constexpr std::uint16_t write_protected = 19;
+constexpr std::uint16_t data_damaged = 23;  // "data error": what was read does not check
 constexpr std::uint16_t file_exists = 80;
 }  // namespace dos_error
 

@@ -218,7 +218,7 @@ TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
         {{"--drive", c, "--launch", "later"}, "--launch"},
         {{"--drive", c, "--frobnicate"}, "unknown option"},
         {{"--drive", c, "--drive", "c=" + s.drive_folder('C').parent_path().string()}, "given twice"},
-        {{"--drive", "C=/no/such/folder/anywhere"}, "not a folder"},
+        {{"--drive", "C=/no/such/folder/anywhere"}, "neither a folder nor a file"},
         {{"--drive", c, "--script", bad_script}, "--headless"},
         {{"--drive", c, "--headless", "--script", bad_script}, "line 3"},
         {{"--drive", c, "--headless", "--script", "/no/such/script"}, "cannot read"},

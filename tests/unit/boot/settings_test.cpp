@@ -96,6 +96,16 @@ TEST(settings, a_diskette_holds_what_its_size_says_and_144_mb_without_one) {
     }
 }
 
+TEST(settings, archive_limits_have_defaults_and_take_units) {
+    host_settings plain, given;
+    ASSERT_TRUE(parse({}, plain).ok);
+    EXPECT_EQ(plain.archives.total_bytes, 16ull << 30);
+    EXPECT_EQ(plain.archives.entry_count, 100000u);
+    ASSERT_TRUE(parse({"--archive-bytes", "512M", "--archive-entries=2000"}, given).ok);
+    EXPECT_EQ(given.archives.total_bytes, 512ull << 20);
+    EXPECT_EQ(given.archives.entry_count, 2000u);
+}
+
 TEST(settings, launch_defaults_to_run_in_a_window_and_record_headless) {
     host_settings window, headless;
     ASSERT_TRUE(parse({}, window).ok);
@@ -122,11 +132,17 @@ struct refused {
 
 TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
     temporary_folder t;
+    std::ofstream(t.path / "disk.zip") << "PK";
     std::string c = "C=" + t.path.string();
     const refused cases[] = {
         {{"--drive", "Q=" + t.path.string()}, "A to P"},
         {{"--drive", "C"}, "L=DIR"},
-        {{"--drive", "C=" + (t.path / "missing").string()}, "is not a folder"},
+        {{"--drive", "C=" + (t.path / "missing").string()}, "neither a folder nor a file"},
+        {{"--drive", "A=" + (t.path / "disk.zip").string() + ",diskette"}, "only a folder can be a diskette"},
+        {{"--archive-bytes", "12X"}, "number of bytes"},
+        {{"--archive-bytes", "0"}, "number of bytes"},
+        {{"--archive-bytes", "99999999999G"}, "number of bytes"},
+        {{"--archive-entries", "0"}, "from 1 on"},
         {{"--drive", c, "--drive", "c=" + t.path.string()}, "given twice"},
         {{"--drive", c + ",diskette,size=100K"}, "360K, 720K"},
         {{"--drive", c + ",size=720K"}, "belongs to a diskette"},
@@ -160,6 +176,7 @@ TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
 
 TEST(settings, what_is_checked_once_everything_is_read) {
     temporary_folder t;
+    std::ofstream(t.path / "disk.zip") << "PK";
     struct row {
         std::vector<std::string> args;
         const char* says;  // "" when the settings are fine
@@ -167,6 +184,8 @@ TEST(settings, what_is_checked_once_everything_is_read) {
         {{"--drive", "D=" + t.path.string()}, "no drive C:"},
         {{"--drive", "C=" + t.path.string(), "--label", "D=X"}, "is not mapped"},
         {{"--drive", "C=" + t.path.string(), "--script", "s.txt"}, "--headless"},
+        {{"--drive", "C=" + (t.path / "disk.zip").string()}, "must be a folder"},
+        {{"--drive", "C=" + t.path.string(), "--drive", "D=" + (t.path / "disk.zip").string()}, ""},
         {{}, ""},  // no drives at all: the embedded default
     };
     for (const row& r : rows) {

@@ -1,0 +1,69 @@
+#pragma once
+// What an archive drive and its open files share: the archive file, kept
+// open so every read is of the file that was indexed; its index; the
+// reader the last file left off with, so files read in the archive's order
+// cost one pass in all; and the cache folder, where an entry is extracted
+// once when it is read out of order.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "host/disk_system/archive_index.h"
+#include "host/disk_system/archive_reader.h"
+#include "host/disk_system/dos_result.h"
+#include "host/disk_system/host_access.h"
+
+namespace host {
+
+struct archive_options {
+    archive_limits limits;
+    // Where each mapped archive makes its private cache folder (made when
+    // missing); empty: the system's temporary folder.
+    std::filesystem::path cache_folder;
+};
+
+class archive_source {
+public:
+    // Null, with `why` saying so, when the file cannot be read as an archive.
+    static std::shared_ptr<archive_source> open(const std::filesystem::path& file, const archive_options& options,
+                                                std::string& why);
+    ~archive_source();
+    archive_source(const archive_source&) = delete;
+    archive_source& operator=(const archive_source&) = delete;
+
+    const archive_index& index() const { return index_; }
+    const std::filesystem::path& file() const { return file_; }
+    // The archive file's own identity on the host.
+    std::uint64_t device() const { return device_; }
+    std::uint64_t inode() const { return inode_; }
+    int fd() const { return fd_.get(); }
+
+    // A reader at the start of the bytes of entry `data`; null when the
+    // archive cannot be read that far.
+    std::unique_ptr<archive_reader> reader_at(std::uint32_t data);
+    // A reader a file is done with, for the next file further on.
+    void park(std::unique_ptr<archive_reader> reader);
+
+    // The file's bytes extracted into the cache folder (once), opened for
+    // reading: exactly its size, never more. Error 23 when the archive's
+    // data is damaged or shorter than its header said.
+    dos_result<unique_fd> cached(const archive_node& file);
+    // The cache folder, for tests.
+    const std::filesystem::path& cache_path() const { return cache_path_; }
+
+private:
+    archive_source() = default;
+
+    std::filesystem::path file_;
+    unique_fd fd_;
+    std::uint64_t device_ = 0, inode_ = 0;
+    archive_index index_;
+    std::unique_ptr<archive_reader> parked_;
+    std::filesystem::path cache_path_;
+    unique_fd cache_;
+    std::set<std::uint32_t> extracted_;
+};
+
+}  // namespace host
