@@ -10,7 +10,7 @@ constexpr std::uint16_t name = 0, date = 1, size = 2, type = 3;
 }
 constexpr std::uint16_t read_pool_exhausted = 100;
 namespace dos_error_codes {
-constexpr std::uint16_t no_more_files = 18;
+constexpr std::uint16_t invalid_function = 1, no_more_files = 18;
 }
 
 // Links both pools and gives find_data to the disk system.

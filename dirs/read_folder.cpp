@@ -76,10 +76,13 @@ std::uint16_t read_folder(folder_list* list) {
 std::uint16_t folder_unreadable(char drive, const char* folder) {
     enter_path(drive, folder);
     if (dos_error_flag()) return dos_registers().ax;
-    // A name without wildcards in the same folder: the disk system looks it
-    // up alone, with the errors a search of the folder gives, instead of
-    // listing a folder that read_folder lists next anyway.
+    // The disk system tells what a search of the folder would meet without
+    // reading it, which read_folder does next. A DOS without E4h is asked
+    // for a name without wildcards in the folder, with the same errors.
     char* probe = dirs_data().path_scratch;
+    join_path(drive, folder, "", "", probe);
+    std::uint16_t checked = dos_check_folder(far_address_of(probe));
+    if (checked != dos_error_codes::invalid_function) return checked;
     join_path(drive, folder, "A", "", probe);
     dos_set_dta(far_address_of(dirs_data().find_data));
     if (dos_find_first(far_address_of(probe), 0x10)) return 0;

@@ -73,6 +73,11 @@ std::int16_t dos_count_rest(std::uint32_t* count) {
     return 1;
 }
 
+std::uint16_t dos_check_folder(far_address path) {
+    dos_call_address(0xE400, path);
+    return dos_error_flag() ? dos_registers().ax : 0;
+}
+
 std::uint16_t dos_open(far_address name, std::uint16_t mode) {
     dos_call_address(std::uint16_t(0x3D00 | (mode & 0xFF)), name);
     return dos_registers().ax;

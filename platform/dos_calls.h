@@ -35,6 +35,10 @@ std::int16_t dos_find_next();                                                // 
 // transfer area ("." and ".." not counted), in `count`; the search ends.
 // 0 on a DOS without it, whose caller then counts with find next.
 std::int16_t dos_count_rest(std::uint32_t* count);
+// E4h: 0 when the folder at `path` can be searched, else the error a
+// search of it would meet, told without reading it. 1 (invalid function)
+// on a DOS without it.
+std::uint16_t dos_check_folder(far_address path);
 std::uint16_t dos_open(far_address name, std::uint16_t mode);                            // 3Dh -> handle
 std::int16_t dos_close(std::uint16_t handle);                                            // 3Eh
 std::uint16_t dos_read(std::uint16_t handle, std::uint16_t count, far_address buffer);   // 3Fh

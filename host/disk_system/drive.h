@@ -81,6 +81,12 @@ public:
     // The entries of a folder in a stable order, "." and ".." first in a
     // subfolder. Error 3 when the folder does not exist.
     virtual dos_result<std::vector<dos_entry>> list(const dos_path& folder) = 0;
+    // 0 when `folder` can be listed, else the error `list` would give, which
+    // a drive may tell without reading the folder.
+    virtual std::uint16_t listing_error(const dos_path& folder) {
+        auto listed = list(folder);
+        return listed.ok() ? 0 : listed.error;
+    }
     // The entry a path names (the root reads as a folder).
     virtual dos_result<dos_entry> entry(const dos_path& path) = 0;
     // The entry of `folder` that `list` would give under DOS name `name`

@@ -1,5 +1,5 @@
 // Directory searches: 4Eh/4Fh with the find area, E3h to count the rest of
-// such a search, 11h/12h with file control blocks (the way DOS programs read
+// such a search, E4h to check a folder before searching it, 11h/12h with file control blocks (the way DOS programs read
 // a volume label).
 //
 // Find area: bytes 0-20 are the search state (0 drive + 1, 1-11 pattern,
@@ -119,6 +119,18 @@ void count_rest(dos_state& s, registers& r) {
     r.succeed();
 }
 
+// E4h, of this DOS's own: whether the folder DS:DX could be searched,
+// with the error a search of it would meet (3 missing, 5 refused), told
+// without reading it. A window about to show a folder checks it first, and
+// reads it only once.
+void check_folder(dos_state& s, registers& r) {
+    auto p = s.resolve(make_far(r.ds, r.dx), path_use::folder);
+    if (!p.ok()) return r.fail(p.error);
+    if (std::uint16_t e = p.value.disk->listing_error(p.value.where.parts)) return r.fail(e);
+    r.ax = 0;
+    r.succeed();
+}
+
 // File control blocks: an extended one starts with FFh, its attribute at 6
 // and the ordinary block at 7: drive (0 = current, 1 = A:), 11-byte padded
 // name. The search's number is kept in the block's record fields (12-15).
@@ -192,6 +204,7 @@ void add_find_functions(dos_table& t) {
     t[0x4E] = find_first;
     t[0x4F] = find_next;
     t[0xE3] = count_rest;
+    t[0xE4] = check_folder;
 }
 
 }  // namespace host

@@ -225,6 +225,12 @@ dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path)
     return entries;
 }
 
+// A folder lists whenever it opens: its listing meets no error of its own.
+std::uint16_t host_folder_drive::listing_error(const dos_path& path) {
+    auto f = open_folder(path);
+    return f.ok() ? 0 : f.error;
+}
+
 dos_result<std::optional<dos_entry>> host_folder_drive::entry_named(const dos_path& path, const std::string& name) {
     using result = dos_result<std::optional<dos_entry>>;
     auto f = open_folder(path);

@@ -28,6 +28,7 @@ public:
                                                                std::uint32_t capacity = 0);
 
     dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
+    std::uint16_t listing_error(const dos_path& folder) override;
     dos_result<dos_entry> entry(const dos_path& path) override;
     dos_result<std::optional<dos_entry>> entry_named(const dos_path& folder, const std::string& name) override;
     dos_result<std::unique_ptr<drive_file>> open(const dos_path& path, file_access access) override;

@@ -79,6 +79,23 @@ TEST_F(finds, the_rest_of_a_search_is_counted_and_ended) {
     }
 }
 
+// E4h tells the error a search of the folder meets (none for an empty
+// one), as find first of its "*.*" gives it.
+TEST_F(finds, a_folder_is_checked_with_the_errors_of_its_search) {
+    write_host_file(host("ONE.TXT"), "1");
+    write_host_file(host("Long folder/IN.TXT"), "");
+    fs::create_directory(host("EMPTY"));
+    fs::create_directory(host("LOCKED"));
+    fs::permissions(host("LOCKED"), fs::perms::none);  // root may still read it
+    for (const char* folder : {"C:\\", "C:\\EMPTY", "C:\\EMPTY\\", "C:\\LONGFO~1", "C:\\ONE.TXT", "C:\\NOWHERE",
+                               "C:\\NOWHERE\\DEEPER", "C:\\LOCKED", "C:\\..", "Q:\\", "G:\\"}) {
+        std::string pattern = std::string(folder) + (std::string(folder).back() == '\\' ? "" : "\\") + "*.*";
+        set_find_area();
+        std::uint16_t searched = error_of(call_path(0x4E00, pattern, 0x10));
+        EXPECT_EQ(error_of(call_path(0xE400, folder)), searched == dos_error::no_more_files ? 0 : searched) << folder;
+    }
+}
+
 TEST_F(finds, the_find_area_holds_what_folder_reading_copies) {
     write_host_file(host("report.doc"), std::string(70000, 'r'));
     // 14 March 1991, 10:31:46 local time.
