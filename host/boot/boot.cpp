@@ -1,6 +1,8 @@
 #include "host/boot/boot.h"
 
+#include <poll.h>
 #include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -209,11 +211,24 @@ bool drives_readable(const disk_system& disk, const host_settings& settings, std
     return true;
 }
 
+// Standard input holds more of the script now: bytes wait in its buffer or
+// in the pipe (or the pipe has closed, which getline sees at once).
+bool standard_input_ready() {
+    if (std::cin.rdbuf()->in_avail() > 0) return true;
+    pollfd in{0, POLLIN, 0};
+    return ::poll(&in, 1, 0) > 0;
+}
+
 // The headless presenter with its script, or the SDL2 window; nothing with
-// `error` when the window does not open.
+// `error` when the window does not open. A script on standard input never
+// holds up a program that only looks for input while it works.
 std::unique_ptr<presenter> make_presenter(const host_settings& settings, std::unique_ptr<std::istream> script,
                                           workstation& screen, dump_registry& dumps, std::string& error) {
-    if (settings.headless) return std::make_unique<headless_presenter>(std::move(script), screen.frame(), dumps);
+    if (settings.headless) {
+        auto headless = std::make_unique<headless_presenter>(std::move(script), screen.frame(), dumps);
+        if (settings.script == "-") headless->line_ready = standard_input_ready;
+        return headless;
+    }
     auto window = std::make_unique<sdl_presenter>(settings.screen.width, settings.screen.height,
                                                   settings.scale.value_or(0), "Korvane");
     if (!window->open(&error)) return nullptr;

@@ -74,6 +74,25 @@ void headless_presenter::collect_input_until(std::vector<input_event>& out, std:
     check_give_up();
 }
 
+void headless_presenter::look_for_input(std::vector<input_event>& out) {
+    if (!pending_.empty()) {
+        out.insert(out.end(), pending_.begin(), pending_.end());
+        pending_.clear();
+        return;
+    }
+    now_ += frame_ms;
+    if (ended_) {
+        check_give_up();
+        return;
+    }
+    if (dragging_) {
+        drag_step_to_program(out);
+        return;
+    }
+    // The end of the script is left for the program's next wait.
+    if (now_ >= due_ && (!line_ready || line_ready())) take_line(out, true);
+}
+
 void headless_presenter::wait_ms(std::uint32_t ms) {
     now_ += ms;
     slept_since_poll_ = true;
@@ -145,15 +164,22 @@ void headless_presenter::drag_step_to_program(std::vector<input_event>& out) {
 
 // ------------------------------------------------------------ script lines
 
-bool headless_presenter::take_line(std::vector<input_event>& out) {
+bool headless_presenter::take_line(std::vector<input_event>& out, bool at_look) {
     std::string line;
     while (script_ && std::getline(*script_, line)) {
         ++line_number_;
         script_line parsed = parse_script_line(line);
         if (!parsed.error.empty()) fail("script line " + std::to_string(line_number_) + ": " + parsed.error);
         if (!parsed.action) continue;
-        now_ += line_ms;
+        // A waiting program is at the line's time at once; a working one
+        // has reached it by working, and a wait line lets it work on.
+        if (at_look && parsed.action->what == script_action::kind::wait) {
+            due_ = now_ + line_ms + parsed.action->ms;
+            return true;
+        }
+        if (!at_look) now_ += line_ms;
         perform(*parsed.action, out);
+        due_ = now_ + line_ms;
         return true;
     }
     return false;

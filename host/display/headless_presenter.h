@@ -11,7 +11,12 @@
 // rubber band after `press`) waits for input too: when a poll finds nothing
 // changed since the last one and the program slept in between (or polled
 // many times over), the next line is taken, so `press`, `move`, `release`
-// drive such a loop. At the end of the script the presenter closes once; if
+// drive such a loop. While the program works it looks for input between
+// its steps (look_for_input, a wait whose time is up): each look is one
+// display frame of virtual time, and the next line is taken at a look once
+// it is due, a second of virtual time after the line before it (a `wait`
+// line adds its time), so a copy goes on for a while between two lines.
+// At the end of the script the presenter closes once; if
 // the program still waits 10 s of virtual time later it gives up, naming
 // the modal dialog that waits, if any.
 #include <cstdint>
@@ -42,9 +47,14 @@ public:
     // a program that outlives its script). It must not return; the default
     // prints `message` on standard error and exits with code 3.
     std::function<void(const std::string& message)> give_up;
+    // Whether a line can be read without waiting, asked before a look of a
+    // working program takes one (a script on standard input may not have
+    // its next line yet). Unset: always.
+    std::function<bool()> line_ready;
 
     void collect_input(std::vector<input_event>& out, bool block) override;
     void collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) override;
+    void look_for_input(std::vector<input_event>& out) override;
     pointer_reading poll_pointer() override;
     std::uint32_t now_ms() override { return now_; }
     void wait_ms(std::uint32_t ms) override;
@@ -55,6 +65,7 @@ public:
 
     static constexpr std::uint32_t line_ms = 1000;
     static constexpr std::uint32_t click_spacing_ms = 50;
+    static constexpr std::uint32_t frame_ms = 16;
     static constexpr std::uint32_t give_up_ms = 10000;
     static constexpr int drag_step = 4;
     // Polls without a sleep between them that count as waiting.
@@ -68,7 +79,8 @@ private:
         int x, y;
     };
 
-    bool take_line(std::vector<input_event>& out);
+    // `at_look`: taken while the program works, at the time it has reached.
+    bool take_line(std::vector<input_event>& out, bool at_look = false);
     void perform(const script_action& a, std::vector<input_event>& out);
     void script_ended(std::vector<input_event>& out);
     void check_give_up();
@@ -84,6 +96,7 @@ private:
     const dump_registry& dumps_;
 
     std::uint32_t now_ = 0;
+    std::uint32_t due_ = 0;  // when a look of a working program may take the next line
     int x_ = 0, y_ = 0;
     std::uint16_t buttons_ = 0;
     std::uint16_t held_shift_ = 0;

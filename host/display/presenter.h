@@ -63,6 +63,20 @@ public:
     // for input); with none left, time simply runs to the deadline.
     virtual void collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) = 0;
 
+    // The program looks at input while it works and goes on at once (a
+    // wait whose time is already up: a poll between two steps of a copy).
+    // The window hands over what it has; a headless script takes its next
+    // line when that line is due (see headless_presenter).
+    virtual void look_for_input(std::vector<input_event>& out) { collect_input(out, false); }
+
+    // The program is inside a call of the services (a DOS call, a window or
+    // graphics call) and may stay there a while: keep the window alive. At
+    // most once a display frame the window shows the frame if it changed,
+    // answers its window system (exposure, resizing) and appends the input
+    // that came, which the services queue without handing it to the
+    // program; the program is never entered from here. Never waits.
+    virtual void keep_alive(std::vector<input_event>& out) {}
+
     // The pointer as the program polls it (a drag loop). A headless drag moves
     // one step a poll, so the loop sees every step.
     virtual pointer_reading poll_pointer() = 0;

@@ -163,6 +163,10 @@ bool quietly(work_type work) {
 }
 
 constexpr int max_scale = 8;
+// A display frame at 60 Hz, rounded down: the window is redrawn at most
+// this often while the program works, and looks at its events as often
+// while the program is inside a call.
+constexpr Uint32 frame_ms = 16;
 
 bool has_value(const char* variable) {
     const char* value = std::getenv(variable);
@@ -197,6 +201,7 @@ struct sdl_presenter::impl {
     const framebuffer* frame = nullptr;
     std::uint64_t shown_generation = ~std::uint64_t(0);
     Uint32 last_present = 0;
+    Uint32 last_look = 0;  // the last look at the window while the program was inside a call
     std::uint16_t buttons = 0;
     native_event_clock clock;
     std::optional<std::uint32_t> pending_native;
@@ -204,7 +209,7 @@ struct sdl_presenter::impl {
     void present(bool now) {
         if (!frame || !texture || frame->generation == shown_generation) return;
         Uint32 t = SDL_GetTicks();
-        if (!now && t - last_present < 15) return;
+        if (!now && t - last_present < frame_ms) return;
         last_present = t;
         shown_generation = frame->generation;
         void* pixels = nullptr;
@@ -482,6 +487,8 @@ bool sdl_presenter::open(std::string* error) {
     return true;
 }
 
+// A wait that ends counts as a look at the window, so a pass of the
+// program shorter than a frame is never shown half drawn.
 void sdl_presenter::collect_input(std::vector<input_event>& out, bool block) {
     self_->present(block);
     self_->drain(out);
@@ -490,6 +497,7 @@ void sdl_presenter::collect_input(std::vector<input_event>& out, bool block) {
         self_->wait_and_drain(100, out);
         self_->present(true);
     }
+    self_->last_look = SDL_GetTicks();
 }
 
 void sdl_presenter::collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) {
@@ -497,10 +505,26 @@ void sdl_presenter::collect_input_until(std::vector<input_event>& out, std::uint
     self_->drain(out);
     while (out.empty()) {
         Uint32 now = SDL_GetTicks();
-        if (now >= deadline_ms) return;
+        if (now >= deadline_ms) break;
         self_->wait_and_drain(int(std::min<Uint32>(deadline_ms - now, 100)), out);
     }
+    self_->last_look = SDL_GetTicks();
 }
+
+// A frame drawn since the last present is shown, unless the program
+// waited less than a frame ago (it is then most likely in the middle of
+// drawing the next one); exposure is answered as the events are read.
+void sdl_presenter::keep_alive(std::vector<input_event>& out) {
+    auto& s = *self_;
+    const Uint32 t = SDL_GetTicks();
+    if (t - s.last_look < frame_ms) return;
+    s.last_look = t;
+    s.present(false);
+    s.drain(out);
+}
+
+// Every call already kept the window alive on its way in.
+void sdl_presenter::look_for_input(std::vector<input_event>& out) { keep_alive(out); }
 
 pointer_reading sdl_presenter::poll_pointer() {
     auto& s = *self_;

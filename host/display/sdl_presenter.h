@@ -2,7 +2,8 @@
 // The presenter with a real window (SDL2): the frame integer-scaled, the
 // mouse and keyboard turned into PC terms, tones as square waves through
 // SDL2 audio, the pointer drawn by SDL as a cursor of our own. Closing the
-// window is close_requested.
+// window is close_requested. While the program works the window is shown
+// and its events read once a frame (keep_alive).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
 
     void collect_input(std::vector<input_event>& out, bool block) override;
     void collect_input_until(std::vector<input_event>& out, std::uint32_t deadline_ms) override;
+    void look_for_input(std::vector<input_event>& out) override;
+    void keep_alive(std::vector<input_event>& out) override;
     pointer_reading poll_pointer() override;
     std::uint32_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;

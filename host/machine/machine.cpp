@@ -128,6 +128,10 @@ bool has_current_machine() { return active_machine != nullptr; }
 machine_scope::machine_scope(machine& m) : previous_(active_machine) { active_machine = &m; }
 machine_scope::~machine_scope() { active_machine = previous_; }
 
-bool int86(std::uint8_t number, registers& regs) { return current_machine().interrupts.int86(number, regs); }
+bool int86(std::uint8_t number, registers& regs) {
+    machine& m = current_machine();
+    if (m.keep_alive) m.keep_alive();
+    return m.interrupts.int86(number, regs);
+}
 
 }  // namespace host

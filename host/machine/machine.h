@@ -47,6 +47,11 @@ public:
     std::uint8_t last_exit_code() const { return last_exit_code_; }
     // Called with the PSP of every program that ends, before its memory is freed.
     std::vector<std::function<void(std::uint16_t)>> on_program_end;
+    // Called at every trap of a program (host::int86) before its handler
+    // runs: the one point where the host keeps its window alive while the
+    // program works, whatever call it is in (set by the window services).
+    // It must not enter the program.
+    std::function<void()> keep_alive;
 
 private:
     struct running {
@@ -78,7 +83,8 @@ private:
     machine* previous_;
 };
 
-// int86 on the current machine: reads the vector and calls its handler.
+// int86 on the current machine: keeps the host alive, then reads the
+// vector and calls its handler.
 bool int86(std::uint8_t number, registers& regs);
 
 }  // namespace host

@@ -39,6 +39,12 @@ void event_queue::fetch_until(std::uint32_t deadline_ms) {
     take_pending(batch);
 }
 
+void event_queue::keep_alive() {
+    std::vector<input_event> batch;
+    display_.keep_alive(batch);
+    take_pending(batch);
+}
+
 void event_queue::take_pending(std::vector<input_event>& batch) {
     for (auto& e : batch) raw_.push_back(e);
 }
@@ -183,11 +189,18 @@ wait_result event_queue::wait_multi(const wait_request& request) {
         event_bits::key | event_bits::button | event_bits::rectangle1 | event_bits::rectangle2 | event_bits::message;
     bool timed = request.events & event_bits::timer;
     std::uint32_t deadline = display_.now_ms() + request.timer_ms;
+    bool poll = timed && request.timer_ms == 0;
 
     for (;;) {
-        fetch(false);
+        if (poll) {
+            std::vector<input_event> batch;
+            display_.look_for_input(batch);
+            take_pending(batch);
+        } else {
+            fetch(false);
+        }
         while (dispatch_pending()) {}
-        if (request.events & event_bits::message) hand_over_drop();
+        if ((request.events & event_bits::message) && !mouse_taken()) hand_over_drop();
 
         wait_result r;
         r.x = x_;

@@ -81,9 +81,10 @@ public:
     // quit as its Quit command would.
     std::function<void()> on_close_requested;
     // Host files were dropped on the window. Called only from the program's
-    // own wait (25), never from a loop of the services, so a drop that comes
-    // while a dialog, an alert or a copy runs waits until the program is
-    // back at its event loop; one drop at a time. The hook returns true when
+    // own wait (25), never from a loop of the services nor while the
+    // program has taken the mouse (its polls during a copy), so a drop that
+    // comes while a dialog, an alert or a copy runs waits until the program
+    // is back at its event loop; one drop at a time. The hook returns true when
     // it posted a files_dropped_message; once the program has taken that
     // message and comes back to a wait for messages, its work on the drop is
     // done and on_drop_finished is called before the next drop is handed over.
@@ -96,9 +97,17 @@ public:
     // what the services show only while it waits (an open menu box) goes.
     std::function<void()> on_return_to_program;
 
-    // 25 and 21. Blocks until one of the wanted events comes.
+    // 25 and 21. Blocks until one of the wanted events comes. A wait whose
+    // timer is already up when it starts is a poll: the presenter is asked
+    // to look for input (look_for_input) and the wait returns at once.
     wait_result wait_multi(const wait_request& request);
     wait_result wait_button(std::uint16_t clicks, std::uint16_t mask, std::uint16_t state);
+
+    // The program is inside a call (machine::keep_alive): the presenter
+    // shows the frame and takes in the window's events, at most once a
+    // frame. What comes is queued, never dispatched: routing could open a
+    // menu or drag a frame in the middle of the program's call.
+    void keep_alive();
 
     // 79: polls the presenter (a drag loop sees every step).
     pointer_reading pointer_state();

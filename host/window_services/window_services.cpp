@@ -98,9 +98,11 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
         if (alive.lock() && registered_ && psp == application_psp_) clean_up_application();
     });
     add_dump_keys();
+    // Whatever call the program is in, the window stays alive.
+    machine_.keep_alive = [this] { events_.keep_alive(); };
 }
 
-window_services::~window_services() = default;
+window_services::~window_services() { machine_.keep_alive = nullptr; }
 
 void window_services::handle_trap(registers& regs) { perform(make_far(regs.es, regs.bx)); }
 

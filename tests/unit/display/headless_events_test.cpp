@@ -254,6 +254,73 @@ TEST(headless_events, timers_run_on_virtual_time) {
     EXPECT_EQ(s.events.wait_multi(timer).events, event_bits::key);
 }
 
+// A working program's poll: a wait whose time is already up.
+wait_result poll(session& s) {
+    wait_request r;
+    r.events = event_bits::key | event_bits::button | event_bits::message | event_bits::timer;
+    r.clicks = 1;
+    r.button_mask = 1;
+    r.button_state = 1;
+    r.timer_ms = 0;
+    return s.events.wait_multi(r);
+}
+
+// Polls until one brings more than the timer; -> how many it took.
+int polls_until_input(session& s, wait_result& got, int limit = 100000) {
+    for (int n = 1; n <= limit; ++n) {
+        got = poll(s);
+        if (got.events != event_bits::timer) return n;
+    }
+    return -1;
+}
+
+TEST(headless_events, a_working_program_meets_the_next_line_a_second_later) {
+    session s("key a\nkey Escape\nwait 500\nclick 30 40\n# the end\n");
+    wait_request keys;
+    keys.events = event_bits::key;
+    EXPECT_EQ(s.events.wait_multi(keys).key, 0x1E61);
+    const std::uint32_t started = s.display.now_ms();
+
+    // Each poll is a frame of virtual time; the next line is due a second
+    // after the one before.
+    wait_result got;
+    const int frames = int(headless_presenter::line_ms / headless_presenter::frame_ms);
+    EXPECT_EQ(polls_until_input(s, got), frames + 1);
+    EXPECT_EQ(got.events, event_bits::key | event_bits::timer);
+    EXPECT_EQ(got.key, 0x011B);
+    const std::uint32_t escaped = s.display.now_ms();
+    EXPECT_GE(escaped - started, headless_presenter::line_ms);
+    EXPECT_LT(escaped - started, headless_presenter::line_ms + headless_presenter::frame_ms);
+
+    // A wait line lets the work go on for its time as well.
+    polls_until_input(s, got);
+    EXPECT_EQ(got.events & event_bits::button, event_bits::button);
+    EXPECT_EQ(got.x, 30);
+    EXPECT_GE(s.display.now_ms() - escaped, 2 * headless_presenter::line_ms + 500);
+
+    // The end of the script is not taken by a poll: no close while working.
+    int closes = 0;
+    s.events.on_close_requested = [&] { ++closes; };
+    EXPECT_EQ(polls_until_input(s, got, 500), -1);
+    EXPECT_EQ(closes, 0);
+    wait_request next;  // the program's next wait closes
+    next.events = event_bits::button | event_bits::timer;
+    next.timer_ms = 100;
+    s.events.wait_multi(next);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST(headless_events, a_look_takes_no_line_that_cannot_be_read_yet) {
+    session s("key Escape\n");
+    bool ready = false;
+    s.display.line_ready = [&] { return ready; };
+    wait_result got;
+    EXPECT_EQ(polls_until_input(s, got, 200), -1);
+    ready = true;
+    EXPECT_EQ(polls_until_input(s, got, 1), 1);
+    EXPECT_EQ(got.key, 0x011B);
+}
+
 TEST(headless_events, the_end_of_a_script_closes_then_gives_up_naming_the_dialog) {
     session s("# nothing but a comment\n");
     int closes = 0;

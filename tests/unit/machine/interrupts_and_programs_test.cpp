@@ -21,6 +21,18 @@ TEST(interrupts, int86_reaches_the_handler_the_vector_names) {
     EXPECT_FALSE(int86(0x99, none));  // an empty vector does nothing
 }
 
+TEST(interrupts, every_trap_keeps_the_host_alive_before_its_handler) {
+    machine m;
+    machine_scope scope(m);
+    std::string order;
+    m.keep_alive = [&] { order += 'k'; };
+    m.interrupts.set_vector(0x21, m.interrupts.install_native([&](registers&) { order += 'h'; }));
+    registers r;
+    int86(0x21, r);
+    int86(0x99, r);  // a trap with no handler still keeps it alive
+    EXPECT_EQ(order, "khk");
+}
+
 TEST(programs, prefix_tail_environment_and_exit_code) {
     machine m;
     machine_scope scope(m);
