@@ -61,32 +61,53 @@ std::int16_t make_top_folder(const char* name, bool onto_folder_item) {
     return path_append_pattern(target, work_path_size);
 }
 
+// The item as the disk has it now, its host kind included: a folder
+// swapped for a link since it was listed is a link. An item the disk
+// cannot find is taken as listed, and its work meets the disk's error.
+found_entry look_at_item(const operation_item* item) {
+    fileops_storage& s = fileops_data();
+    std::uint8_t* record = s.find_stack[0];
+    record[host_kind_at] = host_kinds::plain;
+    if (path_put_name(s.source_work_path, item->name)) {
+        dos_set_dta(far_address_of(record));
+        const bool found = dos_find_first(far_address_of(s.source_work_path), walk_attributes);
+        path_restore_pattern(s.source_work_path);
+        if (found && texts_equal(reinterpret_cast<const char*>(record + find_layout::name), item->name))
+            return entry_in_record(record);
+    }
+    return {item->attributes, item->time, item->date, item->size, item->name, host_kinds::plain};
+}
+
 // One item of the top level. -> 1 to go on.
-std::int16_t work_on_item(std::int16_t operation, const operation_item* item, bool onto_folder_item, far_address tree,
+std::int16_t work_on_item(std::int16_t operation, const operation_item* listed, bool onto_folder_item, far_address tree,
                           std::uint32_t& files, std::uint32_t& folders) {
     fileops_storage& s = fileops_data();
     operation_counters& counts = operation_counts();
     const bool copying = operation == file_operation_codes::copy;
-    if (item->attributes & folder_attribute) {
+    const found_entry item = look_at_item(listed);
+    const bool plain = item.kind == host_kinds::plain;
+    if ((item.attributes & folder_attribute) && plain) {
         s.top_folder_made = 0;
-        if (!path_enter(s.source_work_path, item->name)) return 0;
-        if (copying && !make_top_folder(item->name, onto_folder_item)) return 0;
+        if (!path_enter(s.source_work_path, item.name)) return 0;
+        if (copying && !make_top_folder(item.name, onto_folder_item)) return 0;
         return walk_folder(operation, tree, s.source_work_path, s.target_work_path, files, folders);
     }
     if (operation == file_operation_codes::count) {
         ++counts.files;
-        counts.bytes = add_capped(counts.bytes, item->size);
+        counts.bytes = add_capped(counts.bytes, item.size);
         return 1;
     }
-    if (!path_put_name(s.source_work_path, item->name)) return 0;
+    if (!path_put_name(s.source_work_path, item.name)) return 0;
     std::int16_t go = 1;
     if (copying) {
-        if (!path_put_name(s.target_work_path, item->name)) return 0;
-        go = copy_one_file(s.source_work_path, s.target_work_path, work_path_size, item->time, item->date,
-                           item->attributes);
+        if (!path_put_name(s.target_work_path, item.name)) return 0;
+        go = plain ? copy_one_file(s.source_work_path, s.target_work_path, work_path_size, item.time, item.date,
+                                   item.attributes)
+                   : work_on_host_entry(operation, item, s.source_work_path, s.target_work_path, work_path_size, false);
         path_restore_pattern(s.target_work_path);
     } else {
-        go = delete_one_file(s.source_work_path);
+        go = plain ? delete_one_file(s.source_work_path)
+                   : work_on_host_entry(operation, item, s.source_work_path, nullptr, 0, false);
     }
     if (tree && go) count_down(tree, fileops_resources::count_files, files);
     return go;
@@ -102,6 +123,7 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
     s.dialog_area_reserved = 0;
     s.operation_confirm = 0;
     far_address tree = 0;
+    s.left_out = 0;
     switch (operation) {
         case file_operation_codes::count:
             s.counts = {};
@@ -134,7 +156,10 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
         folders = s.counts.folders;
         bytes = s.counts.bytes;
     }
-    if (operation == file_operation_codes::copy) dos_free(s.copy_buffer);
+    if (operation == file_operation_codes::copy) {
+        dos_free(s.copy_buffer);
+        report_left_out();
+    }
     release_operation_dialogs();
     return 1;
 }

@@ -22,8 +22,28 @@ constexpr std::int16_t copy_tree = 9, delete_tree = 10, conflict_tree = 11;
 constexpr std::int16_t count_folders = 2, count_files = 3, proceed = 4, cancel = 5;
 constexpr std::int16_t conflict_old_name = 2, conflict_new_name = 3;
 constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, not_a_dos_name_alert = 36,
-                       too_deep_alert = 38;
+                       too_deep_alert = 38, left_out_alert = 43;
 }  // namespace fileops_resources
+
+// What the disk system says an entry is on the host (find masks with 80h,
+// byte 43 of the find record): a plain file or folder, a link inside the
+// drive, a link leading out of it or to nothing, a pipe or device.
+namespace host_kinds {
+constexpr std::uint8_t plain = 0, link = 1, broken_link = 2, special = 3;
+}
+constexpr int host_kind_at = 43;
+// The find mask of the engine: hidden, system and folders, and host kinds.
+constexpr std::uint16_t walk_attributes = 0x96;
+
+// An entry as a find record gives it.
+struct found_entry {
+    std::uint8_t attributes;
+    std::uint16_t time;
+    std::uint16_t date;
+    std::uint32_t size;
+    const char* name;
+    std::uint8_t kind;
+};
 
 // Copies the request's items into the folder of the search path
 // `destination`, or into the folder item `entry` shows when the drop landed
@@ -60,6 +80,20 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
 // after an error.
 std::int16_t copy_one_file(const char* source, char* destination, unsigned destination_size, std::uint16_t time,
                            std::uint16_t date, std::uint16_t attributes, bool known_free = false);
+// The entry a find record holds (the engine's records are 44 bytes, the
+// host kind in the last).
+found_entry entry_in_record(const std::uint8_t* record);
+// An entry of a kind other than plain (fileops/host_entries.cpp), at
+// `source` and, for a copy, `destination` (its name put in both): counted
+// as a file, deleted as it is, copied as a link where the destination can
+// hold one, else as the file a link names; the rest is left out. `known_free`
+// as for copy_one_file. -> 1 to go on, 0 after an error (shown).
+std::int16_t work_on_host_entry(std::int16_t operation, const found_entry& entry, const char* source, char* destination,
+                                unsigned destination_size, bool known_free);
+// After a copy: alert 43 with how many entries were left out and the first
+// one's name, when any were.
+void report_left_out();
+
 // Makes the folder `target` as a copy of the folder of the search path
 // `source` (ending in "\*.*"), keeping that folder's host name where the
 // disk system can. -> 1 made; 0 with the disk system's error code in AX.

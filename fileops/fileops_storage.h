@@ -68,6 +68,11 @@ struct fileops_storage {
     std::uint8_t made_folder[walk_levels];
     std::uint8_t top_folder_made;
 
+    // The entries a copy left out (links it cannot make, pipes, devices)
+    // and the first one's name, for the alert at its end.
+    std::uint32_t left_out;
+    char first_left_out[name_text_size];
+
     std::int16_t dialog_area_reserved;
     std::int16_t operation_confirm;
 };

@@ -1,5 +1,5 @@
 // The depth-first walk of a folder tree: one find record a level instead of
-// recursion. A level's listing goes on in its own record while the walk is
+// recursion, never through a link. A level's listing goes on in its own record while the walk is
 // below it, so going up continues the parent's listing where it stopped.
 #include "fileops/file_operations.h"
 #include "fileops/search_paths.h"
@@ -9,12 +9,15 @@
 
 namespace {
 
-constexpr std::uint16_t walk_attributes = 0x16;  // hidden, system and folders too
 constexpr std::uint16_t no_more_files = 18, file_not_found = 2, access_denied = 5;
 
 std::uint8_t* record_of(int depth) { return fileops_data().find_stack[depth]; }
 
-void use_record(int depth) { dos_set_dta(far_address_of(record_of(depth))); }
+// A DOS that tells no host kinds leaves byte 43 as it finds it: plain.
+void use_record(int depth) {
+    record_of(depth)[host_kind_at] = host_kinds::plain;
+    dos_set_dta(far_address_of(record_of(depth)));
+}
 
 std::uint16_t word_at(const std::uint8_t* at) { return std::uint16_t(at[0] | at[1] << 8); }
 std::uint32_t long_at(const std::uint8_t* at) { return word_at(at) | std::uint32_t(word_at(at + 2)) << 16; }
@@ -49,32 +52,42 @@ std::int16_t enter_folder(std::int16_t operation, const char* name, char* source
     return result;
 }
 
-// One file of the folder being walked; `known_free` when the destination
-// folder was made by this walk.
-std::int16_t walk_file(std::int16_t operation, const std::uint8_t* record, char* source, char* destination,
+// One file of the folder being walked, or an entry of another host kind;
+// `known_free` when the destination folder was made by this walk.
+std::int16_t walk_file(std::int16_t operation, const found_entry& entry, char* source, char* destination,
                        bool known_free) {
-    const char* name = reinterpret_cast<const char*>(record + find_layout::name);
     operation_counters& counts = operation_counts();
     if (operation == file_operation_codes::count) {
         ++counts.files;
-        counts.bytes = add_capped(counts.bytes, long_at(record + find_layout::size));
+        counts.bytes = add_capped(counts.bytes, entry.size);
         return 1;
     }
-    if (!path_put_name(source, work_path_size, name)) return 0;
+    if (!path_put_name(source, work_path_size, entry.name)) return 0;
+    const bool copying = operation == file_operation_codes::copy;
+    if (copying && !path_put_name(destination, work_path_size, entry.name)) return 0;
     std::int16_t result = 1;
-    if (operation == file_operation_codes::copy) {
-        if (!path_put_name(destination, work_path_size, name)) return 0;
-        result = copy_one_file(source, destination, work_path_size, word_at(record + find_layout::time),
-                               word_at(record + find_layout::date), record[find_layout::attributes], known_free);
-        path_restore_pattern(destination, work_path_size);
-    } else {
+    if (entry.kind != host_kinds::plain)
+        result = work_on_host_entry(operation, entry, source, destination, work_path_size, known_free);
+    else if (copying)
+        result =
+            copy_one_file(source, destination, work_path_size, entry.time, entry.date, entry.attributes, known_free);
+    else
         result = delete_one_file(source);
-    }
+    if (copying) path_restore_pattern(destination, work_path_size);
     path_restore_pattern(source, work_path_size);
     return result;
 }
 
 }  // namespace
+
+found_entry entry_in_record(const std::uint8_t* record) {
+    return {record[find_layout::attributes],
+            word_at(record + find_layout::time),
+            word_at(record + find_layout::date),
+            long_at(record + find_layout::size),
+            reinterpret_cast<const char*>(record + find_layout::name),
+            record[host_kind_at]};
+}
 
 std::int16_t make_folder_copy(char* source, const char* target) {
     path_cut_pattern(source);
@@ -114,9 +127,11 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
             if (operation == file_operation_codes::copy) path_leave(destination);
             use_record(depth);
         } else {
-            const std::uint8_t* record = record_of(depth);
-            const char* name = reinterpret_cast<const char*>(record + find_layout::name);
-            if (record[find_layout::attributes] & folder_attribute) {
+            const found_entry entry = entry_in_record(record_of(depth));
+            const char* name = entry.name;
+            // A link to a folder is never entered: it is worked on as one
+            // entry, as a file is.
+            if ((entry.attributes & folder_attribute) && entry.kind == host_kinds::plain) {
                 // "." and ".." are passed over. A folder below the deepest
                 // level is passed over too; the count pass marks it, so a
                 // copy is refused before it starts and a delete stops when
@@ -136,7 +151,7 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
                     }
                 }
             } else {
-                result = walk_file(operation, record, source, destination, s.made_folder[depth] != 0);
+                result = walk_file(operation, entry, source, destination, s.made_folder[depth] != 0);
                 if (tree && result) count_down(tree, fileops_resources::count_files, files);
             }
         }

@@ -170,6 +170,12 @@ std::uint16_t dos_rename(far_address old_name, far_address new_name) {
     return dos_registers().ax;
 }
 
+std::int16_t dos_copy_link(far_address original, far_address name) {
+    set_original(original);
+    dos_call_address(0xE900, name);
+    return succeeded();
+}
+
 std::uint16_t dos_replace_file(far_address replacement, far_address replaced) {
     set_original(replaced);
     dos_call_address(0xE200, replacement);

@@ -65,6 +65,11 @@ std::uint16_t dos_rename(far_address old_name, far_address new_name);  // 56h
 // step and under the host name `replaced` has, or on a DOS without it 41h on
 // `replaced` and then 56h.
 std::uint16_t dos_replace_file(far_address replacement, far_address replaced);
+// E9h, of this DOS's own: a new link `name` holding the text of the link
+// `original`, as a tree copy on the host makes it. 1/0; error 1 when the
+// new link's drive keeps no links or it would lead out of that drive (and
+// on a DOS without it), 5 when the name is taken.
+std::int16_t dos_copy_link(far_address original, far_address name);
 // 43h: mode 0 reads, 1 writes `attributes`; -> CX, the attributes.
 std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes);
 void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t date);  // 5701h

@@ -11,6 +11,7 @@
 
 #include "host/disk_system/dos_result.h"
 #include "host/disk_system/dos_time.h"
+#include "host/machine/memory_arena.h"
 
 namespace host {
 
@@ -25,12 +26,23 @@ constexpr std::uint8_t folder = 0x10;
 constexpr std::uint8_t archive = 0x20;
 }  // namespace dos_attribute
 
+// What a host entry is beyond what DOS can tell: a program that copies or
+// deletes trees asks for it (find masks with 80h) so that it never goes
+// through a link and leaves out what it cannot copy.
+enum class host_kind : std::uint8_t {
+    plain = 0,        // a file or a folder
+    link = 1,         // a link to a file or folder inside the drive, which the entry shows
+    broken_link = 2,  // a link leading out of the drive or to nothing
+    special = 3,      // a pipe, socket or device, or a link to one
+};
+
 // One entry of a folder as DOS sees it.
 struct dos_entry {
     std::string name;  // NAME.EXT, upper case; "." and ".." for the folder links
     std::uint8_t attributes = 0;
     dos_stamp stamp;
     std::uint32_t size = 0;
+    host_kind kind = host_kind::plain;
 };
 
 enum class file_access { read, write, read_write };
@@ -121,6 +133,19 @@ public:
     }
     virtual std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) {
         return make_folder(path);
+    }
+
+    // Links, for copies of trees that hold them. The text of the link a
+    // path names; error 1 where the drive keeps no links.
+    virtual dos_result<std::string> link_text(const dos_path& path) {
+        return dos_result<std::string>::failure(dos_error::invalid_function);
+    }
+    // A new link at `path` (taking `host_name` where it may, as
+    // make_folder_named does) holding `text`. Error 1 where the drive keeps
+    // no links or the text would lead out of the drive from there, 5 when
+    // the name is taken.
+    virtual std::uint16_t make_link(const dos_path& path, const std::string& host_name, const std::string& text) {
+        return dos_error::invalid_function;
     }
 };
 

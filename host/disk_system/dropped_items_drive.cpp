@@ -137,6 +137,13 @@ std::string dropped_items_drive::host_name(const dos_path& path) {
     return path.size() == 1 ? it->host_name : it->drive->host_name(on_item);
 }
 
+dos_result<std::string> dropped_items_drive::link_text(const dos_path& path) {
+    dos_path on_item;
+    const item* it = resolve(path, on_item);
+    if (!it) return dos_result<std::string>::failure(dos_error::file_not_found);
+    return it->drive->link_text(on_item);
+}
+
 // Nothing can be written here: the drive reports no space at all.
 dos_result<disk_geometry> dropped_items_drive::space() { return geometry_of(0, 0, false); }
 

@@ -39,6 +39,7 @@ public:
     std::uint16_t set_attributes(const dos_path& path, std::uint8_t attributes) override;
     dos_result<disk_geometry> space() override;
     std::string host_name(const dos_path& path) override;
+    dos_result<std::string> link_text(const dos_path& path) override;
 
 private:
     struct item {

@@ -4,7 +4,10 @@
 //
 // Find area: bytes 0-20 are the search state (0 drive + 1, 1-11 pattern,
 // 12 attribute mask, 13-16 the search's number), 21 attribute, 22-23 time,
-// 24-25 date, 26-29 size, 30-42 the name, NUL-terminated.
+// 24-25 date, 26-29 size, 30-42 the name, NUL-terminated. A mask with 80h,
+// of this DOS's own, asks for byte 43 as well: the host_kind of the entry
+// (a link, one leading nowhere, a pipe or device), for a program that walks
+// trees; the area is then 44 bytes.
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/dos_state.h"
 
@@ -53,7 +56,9 @@ dos_result<std::vector<dos_entry>> matches(dos_state& s, int drive_number, const
     return found;
 }
 
-void write_found(dos_state& s, far_address area, const dos_entry& e) {
+constexpr std::uint8_t host_kinds = 0x80;
+
+void write_found(dos_state& s, far_address area, const dos_entry& e, std::uint8_t mask) {
     // Bytes 21 to 42 in one write: attribute, time, date, size, the name.
     std::uint8_t bytes[22] = {};
     bytes[0] = e.attributes;
@@ -67,6 +72,7 @@ void write_found(dos_state& s, far_address area, const dos_entry& e) {
     else
         e.name.copy(reinterpret_cast<char*>(bytes + 9), 12);
     s.m.memory.write_block(area + 21, bytes, sizeof bytes);
+    if ((mask & host_kinds) && s.m.memory.pointer(area, 44)) s.m.memory.write8(area + 43, std::uint8_t(e.kind));
 }
 
 void find_first(dos_state& s, registers& r) {  // 4Eh
@@ -92,7 +98,7 @@ void find_first(dos_state& s, registers& r) {  // 4Eh
     // The search keeps every match and hands out the first at once.
     std::uint32_t number = s.searches.start(linear_of(area), std::move(found.value));
     mem.write32(area + 13, number);
-    write_found(s, area, *s.searches.next(number));
+    write_found(s, area, *s.searches.next(number), mask);
     r.ax = 0;
     r.succeed();
 }
@@ -102,7 +108,7 @@ void find_next(dos_state& s, registers& r) {  // 4Fh
     if (!s.m.memory.pointer(area, 43)) return r.fail(dos_error::access_denied);
     auto e = s.searches.next(s.m.memory.read32(area + 13));
     if (!e) return r.fail(dos_error::no_more_files);
-    write_found(s, area, *e);
+    write_found(s, area, *e, s.m.memory.read8(area + 12));
     r.ax = 0;
     r.succeed();
 }

@@ -38,7 +38,32 @@ dos_entry entry_of(const std::string& name, mode_t mode, off_t size, std::uint8_
     e.attributes = attributes_of(mode, stored);
     e.stamp = stamp;
     if (S_ISREG(mode)) e.size = std::uint32_t(std::min<off_t>(size, 0xFFFFFFFF));
+    if (!S_ISREG(mode) && !S_ISDIR(mode) && !S_ISLNK(mode)) e.kind = host_kind::special;
     return e;
+}
+
+// Whether a link's text, read from the folder `relative` of the root (host
+// names joined by '/', from "."), names something beneath the root by its
+// names alone: never an absolute text, never ".." above the root.
+bool stays_beneath(const std::string& relative, const std::string& text) {
+    if (text.empty() || text[0] == '/') return false;
+    int depth = 0;
+    const auto walk = [&depth](const std::string& path) {
+        std::size_t at = 0;
+        while (at <= path.size()) {
+            std::size_t end = path.find('/', at);
+            if (end == std::string::npos) end = path.size();
+            const std::string part = path.substr(at, end - at);
+            if (part == "..")
+                --depth;
+            else if (!part.empty() && part != ".")
+                ++depth;
+            if (depth < 0) return false;
+            at = end + 1;
+        }
+        return true;
+    };
+    return walk(relative) && walk(text);
 }
 
 dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t stored, dos_stamp stamp) {
@@ -192,10 +217,15 @@ dos_entry host_folder_drive::link_entry(const folder& f, const std::string& host
                                         std::time_t link_modified) {
     auto target = root_.open(join_relative(f.relative, host_name), O_PATH);
     struct stat target_st {};
-    if (target.ok() && ::fstat(target.value.get(), &target_st) == 0)
-        return entry_of(dos_name, target_st, read_dos_bits(path_of_fd(target.value.get()), true),
-                        listings_.stamp_of(target_st.st_mtime));
-    return entry_of(dos_name, S_IFLNK | S_IWUSR, 0, 0, listings_.stamp_of(link_modified));
+    if (target.ok() && ::fstat(target.value.get(), &target_st) == 0) {
+        dos_entry e = entry_of(dos_name, target_st, read_dos_bits(path_of_fd(target.value.get()), true),
+                               listings_.stamp_of(target_st.st_mtime));
+        if (e.kind == host_kind::plain) e.kind = host_kind::link;
+        return e;
+    }
+    dos_entry e = entry_of(dos_name, S_IFLNK | S_IWUSR, 0, 0, listings_.stamp_of(link_modified));
+    e.kind = host_kind::broken_link;
+    return e;
 }
 
 dos_result<std::vector<dos_entry>> host_folder_drive::list(const dos_path& path) {
@@ -429,10 +459,50 @@ std::uint16_t host_folder_drive::remove_file(const dos_path& path) {
     if (!l.ok()) return l.error;
     listings_.forget(l.value.parent.fd.get());
     if (l.value.host_name.empty()) return dos_error::file_not_found;
-    auto e = entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
-    if (!e.ok()) return e.error;
-    if (e.value.attributes & (dos_attribute::folder | dos_attribute::read_only)) return dos_error::access_denied;
+    // A link goes as a link, whatever it points to: its target is not
+    // touched, so nothing of it is lost.
+    struct stat st {};
+    const bool link = ::fstatat(l.value.parent.fd.get(), l.value.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(st.st_mode);
+    if (!link) {
+        auto e = entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
+        if (!e.ok()) return e.error;
+        if (e.value.attributes & (dos_attribute::folder | dos_attribute::read_only)) return dos_error::access_denied;
+    }
     if (::unlinkat(l.value.parent.fd.get(), l.value.host_name.c_str(), 0) != 0) return dos_error_of(errno);
+    return 0;
+}
+
+dos_result<std::string> host_folder_drive::link_text(const dos_path& path) {
+    using result = dos_result<std::string>;
+    if (path.empty()) return result::failure(dos_error::access_denied);
+    auto l = locate(path);
+    if (!l.ok()) return result::failure(l.error);
+    if (l.value.host_name.empty()) return result::failure(dos_error::file_not_found);
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlinkat(l.value.parent.fd.get(), l.value.host_name.c_str(), text.data(), text.size());
+    if (n < 0) return result::failure(errno == EINVAL ? dos_error::access_denied : dos_error_of(errno));
+    text.resize(std::size_t(n));
+    return text;
+}
+
+std::uint16_t host_folder_drive::make_link(const dos_path& path, const std::string& host_name,
+                                           const std::string& text) {
+    if (path.empty()) return dos_error::access_denied;
+    auto l = locate(path, changes);
+    if (!l.ok()) return l.error;
+    listings_.forget(l.value.parent.fd.get());
+    if (!l.value.host_name.empty()) return dos_error::access_denied;
+    // A link that would lead out of this drive from its new place is not
+    // made: the caller copies what it names instead, or leaves it out.
+    if (!stays_beneath(l.value.parent.relative, text)) return dos_error::invalid_function;
+    const int folder_fd = l.value.parent.fd.get();
+    if (may_take_host_name(l.value, host_name) && ::symlinkat(text.c_str(), folder_fd, host_name.c_str()) == 0) {
+        if (shows_as(l.value.parent, host_name, l.value.dos_name)) return 0;
+        ::unlinkat(folder_fd, host_name.c_str(), 0);
+        listings_.forget(folder_fd);
+    }
+    if (::symlinkat(text.c_str(), folder_fd, l.value.dos_name.c_str()) != 0) return dos_error_of(errno);
     return 0;
 }
 

@@ -48,6 +48,8 @@ public:
     dos_result<std::unique_ptr<drive_file>> create_named(const dos_path& path, const std::string& host_name,
                                                          std::uint8_t attributes) override;
     std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) override;
+    dos_result<std::string> link_text(const dos_path& path) override;
+    std::uint16_t make_link(const dos_path& path, const std::string& host_name, const std::string& text) override;
 
 private:
     host_folder_drive(contained_root root, bool diskette, std::uint32_t capacity)

@@ -12,6 +12,12 @@
 //   E0h  create file   DS:DX the new file, ES:DI the original, CX attributes -> AX handle
 //   E1h  make folder   DS:DX the new folder, ES:DI the original
 //   E2h  replace file  DS:DX the complete new file, ES:DI the file it replaces
+//   E9h  copy link     DS:DX the new link, ES:DI the link copied (same text)
+//
+// E9h copies a link as a link, as a tree copy on the host does: error 1
+// when the new link's drive keeps no links or the link would lead out of
+// that drive from its new place (the caller then copies what it names, or
+// leaves it out), 5 when the name is taken.
 #include "host/disk_system/dos_state.h"
 
 namespace host {
@@ -60,12 +66,25 @@ void replace_file(dos_state& s, registers& r) {  // E2h
     r.succeed();
 }
 
+void copy_link(dos_state& s, registers& r) {  // E9h
+    auto path = s.resolve(make_far(r.ds, r.dx), path_use::file);
+    if (!path.ok()) return r.fail(path.error);
+    auto original = s.resolve(make_far(r.es, r.di), path_use::file);
+    if (!original.ok()) return r.fail(original.error);
+    auto text = original.value.disk->link_text(original.value.where.parts);
+    if (!text.ok()) return r.fail(text.error);
+    const dos_path& copy = path.value.where.parts;
+    if (std::uint16_t e = path.value.disk->make_link(copy, name_to_keep(s, r, copy), text.value)) return r.fail(e);
+    r.succeed();
+}
+
 }  // namespace
 
 void add_host_name_functions(dos_table& t) {
     t[0xE0] = create_named_like;
     t[0xE1] = make_folder_named_like;
     t[0xE2] = replace_file;
+    t[0xE9] = copy_link;
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 // read-only file stops a delete; a file past 4 GiB is copied whole.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,6 +202,48 @@ TEST_F(file_operations, a_read_only_file_dropped_on_the_trash_stops_the_delete_w
     EXPECT_EQ(out.dump("error.json")["dialog"]["kind"], "alert");
     EXPECT_EQ(s.read_file('C', "LOCKED.TXT"), "kept");
     EXPECT_EQ(s.read_file('C', "OTHER.TXT"), "other") << "the delete stopped at the error";
+}
+
+TEST_F(file_operations, a_folder_holding_links_goes_to_the_trash_without_what_they_lead_to) {
+    s.put_file('C', "DOCS/A.TXT", "a");
+    s.put_file('C', "PROJ/P.TXT", "p");
+    fs::create_symlink("../DOCS", s.drive_folder('C') / "PROJ" / "DOCLINK");
+    fs::create_symlink("..", s.drive_folder('C') / "PROJ" / "UP");
+    start();
+    sessions::outcome out =
+        s.run(open_c + drag_item("PROJ", trash_icon) + "dump confirm.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& confirm = out.dump("confirm.json");
+    EXPECT_EQ(confirm["dialog"]["tree"], 10);
+    EXPECT_EQ(dialog_field(confirm, 2), "1") << "PROJ alone: no link is entered";
+    EXPECT_EQ(dialog_field(confirm, 3), "3") << "P.TXT and the two links";
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(out.dump("after.json"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(s.drive_folder('C') / "PROJ")));
+    EXPECT_EQ(s.read_file('C', "DOCS/A.TXT"), "a");
+    EXPECT_TRUE(fs::exists(s.drive_folder('C') / "KORVANE")) << "the parent's other folders stay";
+}
+
+TEST_F(file_operations, a_tree_holding_links_and_a_pipe_is_copied_leaving_out_what_cannot_be_copied) {
+    s.put_file('C', "DOCS/A.TXT", "a");
+    s.put_file('C', "PROJ/P.TXT", "p");
+    s.put_file('C', "PROJ/Z.TXT", "z");
+    const fs::path proj = s.drive_folder('C') / "PROJ";
+    fs::create_symlink("../DOCS", proj / "DOCLINK");
+    fs::create_symlink("../NOWHERE", proj / "DEAD");
+    ASSERT_EQ(::mkfifo((proj / "FIFO").c_str(), 0644), 0);
+    start();
+    sessions::outcome out =
+        s.run(open_c + drag_item("PROJ", diskette_icon) + "key Enter\ndump alert.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const std::string alert = sessions::alert_text(out.dump("alert.json"));
+    EXPECT_NE(alert.find("2 items could not be copied"), std::string::npos) << alert;
+    EXPECT_NE(alert.find("The first is DEAD."), std::string::npos) << alert;
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << "one alert";
+    EXPECT_EQ(s.read_file('A', "PROJ/P.TXT"), "p");
+    EXPECT_EQ(s.read_file('A', "PROJ/Z.TXT"), "z") << "the copy went on past them";
+    EXPECT_EQ(fs::read_symlink(s.drive_folder('A') / "PROJ" / "DOCLINK"), "../DOCS");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(s.drive_folder('A') / "PROJ" / "DEAD")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(s.drive_folder('A') / "PROJ" / "FIFO")));
 }
 
 }  // namespace
