@@ -1,6 +1,7 @@
 #include "host/disk_system/dos_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -8,12 +9,19 @@
 
 namespace host::dos_names {
 
-bool is_name_char(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return true;
-    if (c >= 'a' && c <= 'z') return true;
-    if (c >= '0' && c <= '9') return true;
-    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
+namespace {
+
+constexpr std::array<bool, 256> name_chars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 'A'; c <= 'Z'; ++c) chars[std::size_t(c)] = chars[std::size_t(c - 'A' + 'a')] = true;
+    for (int c = '0'; c <= '9'; ++c) chars[std::size_t(c)] = true;
+    for (unsigned char c : std::string_view("!#$%&'()-@^_`{}~")) chars[c] = true;
+    return chars;
+}();
+
+}  // namespace
+
+bool is_name_char(unsigned char c) { return name_chars[c]; }
 
 std::string upper(std::string_view text) {
     std::string s(text);
@@ -43,11 +51,18 @@ parts split(std::string_view name) {
 
 }  // namespace
 
+// One pass: every host name of a first listing is asked.
 bool is_valid_83(std::string_view name) {
-    parts p = split(name);
-    if (p.base.empty() || p.base.size() > 8 || p.ext.size() > 3) return false;
-    if (p.has_dot && p.ext.empty()) return false;  // "NAME." is not how DOS lists a name
-    return all_name_chars(p.base, false) && all_name_chars(p.ext, false);
+    std::size_t base = 0, ext = 0;
+    bool dot = false;
+    for (unsigned char c : name) {
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (!name_chars[c] || (dot ? ++ext > 3 : ++base > 8)) return false;
+    }
+    return base > 0 && (!dot || ext > 0);  // "NAME." is not how DOS lists a name
 }
 
 bool has_wildcards(std::string_view text) { return text.find_first_of("?*") != std::string_view::npos; }

@@ -1,5 +1,7 @@
 #include "host/disk_system/dos_path.h"
 
+#include <algorithm>
+
 #include "host/disk_system/dos_names.h"
 #include "host/machine/memory_arena.h"
 
@@ -21,6 +23,7 @@ dos_result<dos_location> parse_dos_path(std::string_view text, int current_drive
     else
         where.parts = current_folders[std::size_t(where.drive)];
 
+    where.parts.reserve(where.parts.size() + std::size_t(std::count(text.begin(), text.end(), '\\')) + 1);
     if (!text.empty() && text.back() == '\\') {
         if (use != path_use::folder) return result::failure(dos_error::path_not_found);
         text.remove_suffix(1);

@@ -43,7 +43,11 @@ std::string path_of_fd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 std::string path_in_fd(int dir_fd, const std::string& name) { return path_of_fd(dir_fd) + "/" + name; }
 
 std::string join_relative(const std::string& folder, const std::string& name) {
-    return folder == "." ? name : folder + "/" + name;
+    if (folder == ".") return name;
+    std::string joined;
+    joined.reserve(folder.size() + 1 + name.size());
+    joined.append(folder).append(1, '/').append(name);
+    return joined;
 }
 
 dos_result<contained_root> contained_root::open_folder(const std::string& folder) {

@@ -73,8 +73,15 @@ dos_entry entry_of(const std::string& name, const struct stat& st, std::uint8_t 
 // The host path of a DOS path whose every name is spelled on the host as
 // DOS gives it, as the names DOS programs create are.
 std::string exact_relative(const dos_path& path) {
-    std::string relative = ".";
-    for (const std::string& part : path) relative = join_relative(relative, part);
+    if (path.empty()) return ".";
+    std::size_t size = path.size() - 1;
+    for (const std::string& part : path) size += part.size();
+    std::string relative;
+    relative.reserve(size);
+    for (const std::string& part : path) {
+        if (!relative.empty()) relative += '/';
+        relative += part;
+    }
     return relative;
 }
 

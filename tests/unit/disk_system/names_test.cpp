@@ -23,10 +23,12 @@ TEST(dos_names, valid_83_names) {
         const char* name;
         bool valid;
     } rows[] = {
-        {"README.TXT", true},   {"readme.txt", true}, {"A", true},        {"ABCDEFGH.IJK", true},
-        {"A~1.$$$", true},      {"ABCDEFGHI", false}, {"A.TEXT", false},  {"A.B.C", false},
-        {"NAME.", false},       {".PROFILE", false},  {"MY FILE", false}, {"A+B", false},
-        {"caf\xc3\xa9", false}, {"", false},
+        {"README.TXT", true},     {"readme.txt", true}, {"A", true},
+        {"ABCDEFGH.IJK", true},   {"A~1.$$$", true},    {"ABCDEFGHI", false},
+        {"A.TEXT", false},        {"A.B.C", false},     {"NAME.", false},
+        {".PROFILE", false},      {"MY FILE", false},   {"A+B", false},
+        {"caf\xc3\xa9", false},   {"", false},          {"12345678.123", true},
+        {"ABCDEFGH.IJKL", false}, {"A..B", false},      {".", false},
     };
     for (auto& r : rows) EXPECT_EQ(is_valid_83(r.name), r.valid) << r.name;
 }
