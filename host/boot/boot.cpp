@@ -200,7 +200,7 @@ bool drives_readable(const disk_system& disk, const host_settings& settings, std
             return false;
         }
         for (const std::string& note : notes) std::fprintf(stderr, "korvane: %s%s\n", drive.c_str(), note.c_str());
-        if (disk.archive(d.letter)) continue;
+        if (disk.archive(d.letter) || disk.disk_image(d.letter)) continue;
         std::error_code unreadable;
         std::filesystem::directory_iterator listing(d.folder, unreadable);
         if (unreadable) {

@@ -101,28 +101,51 @@ bool diskette_suffix(std::string& rest, bool& diskette, std::uint32_t& capacity,
     return false;
 }
 
+// Cuts ",partition=N" off the end of rest: 1 to 4, 0 when not given; false
+// with a reason for any other N.
+bool partition_suffix(std::string& rest, int& partition, std::string& why) {
+    partition = 0;
+    const std::string key = ",partition=";
+    const std::size_t at = rest.rfind(key);
+    if (at == std::string::npos || rest.find(',', at + 1) != std::string::npos) return true;
+    std::string number = rest.substr(at + key.size());
+    rest.resize(at);
+    if (!whole_number(number, partition) || partition < 1 || partition > 4) {
+        why = "a partition is numbered 1 to 4, not '" + number + "'";
+        return false;
+    }
+    return true;
+}
+
 settings_outcome set_drive(const std::string& value, host_settings& s) {
     char letter;
     std::string rest;
     if (!drive_and_rest(value, letter, rest) || rest.empty())
-        return bad("--drive wants L=DIR, L=FILE or L=DIR,diskette[,size=S] with L from A to P, not '" + value + "'");
+        return bad(
+            "--drive wants L=DIR, L=FILE[,partition=N] or L=DIR|IMAGE,diskette[,size=S] with L from A to P, "
+            "not '" +
+            value + "'");
     bool diskette = false;
     std::uint32_t capacity = 0;
+    int partition = 0;
     std::string why;
-    if (!diskette_suffix(rest, diskette, capacity, why)) return bad("--drive " + std::string(1, letter) + ": " + why);
+    if (!partition_suffix(rest, partition, why) || !diskette_suffix(rest, diskette, capacity, why))
+        return bad("--drive " + std::string(1, letter) + ": " + why);
     if (s.drive_letters_given.find(letter) != std::string::npos)
         return bad("--drive " + std::string(1, letter) + ": is given twice; map each drive once");
     s.drive_letters_given += letter;
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(rest, ec);
-    // A folder, or a file: an archive or disc image, which is no diskette.
+    // A folder, or a file: a disk image, or an archive or disc image.
     const bool file = !ec && std::filesystem::is_regular_file(folder, ec);
-    if (file && diskette)
-        return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is a file; only a folder can be a diskette");
     if (ec || (!file && !std::filesystem::is_directory(folder, ec)))
         return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is neither a folder nor a file");
+    if (partition && !file)
+        return bad("--drive " + std::string(1, letter) + ": partition= belongs to a hard-disk image");
     std::erase_if(s.drives, [&](const drive_setting& d) { return d.letter == letter; });
-    s.drives.push_back({letter, folder.lexically_normal(), diskette, {}, capacity});
+    drive_setting d{letter, folder.lexically_normal(), diskette, {}, capacity};
+    d.partition = partition;
+    s.drives.push_back(d);
     return {};
 }
 
@@ -326,6 +349,10 @@ std::string usage_text() {
            "  --drive L=DIR[,diskette[,size=S]]\n"
            "                            map drive L (A to P) to the host folder DIR; a diskette\n"
            "                            holds 1440K, or S: 360K, 720K, 1200K or 2880K\n"
+           "  --drive L=IMAGE[,partition=N]\n"
+           "                            map drive L to the FAT file system in a disk image: a\n"
+           "                            diskette image, or partition N (default: the first FAT\n"
+           "                            one) of a hard-disk image\n"
            "  --drive L=FILE            map drive L to an archive or CD image (ZIP, LHA, 7z, tar,\n"
            "                            ISO 9660 and more), read-only\n"
            "  --archive-bytes N         the most an archive drive's files may hold together\n"

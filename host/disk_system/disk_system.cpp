@@ -5,11 +5,10 @@
 #include <exception>
 #include <new>
 
-#include "host/disk_system/archive_drive.h"
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/dos_state.h"
+#include "host/disk_system/drive_kinds.h"
 #include "host/disk_system/dropped_items_drive.h"
-#include "host/disk_system/host_folder_drive.h"
 
 namespace host {
 
@@ -111,36 +110,20 @@ bool disk_system::map_drive(const drive_setting& setting) {
     int n = drive_index(setting.letter);
     if (n < 0) return false;
     std::vector<std::string>& notes = notes_[std::size_t(n)];
-    notes.clear();
-    std::unique_ptr<drive> disk;
-    std::string label = setting.label;
-    bool archive = false;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(setting.folder, ec)) {
-        std::string why;
-        auto a = archive_drive::open(setting.folder, archives_, why);
-        if (!a) {
-            notes.push_back(setting.folder.string() + " cannot be read as an archive: " + why);
-            return false;
-        }
-        notes = a->index().left_out;
-        if (!a->index().damage.empty())
-            notes.push_back("the archive is damaged; what comes after this is left out: " + a->index().damage);
-        if (label.empty()) label = a->volume_label();
-        disk = std::move(a);
-        archive = true;
-    } else {
-        auto d = host_folder_drive::open(setting.folder.string(), setting.diskette, setting.capacity);
-        if (!d.ok()) return false;
-        disk = std::move(d.value);
-    }
+    drive_opening d = open_drive(setting, archives_);
+    notes = std::move(d.notes);
+    if (!d.disk) return false;
     drive_slot& slot = state_->drives[std::size_t(n)];
-    slot.disk = std::move(disk);
+    slot.disk = std::move(d.disk);
     slot.folder = setting.folder;
-    slot.diskette = setting.diskette && !archive;
-    slot.capacity = archive ? 0 : setting.capacity;
-    slot.archive = archive;
-    slot.label = label_text(label);
+    slot.archive = d.kind == drive_kind::archive;
+    slot.image = d.kind == drive_kind::disk_image;
+    slot.read_only = d.read_only;
+    slot.diskette = d.diskette;
+    slot.capacity = d.kind == drive_kind::host_folder ? setting.capacity : 0;
+    // An image keeps its own label; an archive's is the setting, else its
+    // own; a folder's is the setting.
+    slot.label = label_text(slot.disk->volume_label().value_or(setting.label.empty() ? d.label : setting.label));
     state_->folders[std::size_t(n)].clear();
     return true;
 }
@@ -153,6 +136,16 @@ std::vector<std::string> disk_system::mapping_notes(char letter) const {
 bool disk_system::archive(char letter) const {
     int n = drive_index(letter);
     return n >= 0 && state_->disk(n) && state_->drives[std::size_t(n)].archive;
+}
+
+bool disk_system::disk_image(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 && state_->disk(n) && state_->drives[std::size_t(n)].image;
+}
+
+bool disk_system::read_only(char letter) const {
+    int n = drive_index(letter);
+    return n >= 0 && state_->disk(n) && state_->drives[std::size_t(n)].read_only;
 }
 
 std::vector<std::string> disk_system::map_dropped_items(char letter, const std::vector<std::filesystem::path>& items) {
@@ -192,9 +185,14 @@ std::optional<disk_geometry> disk_system::diskette_space(char letter) const {
     return g.value;
 }
 
-void disk_system::set_label(char letter, const std::string& label) {
+std::uint16_t disk_system::set_label(char letter, const std::string& label) {
     int n = drive_index(letter);
-    if (n >= 0) state_->drives[std::size_t(n)].label = label_text(label);
+    if (n < 0) return dos_error::invalid_drive;
+    drive_slot& slot = state_->drives[std::size_t(n)];
+    if (slot.disk)
+        if (std::uint16_t error = slot.disk->set_volume_label(label_text(label))) return error;
+    slot.label = label_text(label);
+    return 0;
 }
 
 std::string disk_system::label(char letter) const {

@@ -22,7 +22,8 @@ namespace host {
 
 struct drive_setting {
     char letter;
-    // A host folder; or a file: an archive or disc image, mapped read-only.
+    // A host folder; or a file: a disk image, or an archive or disc image
+    // (read-only).
     std::filesystem::path folder;
     bool diskette = false;
     std::string label;
@@ -30,6 +31,8 @@ struct drive_setting {
     // reports that diskette's space less what the folder holds. 0: the
     // figures of the host file system.
     std::uint32_t capacity = 0;
+    // A hard-disk image's partition, 1 to 4; 0: its first FAT partition.
+    int partition = 0;
 };
 
 struct dos_state;
@@ -53,14 +56,19 @@ public:
     void set_console_echo(bool to_standard_output);
 
     // Drives at run time. `map_drive` replaces a mapping (false when the
-    // folder cannot be opened; the old mapping then stays); the current
-    // folder of a remapped drive goes back to its root.
+    // folder or file cannot be opened, `mapping_notes` then saying why;
+    // the old mapping stays); the current folder of a remapped drive goes
+    // back to its root. drive_kinds.h picks the kind of drive.
     bool map_drive(const drive_setting& setting);
     // What the last mapping of `letter` has to say: why it failed, or what
     // of an archive was left out. One line each.
     std::vector<std::string> mapping_notes(char letter) const;
     // Whether the drive is an archive or disc image (read-only).
     bool archive(char letter) const;
+    // A drive whose contents are a disk image (the image is its folder()).
+    bool disk_image(char letter) const;
+    // Nothing on the drive may be changed (a read-only image, an archive).
+    bool read_only(char letter) const;
     void unmap_drive(char letter);
     // Maps `letter` to a read-only drive whose root shows the given host
     // files and folders (dropped on the window); its DOS names of them, in
@@ -72,8 +80,10 @@ public:
     // A diskette of a set capacity: its figures as function 36h gives them,
     // free clusters counted now. Nothing for any other drive.
     std::optional<disk_geometry> diskette_space(char letter) const;
-    // Kept upper case, at most 11 characters; empty for no label.
-    void set_label(char letter, const std::string& label);
+    // Kept upper case, at most 11 characters; empty for no label. A drive
+    // that keeps its own label (an image) has it written there: 0, or the
+    // DOS code of a failure (19 for a read-only image).
+    std::uint16_t set_label(char letter, const std::string& label);
     std::string label(char letter) const;
     std::filesystem::path folder(char letter) const;
     // 0 = A:

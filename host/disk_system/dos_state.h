@@ -20,8 +20,10 @@
 namespace host {
 
 struct drive_slot {
-    std::unique_ptr<drive> disk;  // null: not mapped
-    std::filesystem::path folder;
+    std::unique_ptr<drive> disk;   // null: not mapped
+    std::filesystem::path folder;  // or the image file
+    bool image = false;
+    bool read_only = false;
     bool diskette = false;
     bool archive = false;        // an archive or disc image, read-only
     std::uint32_t capacity = 0;  // bytes of a diskette of a set size, 0 none

@@ -1,8 +1,9 @@
 #pragma once
 // What the disk system needs from a drive. Paths are already DOS paths from
-// the drive's root: canonical upper-case 8.3 components, no "." or "..". One
-// implementation maps a host folder (host_folder_drive); a disk-image drive
-// would be another.
+// the drive's root: canonical upper-case 8.3 components, no "." or "..".
+// Each kind of drive is one implementation: a host folder
+// (host_folder_drive), a FAT file system in a disk image (fat/image_drive);
+// drive_kinds.h picks the kind for a mapping.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -147,6 +148,14 @@ public:
     virtual std::uint16_t make_link(const dos_path& path, const std::string& host_name, const std::string& text) {
         return dos_error::invalid_function;
     }
+
+    // The volume label the drive itself keeps (a disk image's, in its root
+    // folder), empty for none; nothing when the drive keeps no label and
+    // the host setting gives it.
+    virtual std::optional<std::string> volume_label() { return std::nullopt; }
+    // Writes the drive's own label (upper case, at most 11 characters);
+    // 0 and nothing done when it keeps none.
+    virtual std::uint16_t set_volume_label(const std::string& label) { return 0; }
 };
 
 }  // namespace host
