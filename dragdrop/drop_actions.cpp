@@ -143,6 +143,8 @@ void drop_disks_to_desktop_icon(std::int16_t target_object) {
         }
         if (own->kind != item_kinds::disk) continue;
         const bool erase = target->kind == item_kinds::trash;
+        // An archive's disk is refused before its erasing is confirmed.
+        if (erase && !refuse_write_protected(drive_of_icon(icon))) continue;
         if (erase) {
             const std::uint16_t arguments[1] = {drive_text_argument(drive_of_icon(icon))};
             if (show_alert(2, drop_alerts::erase_disk, arguments) != 1) continue;

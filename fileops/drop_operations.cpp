@@ -4,11 +4,13 @@
 #include "fileops/file_operations.h"
 #include "fileops/search_paths.h"
 #include "frame/frame.h"
+#include "platform/dos_calls.h"
 #include "platform/text.h"
 
 namespace {
 
 constexpr char pattern[] = "*.*";
+constexpr std::uint16_t write_protected_code = 19;  // the disk system's "write-protected"
 
 // Appends text to a destination path while it has room.
 void append_to_target(char* target, const char* text) {
@@ -62,6 +64,10 @@ file_operation_result run_file_operation(const file_operation_request& request) 
     file_operation_result result;
     const std::int16_t operation = request.kind;
     if (operation != file_operation_codes::copy && operation != file_operation_codes::remove) return result;
+    // A copy writes its destination, a delete its source: on a
+    // write-protected disk neither is counted or begun.
+    const char written = operation == file_operation_codes::copy ? request.destination[0] : request.source[0];
+    if (!refuse_write_protected(written)) return result;
     if (operation == file_operation_codes::copy && !refuse_copy_into_itself(request)) return result;
     std::uint32_t files = 0, folders = 0, bytes = 0;
     file_operation(file_operation_codes::count, request, files, folders, bytes);
@@ -75,6 +81,13 @@ file_operation_result run_file_operation(const file_operation_request& request) 
     result.ran = 1;
     if (operation == file_operation_codes::copy) copy_text(request.destination, result.destination);
     return result;
+}
+
+std::int16_t refuse_write_protected(char drive) {
+    const char letter = upper(drive);
+    if (letter < 'A' || letter > 'P' || !dos_write_protected(std::uint16_t(letter - 'A' + 1))) return 1;
+    show_disk_error(write_protected_code);
+    return 0;
 }
 
 std::int16_t refuse_copy_into_itself(const file_operation_request& request) {

@@ -105,6 +105,9 @@ std::int16_t delete_one_file(const char* path);
 std::int16_t check_disk_error();
 // Shows the disk system's error alert for `code`. -> 0.
 std::int16_t show_disk_error(std::uint16_t code);
+// -> 1 when `drive` (a letter) may be written; 0 when it is write-protected
+// (an archive or disc image), after the disk system's alert for error 19.
+std::int16_t refuse_write_protected(char drive);
 // -> 1 allowed, 0 when the destination lies in one of the request's
 // folders (alert 21 shown).
 std::int16_t refuse_copy_into_itself(const file_operation_request& request);

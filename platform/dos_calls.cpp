@@ -242,6 +242,13 @@ std::int16_t dos_removable(std::uint16_t drive) {
     return !dos_error_flag() && dos_registers().ax == 0 ? 1 : 0;
 }
 
+std::int16_t dos_write_protected(std::uint16_t drive) {
+    dos_registers().ax = 0xEC00;
+    dos_registers().dx = drive & 0xFF;
+    dos_call();
+    return !dos_error_flag() && dos_registers().ax == 1 ? 1 : 0;
+}
+
 std::uint16_t dos_exit_code() {
     dos_registers().ax = 0x4D00;
     dos_call();

@@ -92,6 +92,10 @@ std::uint16_t dos_free(far_address block);  // 49h
 // 4408h for a drive (0 default, 1 = A:): 1 when its medium is removable (a
 // diskette), 0 when fixed or when the drive is not there (the flag then set).
 std::int16_t dos_removable(std::uint16_t drive);
+// ECh, of this DOS's own, for a drive (0 default, 1 = A:): 1 when it is
+// write-protected (every write gives error 19), 0 when it may be written,
+// is not there, or the DOS does not answer the function.
+std::int16_t dos_write_protected(std::uint16_t drive);
 // 4Dh: the exit code of the program that ended last.
 std::uint16_t dos_exit_code();
 

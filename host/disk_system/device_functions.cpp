@@ -1,5 +1,6 @@
 // Device control (44h). Only 08h is answered: whether a drive's medium is
 // removable, which is how a program learns that a drive is a diskette.
+// ECh, of this DOS's own: whether a drive is write-protected.
 #include "host/disk_system/dos_state.h"
 
 namespace host {
@@ -17,8 +18,22 @@ void device_control(dos_state& s, registers& r) {  // 44h
     r.succeed();
 }
 
+// ECh: DL the drive (0 the current one, 1 = A:); AX = 1 when every write to
+// it gives error 19 (an archive or disc image), 0 otherwise. A DOS program
+// learns it only by writing; the desktop asks first, so a drop or the trash
+// is refused before anything is counted or confirmed.
+void write_protected(dos_state& s, registers& r) {
+    int number = r.dl() == 0 ? s.current : r.dl() - 1;
+    if (!s.disk(number)) return r.fail(dos_error::invalid_drive);
+    r.ax = s.drives[std::size_t(number)].archive ? 1 : 0;
+    r.succeed();
+}
+
 }  // namespace
 
-void add_device_functions(dos_table& t) { t[0x44] = device_control; }
+void add_device_functions(dos_table& t) {
+    t[0x44] = device_control;
+    t[0xEC] = write_protected;
+}
 
 }  // namespace host

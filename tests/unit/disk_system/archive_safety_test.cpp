@@ -40,6 +40,17 @@ TEST_F(archive_dos, an_archive_maps_as_a_write_protected_drive) {
     EXPECT_TRUE(dos->archive('D'));
     EXPECT_FALSE(dos->diskette('D'));
     EXPECT_EQ(dos->label('D'), "MY GAMES");
+    // ECh tells the write-protected drive from the others.
+    auto write_protected = [&](std::uint16_t drive) {
+        registers r;
+        r.dx = drive;
+        r = call(0xEC00, r);
+        return r.carry() ? -int(r.ax) : int(r.ax);
+    };
+    EXPECT_EQ(write_protected(4), 1);
+    EXPECT_EQ(write_protected(3), 0);
+    EXPECT_EQ(write_protected(0), 0);
+    EXPECT_EQ(write_protected(9), -int(dos_error::invalid_drive));
     EXPECT_EQ(list("D:\\*.*", 0x10), (std::vector<std::string>{"GAMES", "README~1.TXT"}));
     list("D:\\GAMES\\PLAY.COM", 0);
     EXPECT_EQ(found_attributes(), dos_attribute::read_only);
