@@ -17,7 +17,8 @@ namespace {
 
 namespace messages {
 constexpr std::int16_t menu = 10, redraw = 20, topped = 21, closed = 22, full = 23, arrowed = 24,
-                       slid_horizontally = 25, slid_vertically = 26, sized = 27, moved = 28, files_dropped = 60;
+                       slid_horizontally = 25, slid_vertically = 26, sized = 27, moved = 28, folder_changed = 29,
+                       files_dropped = 60;
 }
 namespace window_attributes {
 constexpr std::int16_t work_area = 4, outline = 5, top = 10;
@@ -150,6 +151,9 @@ std::int16_t handle_message() {
             set_outline_from_message(handle, m);
             move_root_to_work_area(handle);
             saves_state = true;
+            break;
+        case messages::folder_changed:
+            folder_changed_on_host(handle);
             break;
         case messages::files_dropped:
             // Word 3 the drive showing what was dropped, 4 and 5 where.

@@ -112,6 +112,7 @@ void refresh_windows_of_path(const char* search_path) {
     for (std::int16_t depth = 4; depth >= 1; --depth) {
         desk_window* w = window_at_depth(depth);
         if (!w || w->handle == 0 || !w->folder || !texts_equal(w->folder->path, path)) continue;
+        follow_window_folder(w);
         std::uint16_t result = read_folder(w->folder);
         if (folder_read_failed(w->folder, result)) {
             unreadable[unreadable_count++] = w;

@@ -65,6 +65,15 @@ void refresh_path_windows(desk_window* window);
 // The same for every open window showing the search path (D:\F\*.*).
 void refresh_windows_of_path(const char* search_path);
 
+// Tells the window services which folder the window shows, just before it
+// is read (the window's folder list, or none): they follow it on the host
+// and send message 29 once it has changed there.
+void follow_window_folder(const desk_window* window);
+// Message 29: the window's folder changed on the host. It is read again as
+// Escape reads it, keeping the first shown column and row and the selection
+// of the items that are still there; the current window stays current.
+void folder_changed_on_host(std::int16_t handle);
+
 // Live settings and open windows into the saved settings and the window
 // slots, bottom window first; and the reverse, once at start.
 void save_window_state();

@@ -81,6 +81,7 @@ std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t
                          const char* folder, const char* name, const char* extension, const rect& outline) {
     show_busy(1);
     window->folder = folder_list_get(drive, folder, name, extension, list_folders);
+    follow_window_folder(window);
     // All five lists taken cannot happen with four windows and one temporary
     // listing; should it, the window shows nothing rather than failing.
     std::uint16_t result = window->folder ? read_folder(window->folder) : dos_error_codes::no_more_files;
@@ -88,6 +89,7 @@ std::int16_t show_folder(desk_window* window, std::int16_t opening, std::int16_t
     if (folder_read_failed(window->folder, result)) {
         folder_list_release(window->folder);
         window->folder = nullptr;
+        follow_window_folder(window);
         show_busy(0);
         ws_error_alert(result);
         return 0;

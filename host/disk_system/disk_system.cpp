@@ -28,7 +28,7 @@ const dos_table& functions() {
         // of the later one silently taking the number over.
         dos_table t{};
         for (auto add : {add_console_functions, add_file_functions, add_host_name_functions, add_folder_functions,
-                         add_find_functions, add_process_functions, add_device_functions}) {
+                         add_find_functions, add_process_functions, add_device_functions, add_host_service_functions}) {
             dos_table part{};
             add(part);
             for (std::size_t n = 0; n < part.size(); ++n) {

@@ -15,6 +15,7 @@
 #include "host/disk_system/dos_path.h"
 #include "host/disk_system/drive.h"
 #include "host/disk_system/find_searches.h"
+#include "host/disk_system/folder_watches.h"
 #include "host/machine/machine.h"
 
 namespace host {
@@ -56,6 +57,7 @@ struct dos_state {
     std::map<std::uint16_t, handle_table> handles;        // by PSP
     std::map<std::uint16_t, far_address> transfer_areas;  // by PSP, set with 1Ah
     find_searches searches;
+    folder_watches watches;         // folders followed for changes (EAh)
     std::uint8_t pending_scan = 0;  // second byte of an extended key read by 01h/07h/08h
     std::string console_input;      // rest of a line read through handle 0
 
@@ -96,5 +98,6 @@ void add_folder_functions(dos_table& table);
 void add_find_functions(dos_table& table);
 void add_process_functions(dos_table& table);
 void add_device_functions(dos_table& table);
+void add_host_service_functions(dos_table& table);
 
 }  // namespace host

@@ -86,6 +86,7 @@ public:
 };
 
 struct disk_geometry;
+class folder_watches;
 
 class drive {
 public:
@@ -156,6 +157,12 @@ public:
     // Writes the drive's own label (upper case, at most 11 characters);
     // 0 and nothing done when it keeps none.
     virtual std::uint16_t set_volume_label(const std::string& label) { return 0; }
+
+    // Follows a folder for changes made on the host (EAh): its number in
+    // `watches`. Error 1 for a drive whose folders change only through it.
+    virtual dos_result<std::uint16_t> follow_folder(const dos_path& folder, folder_watches& watches) {
+        return dos_result<std::uint16_t>::failure(dos_error::invalid_function);
+    }
 };
 
 }  // namespace host

@@ -10,6 +10,7 @@
 
 #include "host/disk_system/disk_geometry.h"
 #include "host/disk_system/dos_errors.h"
+#include "host/disk_system/folder_watches.h"
 #include "host/disk_system/host_file.h"
 #include "host/machine/memory_arena.h"
 
@@ -598,6 +599,15 @@ std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8
         if (mode != (st.st_mode & 07777) && ::chmod(at.c_str(), mode) != 0) return dos_error_of(errno);
     }
     return 0;
+}
+
+dos_result<std::uint16_t> host_folder_drive::follow_folder(const dos_path& path, folder_watches& watches) {
+    using result = dos_result<std::uint16_t>;
+    auto f = open_folder(path);
+    if (!f.ok()) return result::failure(f.error);
+    std::uint16_t number = watches.add(f.value.fd.get());
+    if (!number) return result::failure(dos_error::invalid_function);
+    return number;
 }
 
 dos_result<disk_geometry> host_folder_drive::space() {

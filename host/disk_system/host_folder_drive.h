@@ -50,6 +50,7 @@ public:
     std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) override;
     dos_result<std::string> link_text(const dos_path& path) override;
     std::uint16_t make_link(const dos_path& path, const std::string& host_name, const std::string& text) override;
+    dos_result<std::uint16_t> follow_folder(const dos_path& folder, folder_watches& watches) override;
 
 private:
     host_folder_drive(contained_root root, bool diskette, std::uint32_t capacity)

@@ -200,7 +200,13 @@ wait_result event_queue::wait_multi(const wait_request& request) {
             fetch(false);
         }
         while (dispatch_pending()) {}
-        if ((request.events & event_bits::message) && !mouse_taken()) hand_over_drop();
+        // When the services want to look again, unless the program's own
+        // timer comes first.
+        std::optional<std::uint32_t> services_due;
+        if ((request.events & event_bits::message) && !mouse_taken()) {
+            hand_over_drop();
+            if (on_message_wait) services_due = on_message_wait(display_.now_ms());
+        }
 
         wait_result r;
         r.x = x_;
@@ -233,7 +239,9 @@ wait_result event_queue::wait_multi(const wait_request& request) {
             return r;
         }
 
-        if (!timed) {
+        if (services_due && (!timed || *services_due < deadline)) {
+            fetch_until(*services_due);
+        } else if (!timed) {
             fetch(true);
         } else if (request.events & input_bits) {
             fetch_until(deadline);
@@ -277,6 +285,10 @@ void event_queue::post_message(std::uint16_t to_application, const ws_message& m
 
 void event_queue::drop_messages_for(std::uint16_t application) {
     std::erase_if(messages_, [&](const addressed_message& m) { return m.to == application; });
+}
+
+void event_queue::drop_messages_if(const std::function<bool(const ws_message&)>& unwanted) {
+    std::erase_if(messages_, [&](const addressed_message& m) { return unwanted(m.message); });
 }
 
 // ------------------------------------------------------------ screen lock

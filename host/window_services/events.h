@@ -90,6 +90,10 @@ public:
     // done and on_drop_finished is called before the next drop is handed over.
     std::function<bool(int x, int y, const std::vector<std::string>& paths)> on_files_dropped;
     std::function<void()> on_drop_finished;
+    // The program waits for messages in its own loop (as for drops): the
+    // services may post what they held back. -> when to be asked again
+    // (presenter time), or nothing: the wait then sleeps until input comes.
+    std::function<std::optional<std::uint32_t>(std::uint32_t now)> on_message_wait;
     // The screen lock ended (107 with 0 brought the count to zero): a good
     // moment to draw what was held back.
     std::function<void()> on_update_end;
@@ -122,6 +126,7 @@ public:
     // window messages, in the order posted, each addressed to an application.
     void post_message(std::uint16_t to_application, const ws_message& message);
     void drop_messages_for(std::uint16_t application);
+    void drop_messages_if(const std::function<bool(const ws_message&)>& unwanted);
     std::size_t pending_messages() const { return messages_.size(); }
     // The application whose waits read the pipe (the one registered).
     void set_current_application(std::uint16_t application) { application_ = application; }

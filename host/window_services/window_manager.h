@@ -31,12 +31,16 @@ constexpr int title = 2, info = 3, work = 4, current = 5, previous = 6, full = 7
 constexpr int horizontal_position = 8, vertical_position = 9, top = 10;
 constexpr int first_visible = 11, next_visible = 12, desktop_tree = 14;
 constexpr int horizontal_size = 15, vertical_size = 16;
+// Set only: the search path of the folder the window shows (folder_follow.h).
+constexpr int folder = 17;
 }  // namespace attribute
 
 // Codes of the messages the manager sends to a window's program.
 namespace message_code {
 constexpr std::uint16_t redraw = 20, topped = 21, closed = 22, full = 23, arrowed = 24;
 constexpr std::uint16_t horizontal_slid = 25, vertical_slid = 26, sized = 27, moved = 28;
+// The folder the window shows changed on the host (folder_follow.h).
+constexpr std::uint16_t folder_changed = 29;
 }  // namespace message_code
 
 // Arrow actions of message 24.

@@ -15,7 +15,8 @@ namespace {
 constexpr std::uint32_t callback_bytes = 32;
 constexpr std::uint32_t alert_offset = callback_bytes;
 constexpr std::uint32_t shell_offset = alert_offset + alert_box::scratch_needed;
-constexpr std::uint32_t scratch_bytes = shell_offset + shell_calls::scratch_needed;
+constexpr std::uint32_t follow_offset = shell_offset + shell_calls::scratch_needed;
+constexpr std::uint32_t scratch_bytes = follow_offset + folder_follow::scratch_needed;
 
 constexpr std::uint16_t services_version = 0x0100;
 constexpr std::uint16_t screen_workstation = 1;
@@ -77,6 +78,7 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
                 }}),
       alerts_(painter_, dialogs_, at(scratch_, alert_offset)),
       shell_(m, at(scratch_, shell_offset)),
+      follow_(m.memory, at(scratch_, follow_offset), windows_),
       alive_(std::make_shared<bool>(true)) {
     // The services look at input before the program does: an open menu and
     // the bar, then the window frames.
@@ -87,6 +89,9 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
     // The program draws once it has its event: a box it never saw opened
     // must not hide, or later put back stale pixels over, what it draws.
     events_.on_return_to_program = [this] { menus_.close_box(); };
+    // Folders that changed on the host are told of while the program waits
+    // in its own loop.
+    events_.on_message_wait = [this](std::uint32_t now) { return follow_.look(now); };
     // Closing the host's window quits as the program's own Quit item would.
     events_.on_close_requested = [this] {
         if (registered_) menus_.choose_quit();
@@ -158,6 +163,7 @@ void window_services::op_unregister(ws_call& c) {
 }
 
 void window_services::clean_up_application() {
+    follow_.stop_all();
     windows_.remove_owner(shell_application);
     menus_.remove();
     dialogs_.set_shown({});
@@ -309,9 +315,15 @@ void window_services::op_window_create(ws_call& c) {
 
 void window_services::op_window_open(ws_call& c) { c.put(0, windows_.open(c.arg(0), c.rect_at(1))); }
 
-void window_services::op_window_close(ws_call& c) { c.put(0, windows_.close(c.arg(0))); }
+void window_services::op_window_close(ws_call& c) {
+    follow_.stop(c.arg(0));
+    c.put(0, windows_.close(c.arg(0)));
+}
 
-void window_services::op_window_delete(ws_call& c) { c.put(0, windows_.remove(c.arg(0))); }
+void window_services::op_window_delete(ws_call& c) {
+    follow_.stop(c.arg(0));
+    c.put(0, windows_.remove(c.arg(0)));
+}
 
 void window_services::op_window_get(ws_call& c) {
     windows::words4 w{};
@@ -321,6 +333,14 @@ void window_services::op_window_get(ws_call& c) {
 }
 
 void window_services::op_window_set(ws_call& c) {
+    if (c.arg(1) == windows::attribute::folder) {
+        // The folder a window shows, about to be read (folder_follow.h).
+        const int handle = c.arg(0);
+        if (handle == 0 || !windows_.record(handle)) return c.put(0, 0);
+        far_address path = far_address(c.in[2]) | far_address(c.in[3]) << 16;
+        follow_.follow(handle, path ? machine_.memory.read_string(path, folder_follow::scratch_needed) : "");
+        return c.put(0, 1);
+    }
     windows::words4 w{c.arg(2), c.arg(3), c.arg(4), c.arg(5)};
     c.put(0, windows_.set(c.arg(0), c.arg(1), w, shell_application));
 }

@@ -25,6 +25,7 @@
 #include "host/window_services/dialogs.h"
 #include "host/window_services/effects.h"
 #include "host/window_services/events.h"
+#include "host/window_services/folder_follow.h"
 #include "host/window_services/input_routing.h"
 #include "host/window_services/menus.h"
 #include "host/window_services/objects.h"
@@ -160,6 +161,7 @@ private:
     dialog_runner dialogs_;
     alert_box alerts_;
     shell_calls shell_;
+    folder_follow follow_;
 
     bool registered_ = false;
     std::uint16_t application_psp_ = 0;

@@ -18,6 +18,7 @@ void window_services::add_dump_keys() {
     dumps_.add("dialog", [this] { return dialogs_.dump([this](far_address t) { return resource_index_of(t); }); });
     dumps_.add("launches", [this] { return shell_.dump_launches(); });
     dumps_.add("shell_buffer", [this] { return shell_.shell_buffer_text(); });
+    dumps_.add("followed_folders", [this] { return follow_.dump(); });
 }
 
 // Object 0 of the desktop's tree and every object linked under it, in number order.

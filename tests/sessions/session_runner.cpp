@@ -253,7 +253,7 @@ outcome session::run_with_arguments(const std::vector<std::string>& arguments) {
 // Starts the program in the next output folder with its standard error and
 // output in files there; the child's process id.
 int session::spawn(const std::vector<std::string>& arguments,
-                   const std::vector<std::pair<std::string, std::string>>& environment) {
+                   const std::vector<std::pair<std::string, std::string>>& environment, int script_in) {
     if (program_.empty()) throw std::runtime_error("the program to run is not built");
     ++runs_;
     fs::path out = output_folder();
@@ -283,7 +283,7 @@ int session::spawn(const std::vector<std::string>& arguments,
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         for (auto& name : unset_environment) ::unsetenv(name.c_str());
-        int in = ::open("/dev/null", O_RDONLY);
+        int in = script_in >= 0 ? script_in : ::open("/dev/null", O_RDONLY);
         int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int std_out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || err < 0 || std_out < 0) ::_exit(127);
@@ -305,6 +305,57 @@ running_program session::start_window(const std::vector<std::string>& arguments,
     env.insert(env.end(), environment.begin(), environment.end());
     int pid = spawn(all, env);
     return running_program(pid, output_folder() / "stderr.txt");
+}
+
+scripted_run session::start_script() {
+    std::vector<std::string> arguments = drive_arguments();
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"--headless", "--script", "-"});
+    int pipe_ends[2];
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make the script's pipe");
+    int pid = spawn(arguments, environment, pipe_ends[0]);
+    ::close(pipe_ends[0]);
+    return scripted_run(running_program(pid, output_folder() / "stderr.txt"), pipe_ends[1], output_folder());
+}
+
+scripted_run::scripted_run(running_program program, int script_fd, fs::path output)
+    : program_(std::move(program)), script_fd_(script_fd), output_(std::move(output)) {}
+
+scripted_run::scripted_run(scripted_run&& other) noexcept
+    : program_(std::move(other.program_)),
+      script_fd_(std::exchange(other.script_fd_, -1)),
+      output_(std::move(other.output_)) {}
+
+scripted_run::~scripted_run() {
+    if (script_fd_ >= 0) ::close(script_fd_);
+}
+
+void scripted_run::send(const std::string& lines) {
+    for (std::size_t done = 0; script_fd_ >= 0 && done < lines.size();) {
+        ssize_t n = ::write(script_fd_, lines.data() + done, lines.size() - done);
+        if (n <= 0) return;  // the program has ended
+        done += std::size_t(n);
+    }
+}
+
+nlohmann::json scripted_run::dump(const std::string& name) {
+    fs::path p = output_ / name;
+    std::error_code ec;
+    fs::remove(p, ec);
+    send("dump " + name + "\n");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::is_regular_file(p, ec)) {
+        if (std::chrono::steady_clock::now() >= deadline || !program_.running()) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nlohmann::json::parse(read_whole(p), nullptr, false);
+}
+
+int scripted_run::finish() {
+    if (script_fd_ >= 0) ::close(std::exchange(script_fd_, -1));
+    std::optional<int> code = program_.wait(std::chrono::seconds(30));
+    if (!code) program_.kill();
+    return code.value_or(-1);
 }
 
 outcome session::launch(const std::vector<std::string>& arguments,

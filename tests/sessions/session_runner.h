@@ -132,6 +132,31 @@ private:
     std::filesystem::path error_file_;
 };
 
+// A program run headless whose script the test writes as it goes (the
+// program reads it from its standard input, `--script -`), so the test can
+// change the drives on the host between lines. Killed when dropped.
+class scripted_run {
+public:
+    scripted_run(running_program program, int script_fd, std::filesystem::path output);
+    scripted_run(scripted_run&&) noexcept;
+    ~scripted_run();
+
+    // Sends script lines (each ended by a newline).
+    void send(const std::string& lines);
+    // Sends "dump NAME" and waits until the program has written it; an
+    // empty JSON when it did not within the time limit.
+    nlohmann::json dump(const std::string& name);
+    // Ends the script and waits for the program: its exit code, -1 when
+    // it had to be killed.
+    int finish();
+    std::string error_text() const { return program_.error_text(); }
+
+private:
+    running_program program_;
+    int script_fd_ = -1;
+    std::filesystem::path output_;
+};
+
 class session {
 public:
     // A temporary folder with drive C: (empty); removed with the session.
@@ -182,6 +207,10 @@ public:
     // Runs the program once with `script` and collects what it wrote.
     outcome run(const std::string& script);
 
+    // Starts the program headless on the drives with a script written as
+    // the test goes (scripted_run).
+    scripted_run start_script();
+
     // Runs the program with exactly these arguments (no drives, no script
     // added), for checks of the command line.
     outcome run_with_arguments(const std::vector<std::string>& arguments);
@@ -195,8 +224,10 @@ public:
 
 private:
     std::vector<std::string> drive_arguments() const;
+    // `script_in`: the read end of the script's pipe as standard input, or
+    // -1 for none (/dev/null).
     int spawn(const std::vector<std::string>& arguments,
-              const std::vector<std::pair<std::string, std::string>>& environment);
+              const std::vector<std::pair<std::string, std::string>>& environment, int script_in = -1);
     outcome launch(const std::vector<std::string>& arguments,
                    const std::vector<std::pair<std::string, std::string>>& files);
 
