@@ -14,7 +14,8 @@ namespace {
 
 constexpr int file_info_tree = 1;
 namespace fields {
-constexpr std::int16_t name = 2, size = 3, date = 4, time = 5, read_write = 8, read_only = 9, ok = 10, cancel = 11;
+constexpr std::int16_t name = 2, size = 3, date = 4, time = 5, read_write = 8, read_only = 9, ok = 10, cancel = 11,
+                       host_name = 12;
 }
 constexpr std::uint8_t read_only_attribute = 0x01;
 constexpr std::int16_t not_a_dos_name_alert = 36;
@@ -37,6 +38,20 @@ std::int16_t rename_as_asked(char* old_path, char* new_path, dir_entry* entry) {
     return 1;
 }
 
+// The host's own name of the file at `path`, shown under the DOS name when
+// it differs from it ("my letter.txt" beside MYLETT~1.TXT); a name longer
+// than the field ends in "...". The line is hidden otherwise, and when the
+// path is too long to be made (nullptr).
+void host_name_field(far_address tree, const char* path, const dir_entry* entry) {
+    char* name = info_data().host_name;
+    name[0] = 0;
+    const std::uint16_t length = path ? dos_host_name(far_address_of(path), name, info_host_name_size) : 0;
+    if (length >= info_host_name_size) copy_text("...", name + info_host_name_size - 4);
+    const bool shown = length > 0 && !texts_equal(name, entry->name);
+    field_set_text(tree, fields::host_name, shown ? name : "");
+    dialog_set_hidden(tree, fields::host_name, !shown);
+}
+
 }  // namespace
 
 std::int16_t file_info(const char* path, dir_entry* entry) {
@@ -50,6 +65,9 @@ std::int16_t file_info(const char* path, dir_entry* entry) {
     name_to_field(entry->name, s.old_field);
     field_set_text(tree, fields::name, s.old_field);
     date_time_size_fields(tree, entry, fields::date, fields::time, fields::size, entry->size);
+    const bool named = path_put_name(old_path, work_path_size, entry->name);
+    host_name_field(tree, named ? old_path : nullptr, entry);
+    if (named) path_restore_pattern(old_path, work_path_size);
     state_from_bit(tree, fields::read_only, entry->attributes, read_only_attribute, state_selected_bit, 0);
     state_from_bit(tree, fields::read_write, entry->attributes, read_only_attribute, 0, state_selected_bit);
 

@@ -47,6 +47,13 @@ void dialog_set_state(far_address tree, std::int16_t object, std::uint16_t state
     far_write_word(dialog_object_field(tree, object, dialog_field::state), state);
 }
 
+void dialog_set_hidden(far_address tree, std::int16_t object, bool hidden) {
+    constexpr std::uint16_t hidden_flag = 0x0040;
+    const far_address at = dialog_object_field(tree, object, dialog_field::flags);
+    const std::uint16_t flags = far_read_word(at);
+    far_write_word(at, hidden ? flags | hidden_flag : flags & std::uint16_t(~hidden_flag));
+}
+
 void dialog_open(far_address tree) {
     const rect r = centred(tree);
     ws_dialog_screen_area(reserve_area, r);

@@ -13,7 +13,7 @@
 
 // Offsets of the fields of a tree object the dialog routines reach.
 namespace dialog_field {
-constexpr std::uint16_t state = 10, spec = 12, x = 16, y = 18, w = 20, h = 22;
+constexpr std::uint16_t flags = 8, state = 10, spec = 12, x = 16, y = 18, w = 20, h = 22;
 constexpr std::uint16_t object_size = 24;
 }  // namespace dialog_field
 constexpr std::uint16_t state_selected_bit = 0x0001;
@@ -22,6 +22,9 @@ constexpr std::uint16_t state_selected_bit = 0x0001;
 far_address dialog_object_field(far_address tree, std::int16_t object, std::uint16_t offset);
 std::uint16_t dialog_state(far_address tree, std::int16_t object);
 void dialog_set_state(far_address tree, std::int16_t object, std::uint16_t state);
+// Hides the object (flag 0x0040: neither drawn nor found by a press) or
+// shows it again.
+void dialog_set_hidden(far_address tree, std::int16_t object, bool hidden);
 
 // Centres, reserves the screen area and draws the tree (depth 8, clipped).
 void dialog_open(far_address tree);

@@ -185,6 +185,15 @@ std::uint16_t dos_replace_file(far_address replacement, far_address replaced) {
     return dos_rename(replacement, replaced);
 }
 
+std::uint16_t dos_host_name(far_address path, char* out, std::uint16_t size) {
+    if (size == 0) return 0;
+    out[0] = 0;
+    set_original(far_address_of(out));
+    dos_registers().cx = size;
+    dos_call_address(0xE500, path);
+    return dos_error_flag() ? 0 : dos_registers().ax;
+}
+
 std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes) {
     dos_registers().cx = attributes;
     dos_call_address(std::uint16_t(0x4300 | (mode & 0xFF)), name);

@@ -70,6 +70,11 @@ std::uint16_t dos_replace_file(far_address replacement, far_address replaced);
 // new link's drive keeps no links or it would lead out of that drive (and
 // on a DOS without it), 5 when the name is taken.
 std::int16_t dos_copy_link(far_address original, far_address name);
+// E5h, of this DOS's own: the host's own name of what `path` names, in code
+// page 437, into `out` of `size` bytes (terminated; a longer name is cut);
+// -> the length of the whole name. 0, with `out` empty, when the drive keeps
+// no host names, on an error, and on a DOS without it.
+std::uint16_t dos_host_name(far_address path, char* out, std::uint16_t size);
 // 43h: mode 0 reads, 1 writes `attributes`; -> CX, the attributes.
 std::uint16_t dos_attributes(far_address name, std::uint16_t mode, std::uint16_t attributes);
 void dos_set_file_time(std::uint16_t handle, std::uint16_t time, std::uint16_t date);  // 5701h

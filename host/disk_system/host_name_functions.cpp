@@ -1,4 +1,4 @@
-// Three functions of this DOS of its own, for copies that keep the host's
+// Functions of this DOS of its own, for copies that keep the host's
 // names of what they copy (a name such as "Annual report.doc" that DOS
 // shows as ANNUAL~1.DOC). A program that copies a file or a folder asks for
 // the copy by the DOS name it has and names the original: when both DOS
@@ -12,13 +12,20 @@
 //   E0h  create file   DS:DX the new file, ES:DI the original, CX attributes -> AX handle
 //   E1h  make folder   DS:DX the new folder, ES:DI the original
 //   E2h  replace file  DS:DX the complete new file, ES:DI the file it replaces
+//   E5h  host name     DS:DX a path, ES:DI a buffer of CX bytes -> AX the length
 //   E9h  copy link     DS:DX the new link, ES:DI the link copied (same text)
 //
 // E9h copies a link as a link, as a tree copy on the host does: error 1
 // when the new link's drive keeps no links or the link would lead out of
 // that drive from its new place (the caller then copies what it names, or
 // leaves it out), 5 when the name is taken.
+//
+// E5h lets a program show the host's own name beside the DOS name, so a user
+// can tell which MYLETT~1.TXT is "my letter.txt".
+#include <algorithm>
+
 #include "host/disk_system/dos_state.h"
+#include "host/machine/code_page_437.h"
 
 namespace host {
 
@@ -78,12 +85,28 @@ void copy_link(dos_state& s, registers& r) {  // E9h
     r.succeed();
 }
 
+// The host's own name of what the path names, in code page 437, cut to fit
+// CX bytes with its terminator; AX the length of the whole name. Empty, AX 0,
+// on a drive that keeps no host names or for an entry it does not find.
+void host_name_of_path(dos_state& s, registers& r) {  // E5h
+    auto path = s.resolve(make_far(r.ds, r.dx), path_use::file);
+    if (!path.ok()) return r.fail(path.error);
+    if (r.cx == 0) return r.fail(dos_error::invalid_access);
+    const std::string name = cp437_from_utf8(path.value.disk->host_name(path.value.where.parts));
+    const std::string shown = name.substr(0, std::size_t(r.cx) - 1);
+    if (!s.m.memory.write_block(make_far(r.es, r.di), shown.c_str(), std::uint32_t(shown.size() + 1)))
+        return r.fail(dos_error::invalid_access);
+    r.ax = std::uint16_t(std::min<std::size_t>(name.size(), 0xFFFF));
+    r.succeed();
+}
+
 }  // namespace
 
 void add_host_name_functions(dos_table& t) {
     t[0xE0] = create_named_like;
     t[0xE1] = make_folder_named_like;
     t[0xE2] = replace_file;
+    t[0xE5] = host_name_of_path;
     t[0xE9] = copy_link;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/machine/code_page_437.h"
+
 namespace host {
 
 struct bitmap_font {
@@ -20,10 +22,6 @@ struct bitmap_font {
 
     const std::uint8_t* glyph(std::uint8_t code) const { return rows.data() + std::size_t(code) * height; }
 };
-
-// The Unicode character that code page 437 shows for each code (codes 1-31
-// and 127 as the PC's graphic characters; 0 as a blank).
-const std::array<char32_t, 256>& cp437_unicode();
 
 // Where the fonts, once built, are kept for the next start (kept_fonts.h);
 // empty, the default: they are built at every start. Set before the fonts

@@ -218,6 +218,46 @@ TEST_F(info_dialogs, file_information_shows_the_fields_and_renames_the_host_file
     EXPECT_FALSE(read_only_on_host("NOTES.TXT"));
 }
 
+// A host name that differs from the DOS name shows on a line of its own,
+// in the screen's characters ('?' for one it lacks) and cut to the line
+// with "..."; a name DOS shows as it is hides the line.
+TEST_F(info_dialogs, file_information_shows_the_host_name_where_it_differs_from_the_dos_name) {
+    constexpr int host_line = 12, hidden_flag = 0x0040;
+    struct case_ {
+        const char* host;
+        const char* shown;  // nullptr: the line is hidden
+    } cases[] = {
+        {"my letter.txt", "my letter.txt"},
+        {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "??.txt"},
+        {"readme.txt", "readme.txt"},
+        {"a host name far longer than the line.txt", "a host name far longer than ..."},
+        {"NOTES.TXT", nullptr},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.host);
+        fs::remove_all(s.drive_folder('C'));
+        s.put_file('C', c.host, "text");
+        start();
+        open_c();
+        std::string label;
+        for (const std::string& l : labels_in(c_window, 0))
+            if (l != "KORVANE") label = l;
+        sessions::outcome out = in_c(click(c_window, label) + choose(show_info) + "dump info.json\nkey Enter\n");
+        const json& info = out.dump("info.json");
+        ASSERT_EQ(dialog(info)["tree"], 1);
+        const json* line = sessions::object_numbered(dialog(info)["objects"], host_line);
+        ASSERT_NE(line, nullptr);
+        if (c.shown) {
+            EXPECT_EQ(field(info, host_line), c.shown);
+            EXPECT_EQ((*line)["flags"].get<int>() & hidden_flag, 0);
+        } else {
+            EXPECT_NE((*line)["flags"].get<int>() & hidden_flag, 0);
+        }
+        EXPECT_EQ(s.read_file('C', c.host), "text");
+    }
+}
+
 TEST_F(info_dialogs, a_rename_onto_a_taken_name_keeps_both_files_and_still_sets_read_only) {
     s.put_file('C', "README.TXT", "hello");
     s.put_file('C', "NOTES.TXT", "notes");

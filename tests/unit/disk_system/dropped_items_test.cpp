@@ -176,5 +176,47 @@ TEST_F(host_names, a_replacement_takes_the_host_name_of_the_file_it_replaces) {
     EXPECT_EQ(read_host_file(host("my letter.txt")), "new");
 }
 
+// E5h: the host's own name of what a path names, in code page 437, cut to
+// the buffer; AX the length of the whole name.
+TEST_F(host_names, the_host_name_of_a_path_is_read_in_the_screens_characters) {
+    write_host_file(host("my letter.txt"), "a");
+    write_host_file(host("caf\xC3\xA9 au lait.txt"), "b");
+    write_host_file(host("PLAIN.TXT"), "c");
+    const std::vector<std::string> names = list("C:\\*.*", 0);
+    ASSERT_EQ(names.size(), 3u);
+    struct row {
+        std::string path;
+        std::uint16_t size;
+        std::uint16_t error, length;
+        const char* name;
+    } rows[] = {
+        {"C:\\MYLETT~1.TXT", 64, 0, 13, "my letter.txt"},
+        {"C:\\mylett~1.txt", 64, 0, 13, "my letter.txt"},
+        {"C:\\" + names[0], 64, 0, 16, "caf\x82 au lait.txt"},
+        {"C:\\MYLETT~1.TXT", 4, 0, 13, "my "},
+        {"C:\\PLAIN.TXT", 64, 0, 9, "PLAIN.TXT"},
+        {"C:\\NONE.TXT", 64, 0, 0, ""},
+        {"C:\\MYLETT~1.TXT", 0, dos_error::invalid_access, 0, "unchanged"},
+        {"Q:\\MYLETT~1.TXT", 64, dos_error::invalid_drive, 0, "unchanged"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path + " in " + std::to_string(r.size));
+        m.memory.write_string(buffer(), "unchanged");
+        registers asked;
+        asked.es = far_segment(buffer());
+        asked.di = far_offset(buffer());
+        const far_address path = text(r.path);
+        asked.ds = far_segment(path);
+        asked.dx = far_offset(path);
+        asked.cx = r.size;
+        registers got = call(0xE500, asked);
+        EXPECT_EQ(error_of(got), r.error);
+        if (!r.error) {
+            EXPECT_EQ(got.ax, r.length);
+        }
+        EXPECT_EQ(m.memory.read_string(buffer(), 64), r.name);
+    }
+}
+
 }  // namespace
 }  // namespace host::testing
