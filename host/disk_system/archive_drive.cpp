@@ -47,7 +47,7 @@ std::unique_ptr<archive_drive> archive_drive::open(const std::filesystem::path& 
     return d;
 }
 
-std::string archive_drive::volume_label() const { return volume_name_; }
+std::string archive_drive::suggested_label() const { return volume_name_; }
 
 dos_entry archive_drive::entry_of(std::uint32_t node, const std::string& name) const {
     const archive_node& n = index().nodes[node];

@@ -25,9 +25,10 @@ public:
 
     const archive_index& index() const { return source_->index(); }
     const archive_source& source() const { return *source_; }
-    // The volume label DOS shows: an ISO image's volume name, else the
-    // archive file's name, in DOS characters, at most 11.
-    std::string volume_label() const;
+    // The label the drive takes unless the setting gives one: an ISO
+    // image's volume name, else the archive file's name, in DOS
+    // characters, at most 11.
+    std::string suggested_label() const;
 
     dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
     dos_result<dos_entry> entry(const dos_path& path) override;

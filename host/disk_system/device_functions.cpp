@@ -19,13 +19,14 @@ void device_control(dos_state& s, registers& r) {  // 44h
 }
 
 // ECh: DL the drive (0 the current one, 1 = A:); AX = 1 when every write to
-// it gives error 19 (an archive or disc image), 0 otherwise. A DOS program
-// learns it only by writing; the desktop asks first, so a drop or the trash
-// is refused before anything is counted or confirmed.
+// it gives error 19 (an archive, a disc image, a read-only disk image), 0
+// otherwise. A DOS program learns it only by writing; the desktop asks
+// first, so a drop or the trash is refused before anything is counted or
+// confirmed.
 void write_protected(dos_state& s, registers& r) {
     int number = r.dl() == 0 ? s.current : r.dl() - 1;
     if (!s.disk(number)) return r.fail(dos_error::invalid_drive);
-    r.ax = s.drives[std::size_t(number)].archive ? 1 : 0;
+    r.ax = s.drives[std::size_t(number)].read_only ? 1 : 0;
     r.succeed();
 }
 

@@ -52,7 +52,7 @@ drive_opening archive(const drive_setting& setting, const archive_options& archi
     o.notes = a->index().left_out;
     if (!a->index().damage.empty())
         o.notes.push_back("the archive is damaged; what comes after this is left out: " + a->index().damage);
-    o.label = a->volume_label();
+    o.label = a->suggested_label();
     o.kind = drive_kind::archive;
     o.read_only = true;
     o.disk = std::move(a);
