@@ -123,7 +123,7 @@ bool disk_system::map_drive(const drive_setting& setting) {
     slot.capacity = d.kind == drive_kind::host_folder ? setting.capacity : 0;
     // An image keeps its own label; an archive's is the setting, else its
     // own; a folder's is the setting.
-    slot.label = label_text(slot.disk->volume_label().value_or(setting.label.empty() ? d.label : setting.label));
+    slot.label = label_text(slot.disk->own_label().value_or(setting.label.empty() ? d.label : setting.label));
     state_->folders[std::size_t(n)].clear();
     return true;
 }
@@ -190,7 +190,7 @@ std::uint16_t disk_system::set_label(char letter, const std::string& label) {
     if (n < 0) return dos_error::invalid_drive;
     drive_slot& slot = state_->drives[std::size_t(n)];
     if (slot.disk)
-        if (std::uint16_t error = slot.disk->set_volume_label(label_text(label))) return error;
+        if (std::uint16_t error = slot.disk->set_own_label(label_text(label))) return error;
     slot.label = label_text(label);
     return 0;
 }

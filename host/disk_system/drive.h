@@ -153,10 +153,10 @@ public:
     // The volume label the drive itself keeps (a disk image's, in its root
     // folder), empty for none; nothing when the drive keeps no label and
     // the host setting gives it.
-    virtual std::optional<std::string> volume_label() { return std::nullopt; }
+    virtual std::optional<std::string> own_label() { return std::nullopt; }
     // Writes the drive's own label (upper case, at most 11 characters);
     // 0 and nothing done when it keeps none.
-    virtual std::uint16_t set_volume_label(const std::string& label) { return 0; }
+    virtual std::uint16_t set_own_label(const std::string& label) { return 0; }
 
     // Follows a folder for changes made on the host (EAh): its number in
     // `watches`. Error 1 for a drive whose folders change only through it.

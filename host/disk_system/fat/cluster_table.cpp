@@ -105,6 +105,7 @@ cluster_chain cluster_table::chain(std::uint32_t first) const {
     std::uint32_t c = first;
     for (;;) {
         if (!layout_.valid_cluster(c)) {
+            out.broken_link = c;
             out.damage = "a cluster chain leads out of the disk";
             return out;
         }
@@ -116,6 +117,7 @@ cluster_chain cluster_table::chain(std::uint32_t first) const {
         std::uint32_t next = raw(c);
         if (is_end(next)) return out;
         if (next == 0 || next == 1 || next == bad_) {
+            out.broken_link = next;
             out.damage = next == bad_ ? "a cluster chain meets a bad cluster" : "a cluster chain meets a free cluster";
             return out;
         }
@@ -139,11 +141,18 @@ std::vector<std::uint32_t> cluster_table::find_free(std::uint32_t count) {
     std::uint32_t total = layout_.cluster_count;
     std::uint32_t c = layout_.valid_cluster(next_free_) ? next_free_ : 2;
     for (std::uint32_t looked = 0; looked < total && found.size() < count; ++looked) {
-        if (raw(c) == 0) found.push_back(c);
+        if (raw(c) == 0 && !(c < held_.size() && held_[c])) found.push_back(c);
         c = c == total + 1 ? 2 : c + 1;
     }
     next_free_ = c;
     return found;
+}
+
+void cluster_table::hold(std::uint32_t cluster) {
+    if (!layout_.valid_cluster(cluster) || raw(cluster) != 0) return;
+    if (held_.empty()) held_.assign(std::size_t(layout_.cluster_count) + 2, false);
+    if (!held_[cluster]) ++held_count_;
+    held_[cluster] = true;
 }
 
 bool cluster_table::write_changes(image_file& image) {

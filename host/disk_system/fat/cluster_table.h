@@ -16,7 +16,8 @@ namespace host {
 // A chain as it stands in the FAT, or where it breaks.
 struct cluster_chain {
     std::vector<std::uint32_t> clusters;
-    std::string damage;  // empty when the chain is whole: it ends with an end mark
+    std::string damage;             // empty when the chain is whole: it ends with an end mark
+    std::uint32_t broken_link = 0;  // where a damaged chain leads last
 };
 
 class cluster_table {
@@ -39,10 +40,13 @@ public:
     // Frees the clusters.
     void release(const std::vector<std::uint32_t>& clusters);
 
-    std::uint32_t free_clusters() const { return free_; }
+    std::uint32_t free_clusters() const { return free_ - held_count_; }
     // Up to `count` free clusters, from where the last search ended on,
     // not yet taken: they are taken by `link`.
     std::vector<std::uint32_t> find_free(std::uint32_t count);
+    // Keeps a free cluster out of `find_free`: one a damaged chain leads
+    // to, whose bytes a repair may still want.
+    void hold(std::uint32_t cluster);
 
     // Writes the changed sectors to every FAT copy; false on a host error.
     bool write_changes(image_file& image);
@@ -57,6 +61,8 @@ private:
     std::vector<bool> changed_;        // by sector
     std::uint32_t end_from_ = 0, end_mark_ = 0, bad_ = 0;
     std::uint32_t free_ = 0, next_free_ = 2;
+    std::vector<bool> held_;
+    std::uint32_t held_count_ = 0;
     bool info_changed_ = false;
 };
 

@@ -153,7 +153,7 @@ std::string image_drive::host_name(const dos_path& path) {
     return i.entry.case_bits ? i.entry.cased_name() : std::string();
 }
 
-std::optional<std::string> image_drive::volume_label() {
+std::optional<std::string> image_drive::own_label() {
     fat_folder root = read_root(*volume_);
     if (!root.label) return std::string();
     std::string label(reinterpret_cast<const char*>(root.label->entry.short_name.data()), 11);

@@ -42,8 +42,8 @@ public:
     dos_result<std::unique_ptr<drive_file>> create_named(const dos_path& path, const std::string& host_name,
                                                          std::uint8_t attributes) override;
     std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) override;
-    std::optional<std::string> volume_label() override;
-    std::uint16_t set_volume_label(const std::string& label) override;
+    std::optional<std::string> own_label() override;
+    std::uint16_t set_own_label(const std::string& label) override;
 
 private:
     explicit image_drive(std::shared_ptr<fat_volume> v) : volume_(std::move(v)) {}

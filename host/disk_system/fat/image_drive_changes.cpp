@@ -250,7 +250,7 @@ std::uint16_t image_drive::set_attributes(const dos_path& path, std::uint8_t att
     return rewrite_entry(*volume_, l.value.parent, *item, e);
 }
 
-std::uint16_t image_drive::set_volume_label(const std::string& label) {
+std::uint16_t image_drive::set_own_label(const std::string& label) {
     if (!volume_->writable()) return dos_error::write_protected;
     fat_folder root = read_root(*volume_);
     if (!root.damage.empty()) return damaged_data;

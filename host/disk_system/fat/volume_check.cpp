@@ -19,10 +19,11 @@ std::string check_volume(fat_volume& v) {
     const fat_layout& l = v.layout();
     std::vector<std::uint32_t> owner(std::size_t(l.cluster_count) + 2, 0);
     // Takes a chain's clusters for the chain that begins at `first`; false
-    // when another chain has one of them already.
+    // when another entry's chain has one of them already (two entries that
+    // begin on one cluster included).
     auto claim = [&](std::uint32_t first, const std::vector<std::uint32_t>& clusters) {
         for (std::uint32_t c : clusters)
-            if (owner[c] && owner[c] != first) {
+            if (owner[c]) {
                 v.mark_damaged(first, "its clusters are shared with another file (crossed chains)");
                 v.mark_damaged(owner[c], "its clusters are shared with another file (crossed chains)");
                 return false;
@@ -57,6 +58,8 @@ std::string check_volume(fat_volume& v) {
             cluster_chain chain = v.table().chain(first);
             if (!chain.damage.empty()) {
                 v.mark_damaged(first, chain.damage);
+                for (std::uint32_t c : chain.clusters) v.table().hold(c);
+                v.table().hold(chain.broken_link);
                 continue;
             }
             if (!folder && std::uint64_t(chain.clusters.size()) * l.cluster_bytes() < item.entry.size) {

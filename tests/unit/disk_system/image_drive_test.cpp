@@ -102,7 +102,7 @@ TEST_P(image_drive_test, reads_what_mtools_wrote) {
     ASSERT_EQ(docs.value.size(), 3u);
     EXPECT_EQ(docs.value[0].name, ".");
     EXPECT_EQ(docs.value[1].name, "..");
-    EXPECT_EQ(d->volume_label(), "KORVANE");
+    EXPECT_EQ(d->own_label(), "KORVANE");
     EXPECT_EQ(d->list({"NONE"}).error, dos_error::path_not_found);
     EXPECT_EQ(d->open({"NONE.TXT"}, file_access::read).error, dos_error::file_not_found);
     auto named = d->entry_named({"DOCS"}, "NOTE.TXT");
@@ -216,8 +216,8 @@ TEST_P(image_drive_test, attributes_dates_and_the_label) {
         EXPECT_EQ(f.value->set_stamp(stamp), 0);
         f.value.reset();
         EXPECT_EQ(d->entry({"MYLONG~1.TXT"}).value.stamp, stamp);
-        EXPECT_EQ(d->set_volume_label("NEW LABEL"), 0);
-        EXPECT_EQ(d->volume_label(), "NEW LABEL");
+        EXPECT_EQ(d->set_own_label("NEW LABEL"), 0);
+        EXPECT_EQ(d->own_label(), "NEW LABEL");
     }
     expect_clean();
     EXPECT_NE(image->mtools("mattrib", "::/README.TXT").output.find("HR"), std::string::npos);
@@ -227,8 +227,8 @@ TEST_P(image_drive_test, attributes_dates_and_the_label) {
     {
         auto d = mapped();
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->set_volume_label(""), 0);
-        EXPECT_EQ(d->volume_label(), "");
+        EXPECT_EQ(d->set_own_label(""), 0);
+        EXPECT_EQ(d->own_label(), "");
     }
     expect_clean();
 }
@@ -277,7 +277,7 @@ TEST_F(image_mapping_test, a_read_only_image_is_write_protected) {
     EXPECT_EQ(o.drive->open({"F.TXT"}, file_access::write).error, dos_error::write_protected);
     EXPECT_EQ(o.drive->remove_file({"F.TXT"}), dos_error::write_protected);
     EXPECT_EQ(o.drive->make_folder({"SUB"}), dos_error::write_protected);
-    EXPECT_EQ(o.drive->set_volume_label("X"), dos_error::write_protected);
+    EXPECT_EQ(o.drive->set_own_label("X"), dos_error::write_protected);
 }
 
 TEST_F(image_mapping_test, an_image_is_held_by_one_writer_at_a_time) {
