@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "host/disk_system/dos_errors.h"
@@ -35,6 +36,13 @@ dos_result<std::uint32_t> archive_file::read(void* out, std::uint32_t count) {
 
 dos_result<std::uint32_t> archive_file::read_at_position(char* out, std::uint32_t count) {
     using result = dos_result<std::uint32_t>;
+    if (!held_ && !stream_started_ && !cached_) held_ = source_->held(*node().data);
+    if (held_) {
+        const std::uint64_t n = std::min<std::uint64_t>(count, held_->size() - std::min(held_->size(), position_));
+        if (n == 0) return result::failure(dos_error::data_damaged);
+        std::memcpy(out, held_->data() + position_, n);
+        return std::uint32_t(n);
+    }
     if (!cached_) {
         // From the start (or onwards of what was streamed), the archive's
         // own stream serves; bytes skipped over are read and dropped.

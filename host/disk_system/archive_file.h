@@ -38,6 +38,7 @@ private:
     std::uint64_t streamed_ = 0;
     bool stream_started_ = false;
     unique_fd cached_;
+    const std::string* held_ = nullptr;  // the bytes, when a walk kept them
 };
 
 }  // namespace host

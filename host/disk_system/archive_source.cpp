@@ -14,6 +14,12 @@ namespace host {
 
 namespace {
 
+// Files a walk passes are kept in memory up to this size each and this
+// much in all: a folder of small files read in listing order costs one
+// pass, and a large image's files are never copied for being passed.
+constexpr std::uint64_t held_file_bytes = 256 * 1024;
+constexpr std::uint64_t held_total_bytes = 64ull << 20;
+
 // A folder of this mapping's own (0700) beneath `root`.
 std::filesystem::path make_cache_folder(std::filesystem::path root) {
     if (root.empty()) root = std::filesystem::temp_directory_path();
@@ -60,6 +66,11 @@ std::shared_ptr<archive_source> archive_source::open(const std::filesystem::path
         why = s->index_.damage;
         return nullptr;
     }
+    for (const archive_node& n : s->index_.nodes)
+        if (!n.folder && n.data) {
+            if (s->data_sizes_.size() <= *n.data) s->data_sizes_.resize(*n.data + 1);
+            s->data_sizes_[*n.data] = n.size;
+        }
     s->cache_path_ = make_cache_folder(options.cache_folder);
     if (!s->cache_path_.empty())
         s->cache_ = unique_fd(::open(s->cache_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -82,9 +93,32 @@ std::unique_ptr<archive_reader> archive_source::reader_at(std::uint32_t data) {
         if (!r) return nullptr;
     }
     archive_header h;
-    while (r->current() < std::int64_t(data))
+    while (r->current() < std::int64_t(data)) {
         if (r->next(h) != archive_reader::step::entry) return nullptr;
+        if (r->current() < std::int64_t(data)) hold_passed(*r);
+    }
     return r;
+}
+
+void archive_source::hold_passed(archive_reader& reader) {
+    const auto data = std::uint32_t(reader.current());
+    const std::uint64_t size = data < data_sizes_.size() ? data_sizes_[data] : 0;
+    if (size == 0 || size > held_file_bytes || held_bytes_ + size > held_total_bytes) return;
+    if (held_.count(data) || extracted_.count(data)) return;
+    std::string bytes(size, '\0');
+    std::uint64_t done = 0;
+    while (done < size) {
+        const std::int64_t n = reader.read(bytes.data() + done, std::size_t(size - done));
+        if (n <= 0) return;  // damaged: the file reports it when it is read
+        done += std::uint64_t(n);
+    }
+    held_bytes_ += size;
+    held_.emplace(data, std::move(bytes));
+}
+
+const std::string* archive_source::held(std::uint32_t data) const {
+    auto it = held_.find(data);
+    return it == held_.end() ? nullptr : &it->second;
 }
 
 void archive_source::park(std::unique_ptr<archive_reader> reader) {

@@ -6,9 +6,11 @@
 // once when it is read out of order.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/disk_system/archive_index.h"
 #include "host/disk_system/archive_reader.h"
@@ -41,8 +43,12 @@ public:
     int fd() const { return fd_.get(); }
 
     // A reader at the start of the bytes of entry `data`; null when the
-    // archive cannot be read that far.
+    // archive cannot be read that far. Small files the walk there passes
+    // are kept in memory on the way (see held), so files read in another
+    // order than the archive's do not walk it again and again.
     std::unique_ptr<archive_reader> reader_at(std::uint32_t data);
+    // The bytes of entry `data` when a walk kept them; null otherwise.
+    const std::string* held(std::uint32_t data) const;
     // A reader a file is done with, for the next file further on.
     void park(std::unique_ptr<archive_reader> reader);
 
@@ -60,7 +66,13 @@ private:
     unique_fd fd_;
     std::uint64_t device_ = 0, inode_ = 0;
     archive_index index_;
+    // Keeps the current entry's bytes of a walk when it is a small file.
+    void hold_passed(archive_reader& reader);
+
     std::unique_ptr<archive_reader> parked_;
+    std::vector<std::uint64_t> data_sizes_;  // by entry: the size of the file it holds, 0 for none
+    std::map<std::uint32_t, std::string> held_;
+    std::uint64_t held_bytes_ = 0;
     std::filesystem::path cache_path_;
     unique_fd cache_;
     std::set<std::uint32_t> extracted_;
