@@ -4,6 +4,7 @@
 // part of a file behind under the copy's name, and replacing a file writes
 // the new one under a temporary name first, so a failure keeps the old one.
 #include "fileops/file_operations.h"
+#include "fileops/operation_progress.h"
 #include "fileops/search_paths.h"
 #include "frame/frame.h"
 #include "platform/dos_calls.h"
@@ -16,6 +17,10 @@ constexpr std::uint16_t read_mode = 0, invalid_function = 1, file_not_found = 2,
 constexpr std::uint16_t read_only = 0x01, kept_attributes = 0x27;  // read-only, hidden, system, archive
 constexpr std::uint16_t attributes_write = 1;
 constexpr unsigned temporary_names = 1000;
+// A large file is copied this much at a time, each chunk a safe point to
+// stop at and a step of the progress bar: a few milliseconds of work, and
+// few enough calls that they cost nothing beside the bytes.
+constexpr std::uint32_t copy_chunk = 4u << 20;
 
 enum class answer { copy, replace, skip, stop };
 
@@ -114,19 +119,23 @@ std::int16_t copy_through_buffer(std::uint16_t source, std::uint16_t out) {
 }
 
 // The rest of the source into `out`, copied in the disk system (E8h) where
-// it can, so the bytes never pass through the copy buffer. -> 1 when all of
-// it was written; otherwise the alert has been shown.
+// it can, so the bytes never pass through the copy buffer, a chunk at a
+// time. -> 1 when all of it was written; 0 when the user stopped the copy,
+// or after an error whose alert has been shown.
 std::int16_t copy_bytes(std::uint16_t source, std::uint16_t out) {
-    constexpr std::uint32_t all = 0xFFFFFFFF;
     std::uint16_t full = 0;
-    std::uint32_t copied = all;
-    // A count as large as asked for may leave more of a host file past 4 GiB.
-    while (copied == all && !full) {
-        copied = dos_copy_handles(source, out, all, full);
+    std::uint64_t done = 0;
+    for (;;) {
+        const std::uint32_t copied = dos_copy_handles(source, out, copy_chunk, full);
         if (dos_error_flag() && dos_registers().ax == invalid_function) return copy_through_buffer(source, out);
         if (!check_disk_error()) return 0;
+        if (full) break;
+        // Fewer bytes than asked for: the end of the source.
+        if (copied < copy_chunk) return 1;
+        done += copied;
+        progress_in_file(done);
+        if (!progress_goes_on()) return 0;
     }
-    if (!full) return 1;
     show_alert(1, fileops_resources::disk_full_alert, nullptr);
     return 0;
 }

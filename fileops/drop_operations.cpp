@@ -4,6 +4,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/search_paths.h"
 #include "frame/frame.h"
+#include "frame/long_work.h"
 #include "platform/dos_calls.h"
 #include "platform/text.h"
 
@@ -71,6 +72,8 @@ file_operation_result run_file_operation(const file_operation_request& request) 
     if (operation == file_operation_codes::copy && !refuse_copy_into_itself(request)) return result;
     std::uint32_t files = 0, folders = 0, bytes = 0;
     file_operation(file_operation_codes::count, request, files, folders, bytes);
+    // Escape during the count of a large tree: nothing was done.
+    if (long_work_stopped()) return result;
     // The walk does not reach below its deepest level: rather than leave
     // such folders out of a copy, nothing is copied.
     if (operation == file_operation_codes::copy && operation_counts().too_deep) {

@@ -1,6 +1,7 @@
 // One operation on the items of a request: the count pass, the
 // confirmation, and the work on each entry, a folder through the walk.
 #include "fileops/file_operations.h"
+#include "fileops/operation_progress.h"
 #include "fileops/search_paths.h"
 #include "platform/dialogs.h"
 #include "platform/dos_calls.h"
@@ -109,7 +110,7 @@ std::int16_t work_on_item(std::int16_t operation, const operation_item* listed, 
         go = plain ? delete_one_file(s.source_work_path)
                    : work_on_host_entry(operation, item, s.source_work_path, nullptr, 0, false);
     }
-    if (tree && go) count_down(tree, fileops_resources::count_files, files);
+    if (go) progress_file_done(files, item.size);
     return go;
 }
 
@@ -141,15 +142,21 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
             return 1;
     }
 
+    if (tree) progress_clear_bar(tree);
     const std::int16_t proceed = tree ? confirm_operation(tree, files, folders) : 1;
+    std::int16_t began = 0;
     if (proceed && text_length(source) < work_path_size && text_length(destination) < work_path_size) {
+        began = 1;
+        progress_begin(tree, files, folders, operation == file_operation_codes::count ? 0 : bytes);
         std::int16_t go = 1;
         for (unsigned i = 0; i < request.count && go; ++i) {
             copy_text(source, s.source_work_path);
             if (operation == file_operation_codes::copy) copy_text(destination, s.target_work_path);
             go = work_on_item(operation, &request.items[i], request.onto_folder_item != 0, tree, files, folders);
+            if (go && operation != file_operation_codes::count) go = progress_goes_on();
         }
     }
+    const std::int16_t stopped = began ? progress_end() : 0;
 
     if (operation == file_operation_codes::count) {
         files = s.counts.files;
@@ -161,5 +168,6 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
         report_left_out();
     }
     release_operation_dialogs();
+    if (stopped && operation != file_operation_codes::count) show_stopped();
     return 1;
 }

@@ -117,8 +117,6 @@ far_address operation_tree(std::int16_t index);
 // The count into the text and into field `object` of the progress dialog,
 // redrawn when `redraw` is 1.
 void show_count(far_address tree, std::int16_t object, std::uint32_t count, std::int16_t redraw);
-// One less in the count of field `object`, shown at once.
-void count_down(far_address tree, std::int16_t object, std::uint32_t& count);
 // Shows the confirmation with both counts. -> 1 to proceed, 0 cancelled.
 std::int16_t confirm_operation(far_address tree, std::uint32_t files, std::uint32_t folders);
 // Shows and runs the name-conflict dialog with the old-name and new-name

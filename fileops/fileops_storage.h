@@ -28,6 +28,20 @@ struct operation_counters {
     std::uint16_t too_deep;
 };
 
+// The progress of the operation under way (fileops/operation_progress.h):
+// what the count pass found, what is done, and when the dialog was last
+// drawn.
+struct operation_progress {
+    far_address tree;  // the progress dialog, or 0
+    std::uint32_t files_total, folders_total, bytes_total;
+    std::uint32_t files_done, folders_done;
+    std::uint64_t bytes_done;     // of the files done
+    std::uint64_t bytes_in_file;  // of the file being copied
+    std::uint32_t drawn_at;       // the clock's tick at the last drawing
+    std::int16_t changed;         // something to draw since then
+    far_address cancel_text;      // Cancel's own text, put back at the end
+};
+
 struct fileops_storage {
     operation_counters counts;
     far_address copy_buffer;
@@ -75,6 +89,7 @@ struct fileops_storage {
 
     std::int16_t dialog_area_reserved;
     std::int16_t operation_confirm;
+    operation_progress progress;
 };
 
 fileops_storage& fileops_data();

@@ -4,6 +4,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/info_dialogs.h"
 #include "fileops/info_storage.h"
+#include "frame/long_work.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "windows/date_time_text.h"
@@ -30,7 +31,11 @@ std::int16_t count_into_fields(far_address tree, std::int16_t files_field, std::
     operation_counters& c = operation_counts();
     c = operation_counters{};
     std::uint32_t files = 0, folders = 0;
-    if (!walk_folder(file_operation_codes::count, 0, path, path, files, folders)) return 0;
+    // A large tree takes a while: Escape stops the count, and no dialog follows.
+    long_work_begin(0, 0);
+    const std::int16_t counted = walk_folder(file_operation_codes::count, 0, path, path, files, folders);
+    long_work_end();
+    if (!counted) return 0;
     // Every walked folder counts itself: the one asked about is not one it
     // holds.
     if (c.folders) --c.folders;

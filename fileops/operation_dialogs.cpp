@@ -39,12 +39,6 @@ void show_count(far_address tree, std::int16_t object, std::uint32_t count, std:
     if (redraw) dialog_redraw_object(tree, object);
 }
 
-void count_down(far_address tree, std::int16_t object, std::uint32_t& count) {
-    // A tree that gained entries since it was counted stops at 0.
-    if (count > 0) --count;
-    show_count(tree, object, count, 1);
-}
-
 std::int16_t confirm_operation(far_address tree, std::uint32_t files, std::uint32_t folders) {
     show_count(tree, fileops_resources::count_files, files, 0);
     show_count(tree, fileops_resources::count_folders, folders, 0);

@@ -2,6 +2,7 @@
 // recursion, never through a link. A level's listing goes on in its own record while the walk is
 // below it, so going up continues the parent's listing where it stopped.
 #include "fileops/file_operations.h"
+#include "fileops/operation_progress.h"
 #include "fileops/search_paths.h"
 #include "platform/dos_calls.h"
 #include "platform/numbers.h"
@@ -98,7 +99,8 @@ std::int16_t make_folder_copy(char* source, const char* target) {
     return made;
 }
 
-std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* source_path,
+// The progress dialog is the one the operation's progress was begun with.
+std::int16_t walk_folder(std::int16_t operation, far_address /*tree*/, const char* source_path,
                          const char* destination_path, std::uint32_t& files, std::uint32_t& folders) {
     fileops_storage& s = fileops_data();
     char* source = s.walk_source_path;
@@ -121,7 +123,7 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
                 break;
             }
             result = finish_folder(operation, source);
-            if (tree) count_down(tree, fileops_resources::count_folders, folders);
+            if (result && operation != file_operation_codes::count) progress_folder_done(folders);
             if (--depth < 0) break;
             path_leave(source);
             if (operation == file_operation_codes::copy) path_leave(destination);
@@ -144,6 +146,9 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
                         result = enter_folder(operation, name, source, destination, made);
                         use_record(++depth);
                         s.made_folder[depth] = made;
+                        // Each folder is a safe point to stop at, also
+                        // for a count.
+                        if (result) result = progress_goes_on();
                         // The new level's first name is looked at like any
                         // other ("." in a subfolder, passed over above).
                         if (result) dos_find_first(far_address_of(source), walk_attributes);
@@ -152,7 +157,10 @@ std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* s
                 }
             } else {
                 result = walk_file(operation, entry, source, destination, s.made_folder[depth] != 0);
-                if (tree && result) count_down(tree, fileops_resources::count_files, files);
+                if (result && operation != file_operation_codes::count) {
+                    progress_file_done(files, entry.size);
+                    result = progress_goes_on();
+                }
             }
         }
         if (result) dos_find_next();

@@ -18,6 +18,22 @@ constexpr int code = 0, sender = 1, extra_length = 2, handle = 3, title = 3, ite
               y = 5, w = 6, h = 7;
 }
 
+// Long work under way (frame/long_work.h): its dialog and stop object,
+// whether the user stopped it and whether to quit after, and the messages
+// that came meanwhile, to be posted again when it ends.
+constexpr int long_work_held_messages = 8;
+struct long_work_state {
+    far_address tree;
+    std::int16_t stop_object;
+    std::int16_t running;
+    std::int16_t stopped;
+    std::int16_t quit_after;
+    std::int16_t message[8];  // the buffer its looks read messages into
+    std::int16_t quit_message[8];
+    std::int16_t held_count;
+    std::int16_t held[long_work_held_messages][8];
+};
+
 struct frame_storage {
     std::uint16_t psp_segment;  // the program prefix, remembered at entry
     std::int16_t message_buffer[8];
@@ -37,6 +53,7 @@ struct frame_storage {
     char string_buffer[text_buffer_size];  // free_string's result
     char alert_format[text_buffer_size];
     char alert_output[text_buffer_size];
+    long_work_state long_work;
 };
 static_assert(sizeof(frame_storage::message_buffer) == 16);
 

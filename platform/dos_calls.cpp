@@ -313,3 +313,10 @@ void hook_vector(std::uint8_t number, far_address* save_slot, far_address handle
 void unhook_vector(std::uint8_t number, const far_address* save_slot) {
     dos_call_address(std::uint16_t(0x2500 | number), *save_slot);
 }
+
+std::uint32_t bios_clock_ticks() {
+    host::registers r;
+    r.ax = 0x0000;
+    if (!host::int86(0x1A, r)) return 0;
+    return std::uint32_t(r.cx) << 16 | r.dx;
+}

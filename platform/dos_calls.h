@@ -120,3 +120,7 @@ void dos_space_products(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, st
 // and no hardware interrupts, so "interrupts off" around a change is implied.
 void hook_vector(std::uint8_t number, far_address* save_slot, far_address handler);
 void unhook_vector(std::uint8_t number, const far_address* save_slot);
+
+// The BIOS clock (interrupt 1Ah, function 00h): ticks since the clock
+// started, 18.2 a second; 0 when no BIOS answers.
+std::uint32_t bios_clock_ticks();

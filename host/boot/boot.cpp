@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/boot/bios_clock.h"
 #include "host/boot/builtin_programs.h"
 #include "host/boot/default_desktop.h"
 #include "host/boot/dosbox_runner.h"
@@ -303,6 +304,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     if (!events.on_close_requested) events.on_close_requested = [&services] { services.menus().choose_quit(); };
 
     install_services_trap(m, graphics, services);
+    install_bios_clock(m, *display);
     register_programs(m, disk, settings, options);
     // Files dropped from the host's file manager reach the shell through a
     // drive of their own.

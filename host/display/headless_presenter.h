@@ -96,7 +96,7 @@ private:
     const dump_registry& dumps_;
 
     std::uint32_t now_ = 0;
-    std::uint32_t due_ = 0;  // when a look of a working program may take the next line
+    std::uint32_t due_ = line_ms;  // when a look of a working program may take the next line
     int x_ = 0, y_ = 0;
     std::uint16_t buttons_ = 0;
     std::uint16_t held_shift_ = 0;

@@ -349,6 +349,10 @@ void dialog_runner::reserve(const ws_rect&) {
     if (last_centred_ && shown_.kind != "alert") shown_ = {last_centred_, "dialog", -1};
 }
 
+void dialog_runner::drawn_whole(far_address tree) {
+    if (reserved_ && tree == last_centred_ && shown_.kind == "dialog") shown_ = {tree, "dialog", -1};
+}
+
 void dialog_runner::release() {
     reserved_ = false;
     if (shown_.kind == "dialog") shown_ = {};

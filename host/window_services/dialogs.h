@@ -116,6 +116,10 @@ public:
     // back (release); the caller redraws what lay beneath.
     void reserve(const ws_rect& area);
     void release();
+    // 42 drew `tree` whole from its root: the dialog centred last, drawn
+    // again over another in the area kept (a progress dialog back on top
+    // after a question), is the one on screen.
+    void drawn_whole(far_address tree);
 
     // What is on screen for a dump: the tree and its kind.
     struct on_screen {

@@ -225,6 +225,7 @@ void window_services::op_object_add(ws_call& c) { c.put(0, add(machine_.memory, 
 
 void window_services::op_object_draw(ws_call& c) {
     draw_objects(painter_, c.address[0], c.arg(0), c.arg(1), clip_or_screen(c.rect_at(2)));
+    if (c.arg(0) == 0) dialogs_.drawn_whole(c.address[0]);
     c.put(0, 1);
 }
 

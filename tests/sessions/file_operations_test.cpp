@@ -271,7 +271,10 @@ TEST_F(file_operations, a_sparse_5_gib_file_is_copied_whole) {
         GTEST_SKIP() << "less than 6 GiB free for the copy in " << s.drive_folder('C');
     start();
     sessions::outcome out =
-        s.run(open_c + drag_item("BIG", item_centre("DEST")) + "dump confirm.json\nkey Enter\n" + "dump after.json\n");
+        // The copy takes 1280 chunks, a frame of virtual time each: the wait
+        // lets it finish before the next line.
+        s.run(open_c + drag_item("BIG", item_centre("DEST")) + "dump confirm.json\nkey Enter\nwait 60000\n" +
+              "dump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9);
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(out.dump("after.json"));
