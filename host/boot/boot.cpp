@@ -282,6 +282,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     m.environment = settings.environment;
     archive_options archives{settings.archives, korvane_user_folder("XDG_CACHE_HOME", ".cache") / "archives"};
     disk_system disk(m, settings.drives, archives);
+    disk.erase_instead_of_trash(settings.trash_erases);
     if (!drives_readable(disk, settings, error)) return cannot_start(error);
     disk.install();
     keep_fonts_in(korvane_user_folder("XDG_CACHE_HOME", ".cache"));

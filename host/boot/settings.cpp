@@ -194,9 +194,9 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
     bool flag = name == "headless" || name == "help" || name == "version";
     if (flag && value) return bad("--" + name + " takes no value");
     if (!flag && !needs_value()) {
-        static const char* known[] = {"drive",    "label",         "screen",         "scale",
-                                      "env",      "launch",        "run-limit",      "script",
-                                      "settings", "archive-bytes", "archive-entries"};
+        static const char* known[] = {"drive",    "label",         "screen",          "scale",
+                                      "env",      "launch",        "run-limit",       "script",
+                                      "settings", "archive-bytes", "archive-entries", "trash"};
         if (std::find(std::begin(known), std::end(known), name) != std::end(known))
             return bad("--" + name + " needs a value");
         return bad("unknown option --" + name + " (try --help)");
@@ -227,6 +227,13 @@ settings_outcome apply_setting(const std::string& name, const std::optional<std:
             s.launch = launch_mode::record;
         else
             return bad("--launch wants run or record, not '" + *value + "'");
+    } else if (name == "trash") {
+        if (*value == "host")
+            s.trash_erases = false;
+        else if (*value == "erase")
+            s.trash_erases = true;
+        else
+            return bad("--trash wants host or erase, not '" + *value + "'");
     } else if (name == "run-limit") {
         int n = 0;
         if (!whole_number(*value, n) || n < 1 || n > 3600)
@@ -278,9 +285,9 @@ settings_outcome read_command_line(int argc, char** argv, host_settings& s) {
         std::optional<std::string> value;
     };
     std::vector<option> options;
-    static const char* with_value[] = {"drive",    "label",         "screen",         "scale",
-                                       "env",      "launch",        "run-limit",      "script",
-                                       "settings", "archive-bytes", "archive-entries"};
+    static const char* with_value[] = {"drive",    "label",         "screen",          "scale",
+                                       "env",      "launch",        "run-limit",       "script",
+                                       "settings", "archive-bytes", "archive-entries", "trash"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) return bad("'" + arg + "' is not an option (try --help)");
@@ -365,6 +372,8 @@ std::string usage_text() {
            "  --env NAME=VALUE          DOS environment (default PATH=C:\\KORVANE, COMSPEC=C:\\COMMAND.COM)\n"
            "  --launch run|record       run programs handed over, or only record them\n"
            "                            (default: run in a window, record headless)\n"
+           "  --trash host|erase        deleting on a host folder drive moves what is deleted into\n"
+           "                            the host's trash (default), or erases it on every drive\n"
            "  --run-limit N             headless: end a DOS program still running after N seconds,\n"
            "                            1 to 3600 (default 60); in a window it runs until it ends\n"
            "  --headless                no window; a session script drives the program\n"

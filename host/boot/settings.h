@@ -15,6 +15,8 @@
 //   --scale N                  window pixels a screen pixel (1 to 8, default: the largest that fits)
 //   --env NAME=VALUE           DOS environment (PATH and COMSPEC have defaults)
 //   --launch run|record        what becomes of programs handed over
+//   --trash host|erase         deleting on a host folder drive moves into the
+//                              host's trash (default), or erases everywhere
 //   --run-limit N              headless: seconds a DOS program may run (default 60)
 //   --headless                 no window: a session script drives the program
 //   --script FILE              the script ('-': standard input)
@@ -52,6 +54,8 @@ struct host_settings {
     // Headless, nobody can end a DOS program that waits for a key: DOSBox
     // is ended after this long. A window has no limit.
     int run_limit_seconds = 60;
+    // `--trash erase`: deleting erases on every drive, never the host's trash.
+    bool trash_erases = false;
     bool headless = false;
     std::string script;  // empty: none
     std::optional<std::filesystem::path> settings_file;

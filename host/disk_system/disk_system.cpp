@@ -167,6 +167,8 @@ void disk_system::unmap_drive(char letter) {
     state_->folders[std::size_t(n)].clear();
 }
 
+void disk_system::erase_instead_of_trash(bool erase) { state_->trash_erases = erase; }
+
 bool disk_system::mapped(char letter) const {
     int n = drive_index(letter);
     return n >= 0 && state_->disk(n);

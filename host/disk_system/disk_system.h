@@ -76,6 +76,9 @@ public:
     // no host folder of its own.
     std::vector<std::string> map_dropped_items(char letter, const std::vector<std::filesystem::path>& items);
     bool mapped(char letter) const;
+    // `--trash erase`: deleting erases on every drive, none uses the host's
+    // trash (EBh).
+    void erase_instead_of_trash(bool erase);
     bool diskette(char letter) const;
     // A diskette of a set capacity: its figures as function 36h gives them,
     // free clusters counted now. Nothing for any other drive.

@@ -58,6 +58,7 @@ struct dos_state {
     std::map<std::uint16_t, far_address> transfer_areas;  // by PSP, set with 1Ah
     find_searches searches;
     folder_watches watches;         // folders followed for changes (EAh)
+    bool trash_erases = false;      // `--trash erase`: no drive's deletes go to the host's trash
     std::uint8_t pending_scan = 0;  // second byte of an extended key read by 01h/07h/08h
     std::string console_input;      // rest of a line read through handle 0
 

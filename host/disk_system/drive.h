@@ -88,6 +88,9 @@ public:
 struct disk_geometry;
 class folder_watches;
 
+// The host's trash refused an entry (EBh): "general failure".
+constexpr std::uint16_t trash_refused = 0x1F;
+
 class drive {
 public:
     virtual ~drive() = default;
@@ -157,6 +160,13 @@ public:
     // Writes the drive's own label (upper case, at most 11 characters);
     // 0 and nothing done when it keeps none.
     virtual std::uint16_t set_own_label(const std::string& label) { return 0; }
+
+    // The host's trash (EBh): whether what is deleted on the drive may go
+    // there, and a file or folder (with all it holds) moved there. Error 1
+    // where the drive has none, `trash_refused` where the host's trash does
+    // not take it, 5 for a read-only file (as for a delete).
+    virtual bool has_host_trash() const { return false; }
+    virtual std::uint16_t move_to_trash(const dos_path& path) { return dos_error::invalid_function; }
 
     // Follows a folder for changes made on the host (EAh): its number in
     // `watches`. Error 1 for a drive whose folders change only through it.

@@ -51,6 +51,9 @@ public:
     dos_result<std::string> link_text(const dos_path& path) override;
     std::uint16_t make_link(const dos_path& path, const std::string& host_name, const std::string& text) override;
     dos_result<std::uint16_t> follow_folder(const dos_path& folder, folder_watches& watches) override;
+    // Not on a diskette, which has no host trash (host_folder_trash.cpp).
+    bool has_host_trash() const override;
+    std::uint16_t move_to_trash(const dos_path& path) override;
 
 private:
     host_folder_drive(contained_root root, bool diskette, std::uint32_t capacity)

@@ -1,5 +1,6 @@
 // Functions of this DOS's own for what a desktop needs of the host: EAh
-// follows folders for changes made on the host.
+// follows folders for changes made on the host, EBh moves what is deleted
+// into the host's trash.
 #include "host/disk_system/dos_state.h"
 #include "host/disk_system/folder_watches.h"
 
@@ -35,8 +36,38 @@ void follow_folders(dos_state& s, registers& r) {
     }
 }
 
+// EBh. AL 0: AX 1 when what is deleted on drive DL (0 the current, 1 A:)
+// goes into the host's trash, 0 when it is erased (a diskette, a disk
+// image, an archive, or every drive with the host setting `--trash
+// erase`); error 15 for a drive that is not there. AL 1: moves the file or
+// folder DS:DX (with all it holds) into the host's trash; error 1 where
+// deleting erases, 0x1F (trash_refused) when the host's trash does not take
+// it, 5 for a read-only file, and the errors of the path.
+void host_trash(dos_state& s, registers& r) {
+    switch (r.al()) {
+        case 0: {
+            drive* d = s.disk(r.dl() == 0 ? s.current : r.dl() - 1);
+            if (!d) return r.fail(dos_error::invalid_drive);
+            r.ax = !s.trash_erases && d->has_host_trash() ? 1 : 0;
+            return r.succeed();
+        }
+        case 1: {
+            auto p = s.resolve(make_far(r.ds, r.dx), path_use::file);
+            if (!p.ok()) return r.fail(p.error);
+            if (s.trash_erases) return r.fail(dos_error::invalid_function);
+            if (std::uint16_t e = p.value.disk->move_to_trash(p.value.where.parts)) return r.fail(e);
+            return r.succeed();
+        }
+        default:
+            return r.fail(dos_error::invalid_function);
+    }
+}
+
 }  // namespace
 
-void add_host_service_functions(dos_table& t) { t[0xEA] = follow_folders; }
+void add_host_service_functions(dos_table& t) {
+    t[0xEA] = follow_folders;
+    t[0xEB] = host_trash;
+}
 
 }  // namespace host

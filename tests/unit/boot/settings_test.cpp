@@ -125,6 +125,17 @@ TEST(settings, a_headless_dos_program_runs_a_minute_unless_told_otherwise) {
     EXPECT_NE(usage_text().find("--run-limit N"), std::string::npos);
 }
 
+TEST(settings, deleting_uses_the_host_trash_unless_told_to_erase) {
+    host_settings plain, erase, in_file;
+    ASSERT_TRUE(parse({}, plain).ok);
+    EXPECT_FALSE(plain.trash_erases);
+    ASSERT_TRUE(parse({"--trash", "erase"}, erase).ok);
+    EXPECT_TRUE(erase.trash_erases);
+    ASSERT_TRUE(apply_setting("trash", std::string("erase"), in_file).ok);
+    ASSERT_TRUE(apply_setting("trash", std::string("host"), in_file).ok);
+    EXPECT_FALSE(in_file.trash_erases);
+}
+
 struct refused {
     std::vector<std::string> args;
     const char* says;
@@ -160,6 +171,8 @@ TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
         {{"--run-limit", "99999999999"}, "1 to 3600"},
         {{"--run-limit", "-5"}, "1 to 3600"},
         {{"--run-limit"}, "needs a value"},
+        {{"--trash", "later"}, "host or erase"},
+        {{"--trash"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--drive"}, "needs a value"},
         {{"--settings", (t.path / "none.txt").string()}, "cannot read"},
