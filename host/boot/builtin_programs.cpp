@@ -169,10 +169,19 @@ void format_drive(dos_client& dos, disk_system& disks, char letter, std::uint8_t
         }
     }
     dos.put("\r\nFormatting " + drive + "\r\n");
-    std::vector<std::string> left;
-    empty_folder(dos, drive, 0, left);
-    for (auto& p : left) dos.put(p + " could not be removed.\r\n");
-    if (!left.empty()) exit_code = 1;
+    if (disks.disk_image(letter)) {
+        // An image gets a fresh file system of its size.
+        if (std::string why = disks.format_image(letter); !why.empty()) {
+            dos.put("The diskette could not be formatted: " + why + ".\r\n");
+            exit_code = 1;
+            return;
+        }
+    } else {
+        std::vector<std::string> left;
+        empty_folder(dos, drive, 0, left);
+        for (auto& p : left) dos.put(p + " could not be removed.\r\n");
+        if (!left.empty()) exit_code = 1;
+    }
 
     std::string label;
     dos.put("Give the diskette a volume label (Y/N)? ");
@@ -182,7 +191,10 @@ void format_drive(dos_client& dos, disk_system& disks, char letter, std::uint8_t
         dos.put("Volume label (11 characters, Enter for none)? ");
         label = dos.line(11);
     }
-    disks.set_label(letter, label);
+    if (disks.set_label(letter, label)) {
+        dos.put("The volume label could not be written.\r\n");
+        exit_code = 1;
+    }
     dos.put("Format complete.\r\n");
 }
 

@@ -10,7 +10,8 @@
 //                volume label (Y/N)?" (a key, 01h) and, on Y, the label (a
 //                line, 0Ah), then "Format another (Y/N)?" (a key, 08h).
 //                Formatting empties the drive's folder through DOS calls
-//                (so nothing outside it can be touched) and sets its label.
+//                (so nothing outside it can be touched), or writes a fresh
+//                file system over a diskette image, and sets its label.
 //                Drives that are not diskettes are refused (exit code 1).
 //   OUTPUT.COM   the output program. Its tail is a folder path and a
 //                comma-separated list of names ("C:\DOCS\A.TXT,B.TXT"); each

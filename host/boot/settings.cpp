@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "host/boot/user_folders.h"
+#include "host/disk_system/fat/fat_format.h"
+#include "host/disk_system/fat/image_drive.h"
 
 namespace host {
 
@@ -136,15 +138,25 @@ settings_outcome set_drive(const std::string& value, host_settings& s) {
     s.drive_letters_given += letter;
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(rest, ec);
-    // A folder, or a file: a disk image, or an archive or disc image.
-    const bool file = !ec && std::filesystem::is_regular_file(folder, ec);
-    if (ec || (!file && !std::filesystem::is_directory(folder, ec)))
+    // A folder, or a file: a disk image, or an archive or disc image. A
+    // diskette image that is not there yet is made blank.
+    namespace fs = std::filesystem;
+    // A path that is not there reads as not_found, as a symbolic link to nothing does.
+    const fs::file_type type = ec ? fs::file_type::none : fs::status(folder, ec).type();
+    const bool file = type == fs::file_type::regular;
+    std::error_code parent_ec;
+    const bool new_image = type == fs::file_type::not_found && diskette && diskette_image_name(rest) &&
+                           fs::is_directory(folder.parent_path(), parent_ec);
+    if (!file && !new_image && type != fs::file_type::directory)
         return bad("--drive " + std::string(1, letter) + ": '" + rest + "' is neither a folder nor a file");
     if (partition && !file)
         return bad("--drive " + std::string(1, letter) + ": partition= belongs to a hard-disk image");
     std::erase_if(s.drives, [&](const drive_setting& d) { return d.letter == letter; });
     drive_setting d{letter, folder.lexically_normal(), diskette, {}, capacity};
     d.partition = partition;
+    d.new_image = new_image;
+    // A diskette image is a diskette, ",diskette" or not.
+    if (file && !partition && image_drive::diskette_sized(folder)) d.diskette = true;
     s.drives.push_back(d);
     return {};
 }
@@ -359,7 +371,8 @@ std::string usage_text() {
            "  --drive L=IMAGE[,partition=N]\n"
            "                            map drive L to the FAT file system in a disk image: a\n"
            "                            diskette image, or partition N (default: the first FAT\n"
-           "                            one) of a hard-disk image\n"
+           "                            one) of a hard-disk image; L=NEW.IMA,diskette[,size=S]\n"
+           "                            makes a blank formatted diskette image when there is none\n"
            "  --drive L=FILE            map drive L to an archive or CD image (ZIP, LHA, 7z, tar,\n"
            "                            ISO 9660 and more), read-only\n"
            "  --archive-bytes N         the most an archive drive's files may hold together\n"

@@ -6,7 +6,8 @@
 //   --drive L=DIR[,diskette[,size=S]]   map drive L (A to P) to a host folder;
 //                              a diskette holds 1440K unless S says otherwise
 //   --drive L=IMAGE[,partition=N]       map drive L to the FAT file system in
-//                              a disk image (a partition of a hard-disk one)
+//                              a disk image (a partition of a hard-disk one);
+//                              L=NEW.IMA,diskette[,size=S] makes a blank one
 //   --drive L=FILE             map drive L to an archive or disc image, read-only
 //   --archive-bytes N          the most an archive's files may hold together
 //   --archive-entries N        the most entries of an archive read

@@ -9,6 +9,7 @@
 #include "host/disk_system/dos_state.h"
 #include "host/disk_system/drive_kinds.h"
 #include "host/disk_system/dropped_items_drive.h"
+#include "host/disk_system/fat/image_drive.h"
 
 namespace host {
 
@@ -118,6 +119,7 @@ bool disk_system::map_drive(const drive_setting& setting) {
     slot.folder = setting.folder;
     slot.archive = d.kind == drive_kind::archive;
     slot.image = d.kind == drive_kind::disk_image;
+    slot.partition = setting.partition;
     slot.read_only = d.read_only;
     slot.diskette = d.diskette;
     slot.capacity = d.kind == drive_kind::host_folder ? setting.capacity : 0;
@@ -141,6 +143,16 @@ bool disk_system::archive(char letter) const {
 bool disk_system::disk_image(char letter) const {
     int n = drive_index(letter);
     return n >= 0 && state_->disk(n) && state_->drives[std::size_t(n)].image;
+}
+
+std::string disk_system::format_image(char letter) {
+    int n = drive_index(letter);
+    auto* image = n >= 0 ? dynamic_cast<image_drive*>(state_->disk(n)) : nullptr;
+    if (!image) return "the drive is not a disk image";
+    if (std::string why = image->format(); !why.empty()) return why;
+    state_->drives[std::size_t(n)].label.clear();
+    state_->folders[std::size_t(n)].clear();
+    return {};
 }
 
 bool disk_system::read_only(char letter) const {

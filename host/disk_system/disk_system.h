@@ -33,6 +33,9 @@ struct drive_setting {
     std::uint32_t capacity = 0;
     // A hard-disk image's partition, 1 to 4; 0: its first FAT partition.
     int partition = 0;
+    // A diskette image (*.IMA, *.IMG, *.VFD) that is not there yet is made,
+    // formatted blank, of `capacity` bytes.
+    bool new_image = false;
 };
 
 struct dos_state;
@@ -69,6 +72,9 @@ public:
     bool disk_image(char letter) const;
     // Nothing on the drive may be changed (a read-only image, an archive).
     bool read_only(char letter) const;
+    // Formats a diskette image drive afresh (FAT12 of the image's size, no
+    // label) and maps it again. Empty, or why it could not be done.
+    std::string format_image(char letter);
     void unmap_drive(char letter);
     // Maps `letter` to a read-only drive whose root shows the given host
     // files and folders (dropped on the window); its DOS names of them, in

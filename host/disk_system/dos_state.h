@@ -24,6 +24,7 @@ struct drive_slot {
     std::unique_ptr<drive> disk;   // null: not mapped
     std::filesystem::path folder;  // or the image file
     bool image = false;
+    int partition = 0;  // of a hard-disk image, as the setting gave it
     bool read_only = false;
     bool diskette = false;
     bool archive = false;        // an archive or disc image, read-only

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/disk_system/archive_drive.h"
+#include "host/disk_system/fat/fat_format.h"
 #include "host/disk_system/fat/image_drive.h"
 #include "host/disk_system/host_folder_drive.h"
 
@@ -63,6 +64,13 @@ drive_opening archive(const drive_setting& setting, const archive_options& archi
 
 drive_opening open_drive(const drive_setting& setting, const archive_options& archives) {
     struct stat st {};
+    if (setting.new_image && ::stat(setting.folder.c_str(), &st) != 0 && errno == ENOENT) {
+        if (std::string why = format_diskette_image(setting.folder, setting.capacity, setting.label); !why.empty()) {
+            drive_opening o;
+            o.notes.push_back(why);
+            return o;
+        }
+    }
     if (::stat(setting.folder.c_str(), &st) != 0) {
         drive_opening o;
         o.notes.push_back("cannot open " + setting.folder.string() + ": " + std::strerror(errno));

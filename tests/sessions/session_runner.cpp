@@ -217,6 +217,10 @@ std::optional<std::string> session::read_data_file(const fs::path& below) const 
 std::vector<std::string> session::drive_arguments() const {
     if (sample_drives) return {};
     std::vector<std::string> arguments{"--drive", "C=" + drive_folder('C').string()};
+    if (!diskette_image_.empty()) {
+        arguments.push_back("--drive");
+        arguments.push_back("A=" + diskette_image_.string());
+    }
     if (diskette_) {
         arguments.push_back("--drive");
         arguments.push_back("A=" + drive_folder('A').string() + ",diskette");

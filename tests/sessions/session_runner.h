@@ -168,6 +168,8 @@ public:
 
     // Adds a diskette drive A: (empty), with an optional volume label.
     void add_diskette(const std::string& label = {});
+    // Adds drive A: as the disk image `image` (a file the test made).
+    void add_diskette_image(const std::filesystem::path& image) { diskette_image_ = image; }
     // A file or folder (a path ending in '/') on drive `letter`, below its
     // root, with '/' between folders.
     void put_file(char letter, const std::string& path, const std::string& bytes = {});
@@ -234,6 +236,7 @@ private:
     std::filesystem::path program_;
     std::filesystem::path root_;
     bool diskette_ = false;
+    std::filesystem::path diskette_image_;
     std::string diskette_label_;
     int runs_ = 0;
 };

@@ -8,12 +8,18 @@
 namespace host {
 
 fat_volume::mapping fat_volume::open(const std::string& path, int partition) {
-    mapping m;
     image_file::opening o = image_file::open(path);
     if (!o.ok) {
+        mapping m;
         m.why = o.why;
         return m;
     }
+    return read(std::move(o.file), path, partition);
+}
+
+fat_volume::mapping fat_volume::read(image_file file, const std::string& path, int partition) {
+    mapping m;
+    image_file::opening o{std::move(file), true, {}};
     std::vector<std::uint8_t> start(4096, 0);
     std::size_t have = std::size_t(std::min<std::uint64_t>(o.file.size(), start.size()));
     if (!o.file.read_at(0, start.data(), have)) {
@@ -43,7 +49,7 @@ fat_volume::mapping fat_volume::open(const std::string& path, int partition) {
         return m;
     }
     bool diskette = !partitioned && diskette_format_of_size(o.file.size()) != nullptr;
-    std::shared_ptr<fat_volume> v(new fat_volume(std::move(o.file), offset, *reading.facts, diskette));
+    std::shared_ptr<fat_volume> v(new fat_volume(std::move(o.file), path, partition, offset, *reading.facts, diskette));
     std::string why;
     if (!v->table_.read(v->image_, offset, v->layout_, why)) {
         m.why = path + ": " + why;
@@ -91,6 +97,12 @@ std::shared_ptr<open_entry> fat_volume::opened(std::uint64_t entry_offset) const
 }
 
 void fat_volume::remember(const std::shared_ptr<open_entry>& e) { open_[e->entry_offset] = e; }
+
+bool fat_volume::files_open() const {
+    for (auto& [offset, entry] : open_)
+        if (!entry.expired()) return true;
+    return false;
+}
 
 void fat_volume::forget_closed() {
     std::erase_if(open_, [](auto& kv) { return kv.second.expired(); });

@@ -38,6 +38,13 @@ public:
     // The file system in the image at `path`: the whole image, or with a
     // partition table the first FAT partition or partition `partition`.
     static mapping open(const std::string& path, int partition);
+    // The same, over an image file already open and locked.
+    static mapping read(image_file file, const std::string& path, int partition);
+    // The image file, let go by the volume (which can do nothing more), so
+    // it can be written whole and read again without losing its lock.
+    image_file release_image() { return std::move(image_); }
+    const std::string& path() const { return path_; }
+    int partition() const { return partition_; }
 
     const fat_layout& layout() const { return layout_; }
     const fat_boot_facts& boot() const { return boot_; }
@@ -65,6 +72,7 @@ public:
     std::shared_ptr<open_entry> opened(std::uint64_t entry_offset) const;
     void remember(const std::shared_ptr<open_entry>& e);
     bool is_open(std::uint64_t entry_offset) const { return opened(entry_offset) != nullptr; }
+    bool files_open() const;
     // A file whose every handle is closed is forgotten (done by its last handle).
     void forget_closed();
 
@@ -72,10 +80,19 @@ public:
     bool write_boot_label(const std::string& label);
 
 private:
-    fat_volume(image_file image, std::uint64_t offset, const fat_boot_facts& boot, bool diskette)
-        : image_(std::move(image)), offset_(offset), boot_(boot), layout_(boot.layout), diskette_(diskette) {}
+    fat_volume(image_file image, std::string path, int partition, std::uint64_t offset, const fat_boot_facts& boot,
+               bool diskette)
+        : image_(std::move(image)),
+          path_(std::move(path)),
+          partition_(partition),
+          offset_(offset),
+          boot_(boot),
+          layout_(boot.layout),
+          diskette_(diskette) {}
 
     image_file image_;
+    std::string path_;
+    int partition_;
     std::uint64_t offset_;
     fat_boot_facts boot_;
     fat_layout layout_;

@@ -3,8 +3,13 @@
 // space and the volume label.
 #include "host/disk_system/fat/image_drive.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "host/disk_system/disk_geometry.h"
 #include "host/disk_system/fat/fat_file.h"
+#include "host/disk_system/fat/fat_format.h"
+#include "host/disk_system/fat/partition_table.h"
 #include "host/machine/memory_arena.h"
 
 namespace host {
@@ -34,6 +39,15 @@ image_drive::opening image_drive::open(const std::string& image, int partition) 
     }
     o.drive.reset(new image_drive(std::move(m.volume)));
     return o;
+}
+
+bool image_drive::diskette_sized(const std::string& image) {
+    std::error_code ec;
+    std::uint64_t bytes = std::filesystem::file_size(image, ec);
+    if (ec || !diskette_format_of_size(bytes)) return false;
+    std::ifstream in(image, std::ios::binary);
+    std::uint8_t sector[512] = {};
+    return in.read(reinterpret_cast<char*>(sector), sizeof sector) && !is_partition_table(sector, sizeof sector);
 }
 
 dos_result<fat_folder> image_drive::folder_at(const dos_path& path) {
@@ -133,6 +147,19 @@ dos_result<std::unique_ptr<drive_file>> image_drive::open(const dos_path& path, 
     if (write && !volume_->writable()) return result::failure(dos_error::write_protected);
     if (write && (item->entry.attributes & dos_attribute::read_only)) return result::failure(dos_error::access_denied);
     return handle_on(l.value.parent, *item, access != file_access::write, write);
+}
+
+std::string image_drive::format() {
+    if (!volume_->writable()) return "the image is write-protected (its file may not be written)";
+    if (!volume_->diskette()) return "only diskettes are formatted";
+    if (volume_->files_open()) return "files on it are open";
+    std::string path = volume_->path();
+    image_file file = volume_->release_image();
+    std::string why = write_fresh_file_system(file.fd(), file.size(), "", path);
+    fat_volume::mapping m = fat_volume::read(std::move(file), path, 0);
+    if (!m.volume) return why.empty() ? m.why : why;
+    volume_ = std::move(m.volume);
+    return why;
 }
 
 dos_result<disk_geometry> image_drive::space() {

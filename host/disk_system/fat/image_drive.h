@@ -22,9 +22,18 @@ public:
     // `partition`: 0 for the first FAT partition of a hard-disk image (or
     // the whole image when it has no partition table), else 1 to 4.
     static opening open(const std::string& image, int partition);
+    // Whether a file is a diskette image by its size alone (a standard
+    // diskette's, and no partition table), without mapping it: the
+    // settings mark such a drive a diskette before anything is mapped.
+    static bool diskette_sized(const std::string& image);
 
     bool diskette() const { return volume_->diskette(); }
     bool read_only() const { return !volume_->writable(); }
+    // Writes a fresh FAT12 file system of the image's size over a diskette
+    // image (fat_format.h), keeping the image's lock, and reads it again.
+    // Empty, or why not: a write-protected image, a hard-disk image, files
+    // on it still open.
+    std::string format();
 
     dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
     dos_result<dos_entry> entry(const dos_path& path) override;

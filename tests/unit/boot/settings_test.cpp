@@ -157,6 +157,8 @@ TEST(settings, bad_options_are_refused_with_one_line_naming_them) {
         {{"--drive", c + ",diskette,size=100K"}, "360K, 720K"},
         {{"--drive", c + ",size=720K"}, "belongs to a diskette"},
         {{"--drive", c + ",partition=1"}, "belongs to a hard-disk image"},
+        {{"--drive", "A=" + (t.path / "NEW.ZIP").string() + ",diskette"}, "neither a folder nor a file"},
+        {{"--drive", "A=" + (t.path / "NEW.IMA").string()}, "neither a folder nor a file"},
         {{"--drive", c + ",partition=5"}, "numbered 1 to 4"},
         {{"--label", "C=TOO LONG A LABEL"}, "at most 11"},
         {{"--label", "C=A*B"}, "does not allow"},

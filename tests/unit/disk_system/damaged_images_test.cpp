@@ -9,8 +9,8 @@
 
 #include "host/disk_system/fat/image_drive.h"
 #include "host/machine/memory_arena.h"
+#include "tests/support/fat_images.h"
 #include "tests/unit/disk_system/dos_fixture.h"
-#include "tests/unit/disk_system/fat_images.h"
 
 namespace host::testing {
 namespace {

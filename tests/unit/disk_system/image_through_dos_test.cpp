@@ -2,8 +2,8 @@
 // path, its label, its space, and files made through the DOS functions.
 #include <gtest/gtest.h>
 
+#include "tests/support/fat_images.h"
 #include "tests/unit/disk_system/dos_fixture.h"
-#include "tests/unit/disk_system/fat_images.h"
 
 namespace host::testing {
 namespace {
