@@ -287,6 +287,11 @@ struct sdl_presenter::impl {
         for (const read_event& r : batch) translate(r.event, clock.time_of(r.native_ms, r.event.common.timestamp), out);
     }
 
+    // A point of the window in screen pixels: `scale` window pixels a
+    // screen pixel across, `row_height` window rows a screen row down.
+    int screen_x(int window_x) const { return std::clamp(window_x / scale, 0, width - 1); }
+    int screen_y(int window_y) const { return std::clamp(window_y / row_height, 0, height - 1); }
+
     void translate(const SDL_Event& e, std::uint32_t time_ms, std::vector<input_event>& out) {
         input_event ev;
         ev.time_ms = time_ms;
@@ -294,8 +299,8 @@ struct sdl_presenter::impl {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         auto logical = [&](int wx, int wy) {
-            ev.x = std::clamp(wx / scale, 0, width - 1);
-            ev.y = std::clamp(wy / row_height, 0, height - 1);
+            ev.x = screen_x(wx);
+            ev.y = screen_y(wy);
         };
         logical(x, y);
         ev.buttons = buttons;
@@ -391,8 +396,8 @@ struct sdl_presenter::impl {
         SDL_GetWindowSize(window, &w, &h);
         const int x = gx - wx, y = gy - wy;
         if (x < 0 || y < 0 || x >= w || y >= h) return;
-        ev.x = std::clamp(x / scale, 0, width - 1);
-        ev.y = std::clamp(y / scale, 0, height - 1);
+        ev.x = screen_x(x);
+        ev.y = screen_y(y);
     }
 
     void drain(std::vector<input_event>& out) {
@@ -532,8 +537,7 @@ pointer_reading sdl_presenter::poll_pointer() {
     SDL_PumpEvents();
     int x = 0, y = 0;
     Uint32 state = SDL_GetMouseState(&x, &y);
-    return {std::clamp(x / s.scale, 0, s.width - 1), std::clamp(y / s.row_height, 0, s.height - 1), buttons_of(state),
-            sdl_keys::shift_bits_of(SDL_GetModState())};
+    return {s.screen_x(x), s.screen_y(y), buttons_of(state), sdl_keys::shift_bits_of(SDL_GetModState())};
 }
 
 std::uint32_t sdl_presenter::now_ms() { return SDL_GetTicks(); }

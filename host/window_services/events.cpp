@@ -329,13 +329,22 @@ input_event event_queue::next_input() {
 }
 
 std::optional<input_event> event_queue::poll_input() {
-    if (raw_.empty()) fetch(false);
-    if (raw_.empty()) return std::nullopt;
-    input_event e = raw_.front();
-    raw_.pop_front();
-    note(e);
-    if (e.what == input_event::kind::button_released) swallow_release_ = false;
-    return e;
+    for (;;) {
+        if (raw_.empty()) fetch(false);
+        if (raw_.empty()) return std::nullopt;
+        input_event e = raw_.front();
+        raw_.pop_front();
+        note(e);
+        // A loop of the services (a dialog, an alert, the wait for DOSBox)
+        // has no use for a drop: it is kept, and handed over at the
+        // program's next wait as any other.
+        if (e.what == input_event::kind::files_dropped) {
+            drops_.push_back(std::move(e));
+            continue;
+        }
+        if (e.what == input_event::kind::button_released) swallow_release_ = false;
+        return e;
+    }
 }
 
 std::optional<std::uint16_t> event_queue::console_key(bool wait) {

@@ -85,6 +85,25 @@ TEST_F(host_drop_test, files_and_folders_dropped_on_a_window_are_copied_into_its
     EXPECT_NE(labels.find("OLDLET~1"), std::string::npos) << labels;
 }
 
+// A drop made while a dialog waits is not lost: it waits in turn, and once
+// the dialog is closed it is copied as any drop, after its confirmation.
+TEST_F(host_drop_test, a_drop_made_while_a_dialog_is_open_is_copied_once_it_is_closed) {
+    constexpr int desk_title = 3, about_item = 9;
+    sessions::outcome opened = s.run(open_hard_disk() + "dump open.json\n");
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    const json& window = opened.dump("open.json")["windows"][0];
+    const int x = window["work"][0].get<int>() + window["work"][2].get<int>() - 20;
+    const int y = window["work"][1].get<int>() + window["work"][3].get<int>() - 12;
+    sessions::outcome out = s.run(open_hard_disk() + sessions::choose_in_menu(desk["menu"], desk_title, about_item) +
+                                  "drop " + std::to_string(x) + " " + std::to_string(y) + " " + path("report.txt") +
+                                  "\ndump during.json\nkey Enter\ndump asked.json\nkey Enter\ndump done.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_EQ(dialog_of(out.dump("during.json")), "dialog 4");
+    EXPECT_EQ(dialog_of(out.dump("asked.json")), "dialog 9") << sessions::dialog_text(out.dump("asked.json"));
+    EXPECT_EQ(s.read_file('C', "report.txt").value_or("-"), "annual report");
+    EXPECT_EQ(dialog_of(out.dump("done.json")), "none");
+}
+
 TEST_F(host_drop_test, a_drop_on_a_folder_item_or_a_disk_icon_goes_into_it) {
     sessions::outcome opened = s.run(open_hard_disk() + "dump open.json\n");
     ASSERT_EQ(opened.exit_code, 0) << opened.summary();

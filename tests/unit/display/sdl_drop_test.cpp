@@ -46,6 +46,9 @@ protected:
     // Waits for messages until the queue has handed over one drop.
     static std::vector<drop_seen> drops_of(sdl_presenter& window) {
         event_queue queue(window);
+        return drops_of(queue);
+    }
+    static std::vector<drop_seen> drops_of(event_queue& queue) {
         std::vector<drop_seen> seen;
         queue.on_files_dropped = [&](int x, int y, const std::vector<std::string>& paths) {
             seen.push_back({x, y, paths});
@@ -54,8 +57,10 @@ protected:
             queue.post_message(0, m);
             return true;
         };
+        // A second at most: a drop the queue lost ends the wait with the timer.
         wait_request request;
-        request.events = event_bits::message;
+        request.events = event_bits::message | event_bits::timer;
+        request.timer_ms = 1000;
         wait_result got = queue.wait_multi(request);
         EXPECT_EQ(got.message[0], files_dropped_message);
         return seen;
@@ -85,6 +90,26 @@ TEST_F(sdl_drop, a_path_without_a_begin_is_a_drop_of_its_own) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].paths, std::vector<std::string>{"/tmp/one.txt"});
     EXPECT_EQ(seen[0].x, 40);
+}
+
+// A loop of the services (a dialog, an alert, the wait for DOSBox) reads
+// raw input; a drop made meanwhile is not lost there but kept, and handed
+// over at the program's next wait for messages.
+TEST_F(sdl_drop, a_drop_made_while_a_loop_of_the_services_reads_input_waits_for_the_next_wait) {
+    sdl_presenter window(640, 480, 1, "drops");
+    event_queue queue(window);
+    add_motion(120, 90);
+    add_drop(SDL_DROPFILE, "/tmp/during.txt");
+    add_motion(200, 100);
+    std::vector<input_event::kind> read;
+    while (std::optional<input_event> e = queue.poll_input()) read.push_back(e->what);
+    EXPECT_EQ(read,
+              (std::vector<input_event::kind>{input_event::kind::pointer_moved, input_event::kind::pointer_moved}));
+    std::vector<drop_seen> seen = drops_of(queue);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].paths, std::vector<std::string>{"/tmp/during.txt"});
+    EXPECT_EQ(seen[0].x, 120);
+    EXPECT_EQ(seen[0].y, 90);
 }
 
 }  // namespace
