@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?=
 JOBS_FLAG = $(if $(JOBS),--parallel $(JOBS))
 
-.PHONY: all packages build run test sanitize fuzz bench testapp installable install package clean
+.PHONY: all packages build run test sanitize fuzz format format-check bench testapp installable install package clean
 
 all: build
 
@@ -30,7 +30,9 @@ test: build
 # UndefinedBehaviorSanitizer: any report fails its test. The real window's
 # tests run without the leak check: SDL unloads the X libraries it loaded
 # before the check could name what they kept (docs/fuzzing.md).
+# SANITIZE_E2E=no leaves those out, where time is short.
 SANITIZE_BUILD ?= build-sanitize
+SANITIZE_E2E ?= yes
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 sanitize: packages
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) \
@@ -38,7 +40,15 @@ sanitize: packages
 	cmake --build $(SANITIZE_BUILD) $(JOBS_FLAG)
 	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
 	    ctest --output-on-failure -j2 -LE e2e
-	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j2 -L e2e
+	$(if $(filter yes,$(SANITIZE_E2E)),cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j2 -L e2e)
+
+# The C++ files git tracks, in the style of the committed .clang-format:
+# `make format` rewrites them, `make format-check` names any that differ.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	clang-format -i $(FORMAT_FILES)
+format-check:
+	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 # Every fuzz target (tests/fuzz, docs/fuzzing.md) built with clang, libFuzzer,
 # ASan and UBSan, run for FUZZ_SECONDS each on its seed corpus. What it

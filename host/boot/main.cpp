@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "host/boot/boot.h"
-#include "host/window_services/resource_files.h"
-#if KORVANE_HAS_ICON_DATA
-#include "tools/icon_compiler/built_icon_files.h"
-#endif
-#if KORVANE_HAS_CONFIGURATION_TEXT
 #include "host/boot/embedded_configuration.h"
-#endif
+#include "host/window_services/resource_files.h"
+#include "tools/icon_compiler/built_icon_files.h"
 
 // The shell's program entry (shell/entry.cpp). The host reaches the shell only
 // through this one symbol and the traps.
@@ -29,13 +25,9 @@ int main(int argc, char** argv) {
     host::boot_options options;
     for (const host::resource_system_file& f : host::resource_system_files())
         options.system_files.push_back(file_of(f.name.c_str(), f.bytes));
-#if KORVANE_HAS_ICON_DATA
     options.system_files.push_back(file_of("KORVHI.ICN", host::built_icon_file_high()));
     options.system_files.push_back(file_of("KORVLO.ICN", host::built_icon_file_low()));
-#endif
-#if KORVANE_HAS_CONFIGURATION_TEXT
     options.system_files.push_back(file_of("KORVANE.INF", host::embedded_configuration_text()));
-#endif
     return host::run_korvane(
         argc, argv, [](std::uint16_t psp) { korvane_shell_entry(psp); }, std::move(options));
 }

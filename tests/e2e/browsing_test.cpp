@@ -18,6 +18,7 @@
 #include "host/window_services/program_screen.h"
 #include "tests/e2e/journey_fixture.h"
 #include "tests/support/dos_programs.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST_F(browsing, drags_a_file_onto_a_folder_of_another_window_then_onto_the_tras
 }
 
 TEST_F(browsing, runs_a_dos_program_in_dosbox_and_comes_back_to_the_desktop) {
-    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
     headless.options = {"--launch", "run"};
     j.add(open(desk, "Hard disk"));
     json root = j.look(headless);
@@ -358,7 +359,8 @@ bool shows_rows(const host::rgb_image& shot, int scale, const sessions::frame_pr
 constexpr int box_rows_from = 180, box_rows_to = 300;
 
 TEST_F(browsing, while_a_dos_program_runs_the_window_says_so_and_the_desktop_comes_back) {
-    if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
+    if (!dos_programs::have_dosbox())
+        SKIP_FOR_ENVIRONMENT("dosbox is not installed (scripts/ensure-packages installs it)");
     j.step_limit = 60s;
     json work = to_work_folder(j, "WAIT.COM", dos_programs::waiter(5));
     // Headless the program is only recorded: the shell comes back at once,
@@ -392,7 +394,8 @@ TEST_F(browsing, while_a_dos_program_runs_the_window_says_so_and_the_desktop_com
 }
 
 TEST_F(browsing, closing_the_window_while_a_dos_program_runs_ends_it_and_the_program) {
-    if (!dos_programs::have_dosbox()) GTEST_SKIP() << "dosbox is not installed (scripts/ensure-packages installs it)";
+    if (!dos_programs::have_dosbox())
+        SKIP_FOR_ENVIRONMENT("dosbox is not installed (scripts/ensure-packages installs it)");
     e2e::journey to_work;
     json work = to_work_folder(to_work, "KEY.COM", dos_programs::key_waiter());
     to_work.add(open(work, "KEY.COM"));

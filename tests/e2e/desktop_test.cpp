@@ -9,6 +9,7 @@
 
 #include "tests/e2e/fresh_machine.h"
 #include "tests/e2e/journey.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ const std::filesystem::path configuration = "korvane/C/KORVANE/KORVANE.INF";
 class first_start : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!x.available()) GTEST_SKIP() << x.why();
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+        if (!x.available()) SKIP_FOR_ENVIRONMENT(x.why());
         // Where things are on the default desktop, from a headless start of
         // another fresh machine.
         e2e::fresh_machine elsewhere;

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/journey.h"
+#include "tests/support/environment.h"
 
 namespace e2e {
 
 class journey_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!x.available()) GTEST_SKIP() << x.why();
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+        if (!x.available()) SKIP_FOR_ENVIRONMENT(x.why());
         for (sessions::session* s : {&headless, &windowed}) prepare(*s);
     }
     // What each of the two sessions holds before the journey.

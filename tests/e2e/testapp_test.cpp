@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/e2e/journey.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 
 TEST(test_program_window, menu_dialog_fields_and_every_window_action_as_headless) {
     e2e::x_display x;
-    if (!x.available()) GTEST_SKIP() << x.why();
-    if (sessions::testapp_path().empty()) GTEST_SKIP() << "korvane_testapp is not built in this tree yet";
+    if (!x.available()) SKIP_FOR_ENVIRONMENT(x.why());
     sessions::session headless(sessions::testapp_path()), windowed(sessions::testapp_path());
 
     e2e::journey j;

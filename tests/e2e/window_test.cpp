@@ -10,6 +10,7 @@
 
 #include "tests/e2e/x_display.h"
 #include "tests/sessions/session_runner.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ std::string wait_for_frame(const e2e::x_display& x, unsigned long window, const 
 
 TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_quit) {
     e2e::x_display x;
-    if (!x.available()) GTEST_SKIP() << x.why();
-    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+    if (!x.available()) SKIP_FOR_ENVIRONMENT(x.why());
 
     sessions::session s;
     sessions::outcome headless = s.run("snap start.png\nmove 32 9\nsnap menu.png\nclick 48 40 2\nsnap disk.png\n");
@@ -82,8 +82,7 @@ TEST(real_window, shows_the_headless_frames_of_the_same_actions_and_closes_as_qu
 // shown twice as tall as they are wide.
 TEST(real_window, takes_the_largest_scale_that_fits_and_shows_200_lines_with_square_pixels) {
     e2e::x_display x;
-    if (!x.available()) GTEST_SKIP() << x.why();
-    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built in this tree yet";
+    if (!x.available()) SKIP_FOR_ENVIRONMENT(x.why());
     sessions::session s;
     s.options = {"--screen", "640x200x2"};
     sessions::outcome headless = s.run("snap low.png\n");

@@ -24,7 +24,6 @@ const json* icon_labelled(const json& tree, const std::string& label) {
 class configuration_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         s.put_file('C', "KORVANE/KORVANE.INF",
                    "; my desktop\r\n"
                    "#E1A00\r\n"
@@ -118,7 +117,6 @@ namespace {
 // The desktop of a first start: a disk icon for every drive given, the
 // diskettes with the diskette's picture, each opening its own folder.
 TEST(first_desktop, every_mapped_drive_has_a_disk_icon_that_opens_it) {
-    if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
     sessions::session s;
     s.add_diskette();
     std::filesystem::path d = s.put_scratch_file("d/NOTE.TXT", "hello").parent_path();

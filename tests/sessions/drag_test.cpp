@@ -26,7 +26,6 @@ struct point_of {
 class drag_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         // The diskette holds only these, so that all four show in its window.
         s.add_diskette();
         s.put_file('A', "A.TXT", "first");

@@ -58,7 +58,6 @@ std::set<std::string> names_in(const fs::path& folder) {
 class drop_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         prepare(s);
         sessions::outcome first = s.run("dump desk.json\n");
         ASSERT_EQ(first.exit_code, 0) << first.summary();

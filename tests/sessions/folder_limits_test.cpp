@@ -30,10 +30,7 @@ std::string dialog_text(const json& dump) {
 
 class folder_limits : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
-        s.add_diskette();
-    }
+    void SetUp() override { s.add_diskette(); }
     json desk() {
         sessions::outcome first = s.run("dump desk.json\n");
         EXPECT_EQ(first.exit_code, 0) << first.summary();

@@ -21,7 +21,6 @@ constexpr int file_title = 4, format_item = 25;
 class format_session : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         s.add_diskette("OLDLABEL");
         s.put_file('A', "LETTER.TXT", "dear sir");
         s.put_file('A', "GAMES/CHESS/BOARD.DAT", "board");

@@ -19,7 +19,6 @@ using nlohmann::json;
 class host_drop_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         s.add_diskette();
         s.make_folder('C', "LETTERS");
         // The user's own files, outside every drive.

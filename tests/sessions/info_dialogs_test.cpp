@@ -33,7 +33,6 @@ constexpr std::time_t last_minute_of_1999 = 946684770;
 class info_dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         // Dates are shown in local time: make it the same everywhere.
         s.environment.push_back({"TZ", "UTC"});
     }

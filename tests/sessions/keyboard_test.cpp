@@ -20,7 +20,6 @@ constexpr int show_as_icons = 29, show_as_text = 30, sort_by_name = 32, sort_by_
 class keyboard_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         s.add_diskette();
         s.put_file('C', "ALPHA.TXT", "a");
         s.put_file('C', "BETA.TXT", "bb");

@@ -7,6 +7,7 @@
 
 #include "session_runner.h"
 #include "tests/support/dos_programs.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ using sessions::labelled;
 
 class launch_session : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
-    }
     // The desktop with only `file` (and the system folder) on C:, so the
     // window shows it without scrolling.
     void start_with(const std::string& file, const std::string& bytes = "MZ") {
@@ -157,7 +155,7 @@ protected:
     void SetUp() override {
         launch_session::SetUp();
         if (IsSkipped()) return;
-        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
         s.options = {"--launch", "run"};
     }
 };

@@ -16,10 +16,6 @@ using sessions::object_numbered;
 
 class resources_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
-    }
-
     sessions::session s;
 
     // The menu bar as the program shows it at start.

@@ -10,15 +10,12 @@
 
 #include "tests/sessions/session_runner.h"
 #include "tests/support/dos_programs.h"
+#include "tests/support/environment.h"
 
 namespace {
 
 using sessions::outcome;
 using sessions::session;
-
-#define NEEDS_KORVANE()                   \
-    if (sessions::korvane_path().empty()) \
-    GTEST_SKIP() << "korvane is not built in this tree yet (the shell has no entry)"
 
 // Creates RAN.TXT in the current folder and writes its command tail there.
 const std::string tail_to_ran_txt = dos_programs::tail_writer("RAN.TXT");
@@ -71,7 +68,6 @@ std::string alert_texts(const outcome& out) {
 }
 
 TEST(run_loop, a_recorded_program_restarts_the_shell_with_its_windows) {
-    NEEDS_KORVANE();
     session s;
     s.put_file('C', "GO.COM", tail_to_ran_txt);
     std::string script = open_drive_c(s);
@@ -92,8 +88,7 @@ TEST(run_loop, a_recorded_program_restarts_the_shell_with_its_windows) {
 }
 
 TEST(run_loop, a_dos_program_runs_in_dosbox_and_the_shell_comes_back) {
-    NEEDS_KORVANE();
-    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
     session s;
     s.options = {"--launch", "run"};
     s.put_file('C', "GO.COM", tail_to_ran_txt);
@@ -109,8 +104,7 @@ TEST(run_loop, a_dos_program_runs_in_dosbox_and_the_shell_comes_back) {
 }
 
 TEST(run_loop, headless_a_program_that_never_ends_is_stopped_at_the_run_limit_and_the_shell_comes_back) {
-    NEEDS_KORVANE();
-    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
     session s;
     s.options = {"--launch", "run", "--run-limit", "2"};
     s.time_limit = std::chrono::seconds(20);  // a run that waits for ever ends the test sooner
@@ -128,7 +122,6 @@ TEST(run_loop, headless_a_program_that_never_ends_is_stopped_at_the_run_limit_an
 }
 
 TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_back) {
-    NEEDS_KORVANE();
     session s;
     s.options = {"--launch", "run"};
     s.environment = {{"PATH", "/nonexistent"}};  // no dosbox to be found
@@ -144,9 +137,8 @@ TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_bac
 }
 
 TEST(run_loop, where_no_sandbox_can_be_made_an_alert_says_why_and_nothing_runs) {
-    NEEDS_KORVANE();
     const std::string bwrap = dos_programs::on_path("bwrap");
-    if (bwrap.empty() || !dos_programs::have_dosbox()) GTEST_SKIP() << "needs dosbox and bubblewrap installed";
+    if (bwrap.empty() || !dos_programs::have_dosbox()) SKIP_FOR_ENVIRONMENT("needs dosbox and bubblewrap installed");
     session s;
     s.options = {"--launch", "run"};
     // Where sandboxes can be made, korvane runs in a user namespace that may

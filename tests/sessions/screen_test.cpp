@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tests/sessions/session_runner.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ using sessions::labelled;
 using sessions::outcome;
 using sessions::session;
 using sessions::white;
-
-bool korvane_built() { return !sessions::korvane_path().empty(); }
-
-#define NEEDS_KORVANE() \
-    if (!korvane_built()) GTEST_SKIP() << "korvane is not built in this tree yet (the shell has no entry)"
 
 box rect_of(const nlohmann::json& object) {
     const nlohmann::json& r = object.at("rect");
@@ -45,7 +41,6 @@ struct screen_case {
 };
 
 TEST(screen, the_first_frame_and_dump_in_every_screen_mode) {
-    NEEDS_KORVANE();
     const screen_case cases[] = {{"640x480x16", 640, 480, 16}, {"640x400x2", 640, 400, 2}, {"640x200x2", 640, 200, 2}};
     for (const screen_case& c : cases) {
         SCOPED_TRACE(c.option);
@@ -88,7 +83,6 @@ TEST(screen, the_first_frame_and_dump_in_every_screen_mode) {
 }
 
 TEST(screen, a_menu_box_drawn_over_the_desktop_is_put_back_when_it_closes) {
-    NEEDS_KORVANE();
     session s;
     nlohmann::json menu = menu_of(s);
     ASSERT_FALSE(menu["titles"].empty());
@@ -114,7 +108,6 @@ box overlap(const box& a, const box& b) {
 // A text line chosen in a folder's text view is inverted: black behind white
 // letters, never a colour, and it is white again when the choice goes.
 TEST(screen, a_selected_text_line_is_black_behind_white_letters_in_every_screen_mode) {
-    NEEDS_KORVANE();
     for (const char* mode : {"640x480x16", "640x400x2", "640x200x2"}) {
         SCOPED_TRACE(mode);
         session s;
@@ -162,7 +155,6 @@ TEST(screen, a_selected_text_line_is_black_behind_white_letters_in_every_screen_
 }
 
 TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
-    NEEDS_KORVANE();
     session s;
     nlohmann::json menu = menu_of(s);
     // The About item, under the title whose box it lies in.
@@ -186,7 +178,6 @@ TEST(screen, a_script_that_ends_while_a_dialog_waits_gives_up_naming_it) {
 }
 
 TEST(screen, a_settings_file_chooses_the_screen_and_the_command_line_wins) {
-    NEEDS_KORVANE();
     session s;
     std::filesystem::path settings =
         s.put_scratch_file("korvane.settings", "# two colours\nscreen 640x400x2\nscale 3\n");
@@ -206,7 +197,6 @@ struct refused_case {
 };
 
 TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
-    NEEDS_KORVANE();
     session s;
     std::string c = "C=" + s.drive_folder('C').string();
     std::string bad_script = s.put_scratch_file("bad-script.txt", "# fine\nmove 10 10\njump 3 4\n").string();
@@ -242,7 +232,6 @@ TEST(screen, bad_options_and_scripts_are_refused_before_anything_starts) {
 }
 
 TEST(screen, without_a_display_a_window_start_ends_at_once_pointing_to_headless) {
-    NEEDS_KORVANE();
     session s;
     s.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     s.time_limit = std::chrono::seconds(20);
@@ -256,23 +245,22 @@ TEST(screen, without_a_display_a_window_start_ends_at_once_pointing_to_headless)
 }
 
 TEST(screen, a_drive_folder_that_cannot_be_read_ends_the_start_with_exit_code_1) {
-    NEEDS_KORVANE();
-    // Root reads every folder whatever its permissions; a vanished folder is
-    // refused earlier, as a bad option. Only another user can meet this.
-    if (::geteuid() == 0) GTEST_SKIP() << "run as root: no folder is unreadable";
+    // A vanished folder is refused earlier, as a bad option; root reads
+    // every folder whatever its permissions, so korvane runs unprivileged.
     session s;
     s.add_diskette();
     namespace fs = std::filesystem;
     fs::permissions(s.drive_folder('A'), fs::perms::none);
-    outcome out = s.run("dump never.json\n");
+    test_environment::as_unprivileged([&] {
+        outcome out = s.run("dump never.json\n");
+        EXPECT_EQ(out.exit_code, 1) << out.summary();
+        EXPECT_NE(out.error_text.find("drive A: cannot read"), std::string::npos) << out.error_text;
+        EXPECT_EQ(out.dumps.count("never.json"), 0u);
+    });
     fs::permissions(s.drive_folder('A'), fs::perms::owner_all);
-    EXPECT_EQ(out.exit_code, 1) << out.summary();
-    EXPECT_NE(out.error_text.find("drive A: cannot read"), std::string::npos) << out.error_text;
-    EXPECT_EQ(out.dumps.count("never.json"), 0u);
 }
 
 TEST(screen, version_and_help_answer_on_standard_output_and_start_nothing) {
-    NEEDS_KORVANE();
     session s;
     outcome version = s.run_with_arguments({"--version"});
     EXPECT_EQ(version.exit_code, 0) << version.summary();

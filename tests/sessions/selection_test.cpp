@@ -27,7 +27,6 @@ constexpr int about = 9, open = 18, show_info = 19, new_folder = 21, close = 22,
 class selection_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         sessions::outcome first = s.run("dump desk.json\n");
         ASSERT_EQ(first.exit_code, 0) << first.summary();
         desk = first.dump("desk.json");

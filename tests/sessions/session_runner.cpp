@@ -258,7 +258,6 @@ outcome session::run_with_arguments(const std::vector<std::string>& arguments) {
 // output in files there; the child's process id.
 int session::spawn(const std::vector<std::string>& arguments,
                    const std::vector<std::pair<std::string, std::string>>& environment, int script_in) {
-    if (program_.empty()) throw std::runtime_error("the program to run is not built");
     ++runs_;
     fs::path out = output_folder();
     fs::create_directories(out);

@@ -46,7 +46,7 @@ using host::rgb_image;
 inline constexpr rgb white{255, 255, 255}, black{0, 0, 0}, red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255},
     cyan{0, 255, 255}, yellow{255, 255, 0}, magenta{255, 0, 255}, light_grey{192, 192, 192}, dark_grey{128, 128, 128};
 
-// The programs the build made; empty when one is not built.
+// The programs the build made.
 std::filesystem::path korvane_path();
 std::filesystem::path testapp_path();
 

@@ -23,10 +23,6 @@ using sessions::object_numbered;
 
 class settings_dialogs_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
-    }
-
     // Starts the desktop from this configuration text and reads its layout.
     void start_with(const std::string& inf) {
         s.put_file('C', "KORVANE/KORVANE.INF", inf);

@@ -18,10 +18,6 @@ using sessions::object_numbered;
 
 class startup_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
-    }
-
     sessions::session s;
 
     // The dump of the desktop as it comes up, before anything is pressed.

@@ -35,7 +35,6 @@ struct rect_of {
 class views_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         s.put_file('C', "README.TXT", "hello");
         s.make_folder('C', "LETTERS");
         sessions::outcome first = s.run("dump desk.json\n");

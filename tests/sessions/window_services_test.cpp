@@ -143,10 +143,6 @@ struct layout {
 
 class window_services_session : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (sessions::testapp_path().empty()) GTEST_SKIP() << "korvane_testapp is not built";
-    }
-
     outcome run(const std::string& script) {
         session s(sessions::testapp_path());
         outcome out = s.run(script);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/boot/host_drop.h"
+#include "tests/support/unprivileged.h"
 
 namespace host {
 namespace {
@@ -40,10 +41,8 @@ TEST(host_drop, what_a_drop_may_hold) {
         {"big.bin", "is larger than a DOS disk can hold"},
     };
     for (const row& r : rows) EXPECT_EQ(refusal_of_dropped(t / r.name), r.refusal) << r.name;
-    if (::geteuid() != 0) {  // root reads whatever the permissions say
-        fs::permissions(t / "letter.txt", fs::perms::none);
-        EXPECT_EQ(refusal_of_dropped(t / "letter.txt"), "cannot be read");
-    }
+    fs::permissions(t / "letter.txt", fs::perms::none);
+    test_environment::as_unprivileged([&] { EXPECT_EQ(refusal_of_dropped(t / "letter.txt"), "cannot be read"); });
     fs::remove_all(t);
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/boot/system_folder.h"
+#include "tests/support/environment.h"
 
 namespace host {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(folder_fixture, the_data_folder_follows_xdg_then_home) {
 // The sample program is real DOS code: in DOSBox it prints its message and
 // then waits for a key, so the test reads the message and ends DOSBox itself.
 TEST_F(folder_fixture, the_sample_program_prints_its_message_in_dosbox) {
-    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) SKIP_FOR_ENVIRONMENT("dosbox is not installed");
     std::vector<drive_setting> drives;
     std::string error;
     ASSERT_TRUE(make_default_drives(root / "korvane", drives, &error)) << error;

@@ -11,9 +11,7 @@
 #include "config/icon_file.h"
 #include "platform/dos_calls.h"
 #include "tests/unit/config/config_fixture.h"
-#ifdef KORVANE_HAS_ICON_DATA
 #include "tools/icon_compiler/built_icon_files.h"
-#endif
 
 namespace {
 
@@ -155,7 +153,6 @@ TEST_F(icon_file, a_missing_icon_file_fails_the_configuration) {
     run("", [&] { EXPECT_EQ(config_read(), 0); });
 }
 
-#ifdef KORVANE_HAS_ICON_DATA
 TEST_F(icon_file, the_shipped_icon_files_load_whole) {
     struct row {
         int height;
@@ -183,6 +180,5 @@ TEST_F(icon_file, the_shipped_icon_files_load_whole) {
         });
     }
 }
-#endif
 
 }  // namespace

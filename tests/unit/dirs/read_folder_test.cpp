@@ -12,6 +12,7 @@
 #include "dirs/dirs.h"
 #include "platform/dos_calls.h"
 #include "platform/text.h"
+#include "tests/support/environment.h"
 #include "tests/unit/platform/disk_fixture.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(read_folder_test, hidden_and_system_files_are_not_listed) {
         copy_text("C:\\HIDDEN.TXT", dirs_data().path_scratch);
         dos_attributes(far_address_of(dirs_data().path_scratch), 1, 0x02);
         std::uint16_t hidden = dos_attributes(far_address_of(dirs_data().path_scratch), 0, 0);
-        if (!(system & 0x04) || !(hidden & 0x02)) GTEST_SKIP() << "no extended attributes on this file system";
+        if (!(system & 0x04) || !(hidden & 0x02)) SKIP_FOR_ENVIRONMENT("no extended attributes on this file system");
         folder_list* list = folder_list_get('C', "", "*", "*", 0x10);
         EXPECT_EQ(read_folder(list), 18);
         EXPECT_EQ(names(list), "PLAIN.TXT");

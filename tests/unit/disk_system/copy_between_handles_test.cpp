@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <csignal>
 
+#include "tests/support/environment.h"
 #include "tests/unit/disk_system/dos_fixture.h"
 
 namespace host::testing {
@@ -160,7 +161,7 @@ TEST_F(copy_between_handles, copies_across_file_systems) {
     }, there{};
     if (::stat(root.path().c_str(), &here) != 0 || ::stat(memory.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
         ::access(memory.c_str(), W_OK) != 0)
-        GTEST_SKIP() << "no second file system at " << memory;
+        SKIP_FOR_ENVIRONMENT("no second file system at " + memory.string());
     std::string pattern = (memory / "korvane-copy-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path other = pattern;

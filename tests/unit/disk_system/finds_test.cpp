@@ -10,6 +10,7 @@
 
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/folder_listings.h"
+#include "tests/support/environment.h"
 #include "tests/unit/disk_system/dos_fixture.h"
 
 namespace host::testing {
@@ -127,7 +128,7 @@ TEST_F(finds, masks_list_hidden_system_and_folders_only_when_asked) {
     write_host_file(host("KERNEL.SYS"), "k");
     write_host_file(host("SAVED.TXT"), "a");
     fs::create_directory(host("DOCS"));
-    if (!host_keeps_dos_bits(host("SECRET.TXT"))) GTEST_SKIP() << "no extended attributes here";
+    if (!host_keeps_dos_bits(host("SECRET.TXT"))) SKIP_FOR_ENVIRONMENT("no extended attributes here");
     set_host_bits(host("SECRET.TXT"), "0x2");
     set_host_bits(host("KERNEL.SYS"), "0x4");
     set_host_bits(host("SAVED.TXT"), "0x20");  // archive is an ordinary file's bit: always listed
@@ -249,7 +250,7 @@ TEST_F(finds, kept_folders_show_every_change_made_right_after_a_read) {
     };
     auto host_bits = [](const fs::path& p) { set_host_bits(p, "0x2"); };
     write_host_file(host("PROBE"), "");
-    const bool bits = host_keeps_dos_bits(host("PROBE"));
+    const bool bits = test_environment::has(host_keeps_dos_bits(host("PROBE")), "user extended attributes");
     fs::remove(host("PROBE"));
     std::vector<row> rows = {
         {"MADE",

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host/disk_system/folder_listings.h"
+#include "tests/support/environment.h"
 #include "tests/unit/disk_system/dos_fixture.h"
 
 namespace host::testing {
@@ -167,7 +168,7 @@ std::vector<host_change> host_changes() {
 // mapped afresh does. Watched folders need no wait; unwatched ones are read
 // once they have settled, as their checks need.
 void check_host_changes(kept_folders& t, bool settle) {
-    const bool bits = host_keeps_dos_bits(t.root.path());
+    const bool bits = test_environment::has(host_keeps_dos_bits(t.root.path()), "user extended attributes");
     int n = 0;
     std::vector<std::pair<host_change, std::string>> rows;
     for (auto& c : host_changes()) {
@@ -192,7 +193,7 @@ void check_host_changes(kept_folders& t, bool settle) {
 }
 
 TEST_F(kept_folders, host_changes_show_at_once_in_watched_folders) {
-    if (!folders_watched_in(root.path())) GTEST_SKIP() << "folders are not watched on this file system";
+    if (!folders_watched_in(root.path())) SKIP_FOR_ENVIRONMENT("folders are not watched on this file system");
     check_host_changes(*this, false);
 }
 
@@ -266,10 +267,10 @@ TEST_F(kept_folders, files_made_through_the_drive_in_any_order_list_as_mapped_af
 // after the queue filled) still show, since the drive reads its folders
 // afresh once it learns of the overflow.
 TEST_F(kept_folders, an_overflowed_event_queue_loses_no_change) {
-    if (!folders_watched_in(root.path())) GTEST_SKIP() << "folders are not watched on this file system";
+    if (!folders_watched_in(root.path())) SKIP_FOR_ENVIRONMENT("folders are not watched on this file system");
     std::ifstream limit_file("/proc/sys/fs/inotify/max_queued_events");
     long limit = 0;
-    if (!(limit_file >> limit) || limit > 100'000) GTEST_SKIP() << "the event queue is too long to fill here";
+    if (!(limit_file >> limit) || limit > 100'000) SKIP_FOR_ENVIRONMENT("the event queue is too long to fill here");
     write_host_file(host("a.txt"), "");
     write_host_file(host("b.txt"), "");
     write_host_file(host("gone.txt"), "");
@@ -285,7 +286,7 @@ TEST_F(kept_folders, an_overflowed_event_queue_loses_no_change) {
 // The worker threads' look at many entries gives what one thread's gives:
 // hidden, system, read-only, folders, links inside and outside the drive.
 TEST_F(kept_folders, entries_looked_at_by_the_workers_read_as_by_one_thread) {
-    const bool bits = host_keeps_dos_bits(root.path());
+    const bool bits = test_environment::has(host_keeps_dos_bits(root.path()), "user extended attributes");
     for (int i = 0; i < 300; ++i) {
         std::string name = "F" + std::to_string(i) + (i % 7 == 0 ? " long name.txt" : ".TXT");
         fs::path p = host("MANY") / name;

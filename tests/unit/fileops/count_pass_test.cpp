@@ -2,6 +2,7 @@
 // folders (each walked folder counts itself) and bytes, hidden and system
 // files inside folders included, and the mark of a folder nested deeper
 // than the walk reaches.
+#include "tests/support/environment.h"
 #include "tests/unit/fileops/fileops_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST_F(count_pass, hidden_and_system_files_count_inside_folders_only) {
     write_file("A/SECRET.SYS", 10);
     write_file("TOP.SYS", 100);
     if (!set_dos_attributes("A/SECRET.SYS", "0x6") || !set_dos_attributes("TOP.SYS", "0x6"))
-        GTEST_SKIP() << "no user xattrs here";
+        SKIP_FOR_ENVIRONMENT("no user xattrs here");
     counted c;
     run("", [&] { c = count_of(items_of("")); });
     // The window does not list TOP.SYS, so it takes no part.

@@ -19,6 +19,7 @@
 #include "tests/unit/launch/host_files.h"
 
 #include "host/boot/dosbox_runner.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ protected:
     std::unique_ptr<host::disk_system> dos;
 
     void SetUp() override {
-        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
         root = fs::temp_directory_path() / ("korvane-dosbox-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "c" / "DOCS");

@@ -1,1 +1,0 @@
-// Placeholder translation unit so the shell library has a source before its folders land.
