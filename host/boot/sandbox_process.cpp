@@ -10,9 +10,6 @@
 
 namespace host {
 
-namespace {
-
-// "child-pid": N in bubblewrap's report, or 0.
 long child_pid_in(const std::string& report) {
     const std::string key = "\"child-pid\"";
     std::size_t at = report.find(key);
@@ -21,11 +18,13 @@ long child_pid_in(const std::string& report) {
     if (at == std::string::npos) return 0;
     long pid = 0;
     for (++at; at < report.size() && (report[at] == ' ' || report[at] == '\t' || report[at] == '\n'); ++at) {}
-    for (; at < report.size() && report[at] >= '0' && report[at] <= '9'; ++at) pid = pid * 10 + (report[at] - '0');
+    for (; at < report.size() && report[at] >= '0' && report[at] <= '9'; ++at) {
+        pid = pid * 10 + (report[at] - '0');
+        // No process has a number this large: the report is not bubblewrap's.
+        if (pid > largest_pid) return 0;
+    }
     return pid;
 }
-
-}  // namespace
 
 sandbox_process::~sandbox_process() {
     for (int fd : {read_, write_, pidfd_})

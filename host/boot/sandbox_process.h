@@ -7,8 +7,16 @@
 // kills it itself, through a pidfd, which can never reach another process
 // that later gets the same number.
 #include <chrono>
+#include <string>
 
 namespace host {
+
+// The kernel's largest process number (PID_MAX_LIMIT on 64-bit machines).
+constexpr long largest_pid = 4 * 1024 * 1024;
+
+// The "child-pid": N of bubblewrap's report ({"child-pid": 1234, ...}),
+// or 0 when the report names none, or a number no process can have.
+long child_pid_in(const std::string& report);
 
 class sandbox_process {
 public:

@@ -137,25 +137,31 @@ std::vector<std::string> host_names_in(int dir_fd) {
     return names;
 }
 
-namespace {
-bool parse_bits(const char* text, std::size_t n, std::uint8_t& bits) {
-    std::string s(text, n);
-    if (!s.empty() && s.back() == '\0') s.pop_back();
-    if (s.size() < 3 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
-    char* end = nullptr;
-    unsigned long v = std::strtoul(s.c_str() + 2, &end, 16);
-    if (*end != '\0') return false;
-    bits = std::uint8_t(v & stored_bits);
+bool parse_dos_bits(const char* text, std::size_t n, std::uint8_t& bits) {
+    if (n > 0 && text[n - 1] == '\0') --n;
+    if (n < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    // Hex digits only: no blank, sign or second "0x" such as strtoul takes,
+    // and a value of any length keeps its low byte, not an overflow's.
+    unsigned value = 0;
+    for (std::size_t i = 2; i < n; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return false;
+        value = ((value << 4) | unsigned(digit)) & 0xFFu;
+    }
+    bits = std::uint8_t(value & stored_bits);
     return true;
 }
-}  // namespace
 
 std::uint8_t read_dos_bits(const std::string& path, bool follow) {
     char buffer[64];
     ssize_t n = follow ? ::getxattr(path.c_str(), attribute_name, buffer, sizeof buffer)
                        : ::lgetxattr(path.c_str(), attribute_name, buffer, sizeof buffer);
     std::uint8_t bits = 0;
-    if (n <= 0 || !parse_bits(buffer, std::size_t(n), bits)) return 0;
+    if (n <= 0 || !parse_dos_bits(buffer, std::size_t(n), bits)) return 0;
     return bits;
 }
 
@@ -183,7 +189,7 @@ std::uint8_t read_dos_bits_at(int dir_fd, const std::string& name) {
             ::syscall(__NR_getxattrat, dir_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute_name, &args, sizeof args);
         if (n >= 0 || errno != ENOSYS) {
             std::uint8_t bits = 0;
-            if (n <= 0 || !parse_bits(buffer, std::size_t(n), bits)) return 0;
+            if (n <= 0 || !parse_dos_bits(buffer, std::size_t(n), bits)) return 0;
             return bits;
         }
         have_call.store(false, std::memory_order_relaxed);
@@ -197,7 +203,7 @@ int write_dos_bits(const std::string& path, std::uint8_t bits) {
     char buffer[64];
     ssize_t n = ::getxattr(path.c_str(), attribute_name, buffer, sizeof buffer);
     std::uint8_t old = 0;
-    bool ours = n > 0 && parse_bits(buffer, std::size_t(n), old);
+    bool ours = n > 0 && parse_dos_bits(buffer, std::size_t(n), old);
     if (ours && old == bits) return 0;
     if (bits == 0) {
         // Leave a value another program keeps there alone; drop our own.

@@ -79,6 +79,10 @@ private:
 // Hidden, system and archive kept as text "0x%x" in user.DOSATTRIB. Reading
 // gives 0 where the file system has no such attribute or another program
 // stored something else there.
+//
+// The bits of a user.DOSATTRIB value of `n` bytes ("0x" and hex digits, a
+// NUL after them or not) among those kept; false for any other value.
+bool parse_dos_bits(const char* text, std::size_t n, std::uint8_t& bits);
 std::uint8_t read_dos_bits(const std::string& path, bool follow);
 // The bits of entry `name` of an open folder, not following a link.
 std::uint8_t read_dos_bits_at(int dir_fd, const std::string& name);

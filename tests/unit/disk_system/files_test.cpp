@@ -4,6 +4,8 @@
 #include <sys/xattr.h>
 #include <csignal>
 
+#include "host/disk_system/host_access.h"
+#include "tests/support/environment.h"
 #include "tests/unit/disk_system/dos_fixture.h"
 
 namespace host::testing {
@@ -196,7 +198,7 @@ TEST_F(files, twenty_handles_per_program_closed_when_it_ends) {
 
 TEST_F(files, hidden_system_and_archive_live_in_an_extended_attribute) {
     write_host_file(host("H.TXT"), "");
-    if (setxattr(host("H.TXT").c_str(), "user.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no user xattrs here";
+    if (setxattr(host("H.TXT").c_str(), "user.probe", "1", 1, 0) != 0) SKIP_FOR_ENVIRONMENT("no user xattrs here");
     EXPECT_EQ(error_of(call_path(0x4301, "H.TXT", dos_attribute::hidden | dos_attribute::archive)), 0);
     char value[16] = {};
     ssize_t n = getxattr(host("H.TXT").c_str(), "user.DOSATTRIB", value, sizeof value - 1);
@@ -209,6 +211,36 @@ TEST_F(files, hidden_system_and_archive_live_in_an_extended_attribute) {
     // What another program keeps there reads as clear and is left alone.
     setxattr(host("H.TXT").c_str(), "user.DOSATTRIB", "\x03\x00\x11", 3, 0);
     EXPECT_EQ(call_path(0x4300, "H.TXT").cx, 0);
+}
+
+// Only "0x" and hex digits are a value of ours; strtoul's blanks, signs and
+// second prefix, and an overflow, once read as every bit set.
+TEST(dos_bits_value, reads_hex_digits_only) {
+    struct row {
+        std::string value;
+        bool ours;
+        std::uint8_t bits;
+    } rows[] = {
+        {"0x22", true, 0x22},
+        {"0X4", true, 0x04},
+        {std::string("0x26\0", 5), true, 0x26},
+        {"0x1ff", true, 0x26},
+        {"0x", false, 0},
+        {"0x -1", false, 0},
+        {"0x+2", false, 0},
+        {"0x-1", false, 0},
+        {"0x0x2", false, 0},
+        {std::string("0x2\0z", 5), false, 0},
+        {"0xffffffffffffffffff02", true, 0x02},
+        {"22", false, 0},
+    };
+    for (const row& r : rows) {
+        std::uint8_t bits = 0;
+        EXPECT_EQ(parse_dos_bits(r.value.data(), r.value.size(), bits), r.ours) << r.value;
+        if (r.ours) {
+            EXPECT_EQ(bits, r.bits) << r.value;
+        }
+    }
 }
 
 }  // namespace
