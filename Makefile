@@ -82,7 +82,7 @@ bench: build
 # What an install holds: the program and its application icons, not the
 # tests and benchmarks.
 installable: packages $(BUILD)/build.ninja
-	cmake --build $(BUILD) --target korvane korvane_app_icons $(JOBS_FLAG)
+	cmake --build $(BUILD) --target korvane korvane_app_icons korvane_package_docs $(JOBS_FLAG)
 
 # Installs the program, its manual page, desktop entry and icons under PREFIX.
 PREFIX ?= /usr/local

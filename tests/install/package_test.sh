@@ -3,7 +3,8 @@
 # temporary root with dpkg -x (as installing it would, without touching the
 # system), and starts the installed program headless from there, far from
 # the source and build trees. Also checks that the manual page names every
-# option the program's --help lists.
+# option the program's --help lists, and that Debian's lintian finds no
+# error and no warning in the package.
 # usage: package_test.sh BUILD_DIR
 set -eu
 build=$(cd "$1" && pwd)
@@ -17,20 +18,27 @@ deb=$(ls "$work"/out/*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libsdl2-2.0-0 libpng16-16 zlib1g console-setup-linux; do
+for p in libsdl2-2.0-0 libpng16-16 zlib1g libglib2.0-0 console-setup-linux; do
     echo "$depends" | grep -q "$p" || fail "the package does not depend on $p: $depends"
 done
 dpkg-deb -f "$deb" Recommends | grep -q bubblewrap || fail "the package does not recommend bubblewrap"
 
+# Errors and warnings both fail; a warning that is right for this package
+# is overridden in its lintian overrides, with the reason.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
+
 root="$work/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/korvane usr/share/man/man1/korvane.1 usr/share/applications/korvane.desktop \
+for f in usr/bin/korvane usr/share/man/man1/korvane.1.gz usr/share/applications/korvane.desktop \
          usr/share/icons/hicolor/48x48/apps/korvane.png usr/share/icons/hicolor/256x256/apps/korvane.png \
          usr/share/doc/korvane/README.md; do
     [ -e "$root/$f" ] || fail "the package holds no $f"
 done
 grep -q '^Exec=korvane$' "$root/usr/share/applications/korvane.desktop" || fail "the desktop entry does not start korvane"
 grep -q '^Icon=korvane$' "$root/usr/share/applications/korvane.desktop" || fail "the desktop entry names no icon"
+desktop-file-validate "$root/usr/share/applications/korvane.desktop" >"$work/desktop.log" 2>&1 &&
+    [ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate has remarks on the desktop entry"; }
 # A PNG's width and height are the two words after its first 16 bytes.
 for size in 48 256; do
     png="$root/usr/share/icons/hicolor/${size}x$size/apps/korvane.png"
@@ -42,7 +50,7 @@ done
 "$root/usr/bin/korvane" --help >"$work/help.txt" || fail "the installed program's --help failed"
 for option in $(grep -o '^  --[a-z-]*' "$work/help.txt" | tr -d ' '); do
     man_form=$(echo "$option" | sed 's/-/\\\\-/g')
-    grep -q -- "$man_form" "$root/usr/share/man/man1/korvane.1" ||
+    gzip -dc "$root/usr/share/man/man1/korvane.1.gz" | grep -q -- "$man_form" ||
         fail "the manual page (packaging/korvane.1) has no entry for $option, which --help lists"
 done
 
