@@ -67,8 +67,12 @@ x_display::x_display() {
         int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
+        // -noreset: by default the server resets once its last client has
+        // gone, and a window started meanwhile finds no display ("x11 not
+        // available"), as a test that starts one window after another did
+        // on a busy machine.
         ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1400x1100x24", "-nolisten", "tcp", "-ac",
-                 static_cast<char*>(nullptr));
+                 "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipe_fds[1]);
