@@ -33,7 +33,6 @@ std::string drag(point_of from, point_of to) {
 class archive_session : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         s.put_file('C', "KEEP.TXT", "keep");
         const fs::path tree = s.put_scratch_file("tree/Read Me.txt", "read me").parent_path();
         s.put_scratch_file("tree/Docs/Letter to the Bank.doc", "dear sir");

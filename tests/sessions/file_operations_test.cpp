@@ -13,6 +13,7 @@
 #include <string>
 
 #include "session_runner.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(file_operations, a_sparse_5_gib_file_is_copied_whole) {
     // The copy fills the holes: it needs 5 GiB of room (and a tmpfs takes
     // that from memory).
     if (fs::space(s.drive_folder('C')).available < 6 * gib)
-        GTEST_SKIP() << "less than 6 GiB free for the copy in " << s.drive_folder('C');
+        SKIP_FOR_ENVIRONMENT("less than 6 GiB free for the copy in " + s.drive_folder('C').string());
     start();
     sessions::outcome out =
         // The copy takes 1280 chunks, a frame of virtual time each: the wait

@@ -27,10 +27,7 @@ constexpr const char* time_passes = "move 600 470\nmove 601 470\n";
 
 class host_changes_test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
-        ::signal(SIGPIPE, SIG_IGN);
-    }
+    void SetUp() override { ::signal(SIGPIPE, SIG_IGN); }
 
     void put_host_file(const std::string& name) { std::ofstream(s.drive_folder('C') / name) << "x"; }
 

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "tests/support/environment.h"
 #include "tests/unit/fileops/fileops_fixture.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(links, a_folder_swapped_for_a_link_after_it_was_listed_is_a_link) {
 TEST_F(links, a_device_is_left_out_of_a_copy_and_the_rest_is_copied) {
     write_text("S/A.TXT", "a");
     if (::mknod(host("S/DEV").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+        SKIP_FOR_ENVIRONMENT(std::string("no device node can be made here: ") + std::strerror(errno));
     write_text("S/Z.TXT", "z");
     fs::create_directories(host("D"));
     run("key Enter\n", [&] { EXPECT_EQ(copy_into(items_of("S"), "C:\\D\\*.*"), 1); });
