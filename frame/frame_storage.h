@@ -8,7 +8,7 @@
 #include "platform/far_memory.h"
 #include "platform/rect.h"
 
-constexpr int resource_tree_count = 14;
+constexpr int resource_tree_count = 15;
 constexpr int program_name_size = 128, command_tail_size = 128;
 constexpr int text_buffer_size = 256;
 

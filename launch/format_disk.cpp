@@ -8,6 +8,7 @@
 #include "launch/format_handlers.h"
 #include "launch/launch.h"
 #include "launch/launch_storage.h"
+#include "platform/dialogs.h"
 #include "platform/dos_calls.h"
 #include "platform/text.h"
 #include "platform/window_calls.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::int16_t formatter_string = 4;
 constexpr std::int16_t confirm_alert = 20, not_formatted_alert = 37;
+constexpr std::int16_t formatting_tree = 14, formatting_drive = 2;
 // A formatter loaded from offset E900h of a 64 KiB region on is moved on by
 // a pad of 432 paragraphs.
 constexpr std::uint16_t pad_from_offset = 0xE900;
@@ -107,7 +109,15 @@ std::int16_t format_disk(std::int16_t object) {
     copy_text(free_string(formatter_string), program_name());
     if (ws_find_on_path(far_address_of(program_name())) == 1) {
         copy_text(l.drive_text, reinterpret_cast<char*>(command_tail()) + 1);
+        // The dialog and the busy pointer stay until the formatter has ended.
+        const far_address tree = resource_trees()[formatting_tree];
+        l.drive_text[1] = 0;
+        field_set_text(tree, formatting_drive, l.drive_text);
+        l.drive_text[1] = ':';
+        dialog_open(tree);
+        show_busy(1);
         std::int16_t formatted = format_unattended(object);
+        dialog_close(tree);
         refresh_drive_windows(letter);
         // A formatter that failed, or left anything behind, does not pass for done.
         if (!formatted || drive_holds_anything(letter)) show_alert(1, not_formatted_alert, arguments);

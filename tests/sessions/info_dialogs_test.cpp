@@ -305,6 +305,22 @@ TEST_F(info_dialogs, folder_information_counts_what_the_folder_holds_but_not_its
     EXPECT_EQ(fields(empty, {5, 6, 7}), (std::vector<std::string>{"0", "0", "0"}));
 }
 
+// The count of a large tree is long work: Escape a second into it stops
+// it, and no dialog follows, however long after; left alone it ends in the
+// dialog.
+TEST_F(info_dialogs, escape_stops_the_count_of_a_large_folder_and_no_dialog_follows) {
+    constexpr int folders = 400;  // each a safe point, a frame of virtual time
+    for (int i = 0; i < folders; ++i) s.make_folder('C', "LARGE/F" + std::to_string(i));
+    start();
+    open_c();
+    const std::string ask = click(c_window, "LARGE") + choose(show_info);
+    sessions::outcome stopped = in_c(ask + "key Escape\nwait 10000\ndump after.json\n");
+    EXPECT_TRUE(dialog(stopped.dump("after.json")).is_null()) << dialog(stopped.dump("after.json")).dump();
+    sessions::outcome counted = in_c(ask + "wait 10000\ndump after.json\nkey Enter\n");
+    EXPECT_EQ(dialog(counted.dump("after.json"))["tree"], 3);
+    EXPECT_EQ(fields(counted.dump("after.json"), {5}), (std::vector<std::string>{std::to_string(folders)}));
+}
+
 // Totals past 2 GiB show as they are; past 4 GiB they stay at the largest
 // value the field holds rather than wrap to a small figure.
 TEST_F(info_dialogs, totals_of_files_past_2_and_4_gib_show_true_or_capped_never_wrapped) {

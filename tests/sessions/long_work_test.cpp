@@ -41,6 +41,7 @@ class long_work : public ::testing::Test {
 protected:
     sessions::session s;
     std::string open_c, background, first_item, drag_many, drag_big;
+    json window;
 
     // C: holds A.TXT (the window's first item) and MANY with 2 000 files of
     // 100 bytes or, with `big`, BIG with one sparse file of 2 GiB and DEST.
@@ -61,7 +62,7 @@ protected:
         open_c = "click " + sessions::centre_of((*labelled(desk.dump("desk.json"), "Hard disk"))["rect"]) + " 2\n";
         sessions::outcome open = s.run(open_c + "dump window.json\n");
         ASSERT_EQ(open.exit_code, 0) << open.summary();
-        const json& window = open.dump("window.json");
+        window = open.dump("window.json");
         const json& work = window["windows"][0]["work"];
         background = std::to_string(work[0].get<int>() + work[2].get<int>() - 30) + " " +
                      std::to_string(work[1].get<int>() + work[3].get<int>() - 15);
@@ -150,6 +151,21 @@ TEST_F(long_work, closing_the_window_during_a_copy_asks_whether_to_stop_and_quit
     EXPECT_TRUE(sessions::alert_says(quit.dump("stopped.json"), "Stopped"));
     EXPECT_EQ(quit.dumps.count("never.json"), 0u) << "the program quit";
     EXPECT_LT(whole_copies(), small_files);
+}
+
+TEST_F(long_work, escape_stops_the_count_pass_of_a_large_tree_and_nothing_is_copied) {
+    for (int i = 0; i < 400; ++i) s.make_folder('C', "TREE/F" + std::to_string(i));
+    start();
+    const json* tree = labelled(window, "TREE");
+    ASSERT_NE(tree, nullptr);
+    const std::string at = sessions::centre_of((*tree)["rect"]);
+    // Each folder counted is a safe point; the confirmation never comes.
+    sessions::outcome out = s.run(open_c + "click " + at + "\nmove " + at + "\npress\nmove " + background +
+                                  "\nrelease\nkey Escape\nwait 10000\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << out.dump("after.json")["dialog"].dump();
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.drive_folder('C')), fs::directory_iterator()), 4)
+        << "A.TXT, KORVANE, MANY and TREE, no copy";
 }
 
 TEST_F(long_work, stop_during_a_large_file_leaves_no_file_under_its_name) {

@@ -308,6 +308,36 @@ TEST_F(formatting, a_formatter_that_fails_or_leaves_files_is_reported) {
     }
 }
 
+TEST_F(formatting, its_dialog_and_the_busy_pointer_stay_until_the_formatter_has_ended) {
+    const auto on_screen = [&] {
+        return services->dialogs().dump([&](far_address tree) { return services->resource_index_of(tree); });
+    };
+    int shape = -1;
+    nlohmann::json during;
+    formatter([&](std::uint16_t) {
+        shape = services->events().pointer_shape();
+        during = on_screen();
+        std::filesystem::remove_all(diskette / "OLD.TXT");
+        machine.end_program(0);
+    });
+    std::ofstream(diskette / "OLD.TXT") << "old";
+    nlohmann::json after;
+    run([&] {
+        app_entry* disk = app(app_flags::desktop, item_kinds::disk, "Diskette");
+        std::int16_t object = disk_icon(disk, 'A');
+        user(format_button_click());
+        EXPECT_EQ(format_disk(object), 0);
+        after = on_screen();
+        app_entry_remove(disk);
+    });
+    EXPECT_EQ(shape, host::pointer_shapes::busy);
+    ASSERT_TRUE(during.is_object());
+    EXPECT_EQ(during["tree"], 14);
+    EXPECT_EQ(during["objects"][2]["text"], "A") << "the drive in the dialog";
+    EXPECT_TRUE(after.is_null()) << after.dump();
+    EXPECT_EQ(services->events().pointer_shape(), host::pointer_shapes::arrow);
+}
+
 TEST_F(formatting, a_hard_disk_is_never_formatted_whatever_its_icon) {
     bool ran = false;
     formatter([&](std::uint16_t) {

@@ -159,7 +159,7 @@ const fixed_object fixed_objects[] = {
 
 TEST_F(korvane_rsc, every_tree_has_the_objects_the_shell_addresses) {
     load(16);
-    ASSERT_EQ(store.tree_count(), 14);
+    ASSERT_EQ(store.tree_count(), 15);
     for (const fixed_object& f : fixed_objects) {
         SCOPED_TRACE("tree " + std::to_string(f.tree) + " object " + std::to_string(f.object));
         ASSERT_LT(f.object, store.objects_in_tree(f.tree));

@@ -230,7 +230,7 @@ TEST_F(resource_search, finds_the_file_on_the_path_and_names_the_place_of_a_dama
 
     write(bytes);
     EXPECT_EQ(load(store), std::nullopt);
-    EXPECT_EQ(store.tree_count(), 14);
+    EXPECT_EQ(store.tree_count(), 15);
 }
 
 TEST(resource_failure, ends_the_host_with_one_line_and_a_non_zero_code) {
