@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -402,6 +403,15 @@ std::optional<work_folder> write_work_folder(const dosbox_options& options, cons
     return work;
 }
 
+// Whether DOS programs may write to a drive: its host folder has its owner's
+// write bit (the same rule the disk system reads a read-only file by) and
+// this process may write there. access() alone would not do: it lets root
+// write everywhere.
+bool drive_writable(const std::filesystem::path& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) && ::access(folder.c_str(), W_OK) == 0;
+}
+
 // DOSBox sees its drives, its configuration (read-only) and, outside
 // /usr, its executable; headless, SDL's dummy drivers and no window.
 sandbox_request request_for(const dosbox_launch& launch, const dosbox_options& options,
@@ -409,8 +419,7 @@ sandbox_request request_for(const dosbox_launch& launch, const dosbox_options& o
     sandbox_request request;
     request.program = executable;
     request.arguments = {"-conf", work.conf.string()};
-    for (const dosbox_drive& d : launch.drives)
-        request.binds.push_back({d.folder, ::access(d.folder.c_str(), W_OK) == 0});
+    for (const dosbox_drive& d : launch.drives) request.binds.push_back({d.folder, drive_writable(d.folder)});
     request.binds.push_back({work.folder, false});
     if (executable.string().rfind("/usr/", 0) != 0) request.binds.push_back({executable, false});
     request.window = !options.headless;

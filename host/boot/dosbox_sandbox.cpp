@@ -106,8 +106,11 @@ std::vector<std::string> sandbox_command(const fs::path& bwrap, const sandbox_re
     command_builder c;
     c.add({bwrap.string()});
     // Every namespace: no network, no other process, no shared memory; the
-    // program ends with us; a new session, so it cannot type into our terminal.
-    c.add({"--unshare-all", "--die-with-parent", "--new-session", "--clearenv"});
+    // program ends with us; a new session, so it cannot type into our
+    // terminal. No capability either: run by root, bubblewrap would keep
+    // them all inside, and with them the power to write where the file
+    // permissions say no.
+    c.add({"--unshare-all", "--die-with-parent", "--new-session", "--clearenv", "--cap-drop", "ALL"});
     if (request.info_fd >= 0) c.add({"--info-fd", std::to_string(request.info_fd)});
     add_system(c);
     c.add({"--dev", "/dev", "--proc", "/proc", "--tmpfs", "/tmp", "--dir", inner_home, "--chdir", inner_home});

@@ -5,8 +5,9 @@
 // serial port into a network listener, IPXNET starts a server) and DOSBox
 // follows host links wherever they lead, so what DOSBox itself allows is not
 // a boundary. The sandbox is: no network at all, a fresh private /tmp and
-// home, the mapped drive folders bound at their own paths (read-only where
-// the host folder is), the system's programs and libraries read-only, the
+// home, no capabilities (also when Korvane runs as root), the mapped drive
+// folders bound at their own paths (read-only where the host folder lacks
+// its owner's write bit), the system's programs and libraries read-only, the
 // display's socket when there is a window, and nothing else of the host. A
 // link out of a drive then leads nowhere. Where bubblewrap is missing or
 // cannot make a sandbox (no user namespaces), DOS programs do not run.

@@ -398,6 +398,35 @@ TEST(dosbox_names, a_folder_or_program_known_only_by_our_alias_is_named) {
     fs::remove_all(root);
 }
 
+// What the host's permissions keep from being written stays so for a DOS
+// program also when Korvane runs as root (as it does in CI), where the
+// permissions alone would not stop it: a drive whose folder lacks its
+// owner's write bit is bound read-only, and the sandbox has no capability.
+TEST_F(dosbox_run, a_read_only_drive_or_file_stays_unwritten_whoever_runs_korvane) {
+    const fs::path d = root / "d", docs = root / "c" / "DOCS";
+    fs::create_directories(d);
+    std::ofstream(d / "KEEP.TXT") << "keep";
+    fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_TRUE(dos->map_drive({'D', d, false, "", 0}));
+    std::ofstream(docs / "RO.TXT") << "old";
+    fs::permissions(docs / "RO.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::ofstream(docs / "WRITE.BAT") << "echo w > D:\\W.TXT\r\n"
+                                      << "md D:\\NEWDIR\r\n"
+                                      << "echo w > D:\\KEEP.TXT\r\n"
+                                      << "echo w > RO.TXT\r\n"
+                                      << "echo done > DONE.TXT\r\n";
+    std::string why;
+    const bool ran = run("WRITE.BAT", "", why);
+    fs::permissions(d, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(ran) << why;
+    EXPECT_TRUE(fs::exists(docs / "DONE.TXT")) << "the batch file did not run to its end";
+    EXPECT_FALSE(fs::exists(d / "W.TXT"));
+    EXPECT_FALSE(fs::exists(d / "NEWDIR"));
+    EXPECT_EQ(read_file(d / "KEEP.TXT"), "keep");
+    EXPECT_EQ(read_file(docs / "RO.TXT"), "old");
+}
+
 TEST_F(dosbox_run, a_batch_file_runs_through_call_and_dosbox_still_ends) {
     std::string why;
     ASSERT_TRUE(run("C:\\DOCS\\TWICE.BAT", "", why)) << why;  // a hang would be stopped and reported
