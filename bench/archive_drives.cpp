@@ -86,7 +86,7 @@ double seconds_of(const std::function<void()>& work) {
 // The drive mapped afresh and every folder listed; the entries seen.
 std::size_t map_and_list(const fs::path& zip) {
     std::string why;
-    auto drive = host::archive_drive::open(zip, {{}, fs::temp_directory_path()}, why);
+    auto drive = host::archive_drive::open(zip, {{}, fs::temp_directory_path(), {}}, why);
     if (!drive) return 0;
     std::size_t seen = 0;
     std::function<void(const host::dos_path&)> walk = [&](const host::dos_path& folder) {

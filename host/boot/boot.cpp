@@ -97,7 +97,7 @@ std::filesystem::path spool_folder() {
 // dummy drivers when the host itself has no window. Headless, DOSBox gets
 // no keys, so a program waiting for one would hold the run for ever: it is
 // ended at the run limit. In a window the user ends it.
-dos_program_runner dos_runner_for(const host_settings& settings, const disk_system& disk, const machine& m,
+dos_program_runner dos_runner_for(const host_settings& settings, disk_system& disk, const machine& m,
                                   event_queue& events) {
     dosbox_options options;
     // In a window the user may close it while DOSBox runs: its events are
@@ -280,7 +280,13 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     machine m;
     machine_scope scope(m);
     m.environment = settings.environment;
-    archive_options archives{settings.archives, korvane_user_folder("XDG_CACHE_HOME", ".cache") / "archives"};
+    archive_options archives{settings.archives, {}, {}};
+    // Cache and kept changes in the user's folders; without them, a cache
+    // in the temporary folder and nothing kept.
+    if (auto cache = korvane_user_folder("XDG_CACHE_HOME", ".cache"); !cache.empty())
+        archives.cache_folder = cache / "archives";
+    if (auto data = korvane_user_folder("XDG_DATA_HOME", ".local/share"); !data.empty())
+        archives.changes_folder = data / "changes";
     disk_system disk(m, settings.drives, archives);
     disk.erase_instead_of_trash(settings.trash_erases);
     if (!drives_readable(disk, settings, error)) return cannot_start(error);

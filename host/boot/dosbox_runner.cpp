@@ -19,6 +19,8 @@
 
 #include "host/boot/dosbox_sandbox.h"
 #include "host/boot/sandbox_process.h"
+#include "host/disk_system/archive_changes.h"
+#include "host/disk_system/archive_drive.h"
 #include "host/disk_system/dos_names.h"
 #include "host/machine/host_messages.h"
 
@@ -202,6 +204,12 @@ bool write_mount(std::ostream& c, const dosbox_drive& d, std::string& why) {
         why = "The folder of drive " + std::string(1, d.letter) + ": has a character DOSBox cannot mount.";
         return false;
     }
+    // A disc image as DOSBox's own CD-ROM drive: its files as the image
+    // holds them, read-only, as on the desktop.
+    if (d.disc_image) {
+        c << "imgmount " << d.letter << " \"" << folder << "\" -t iso\n";
+        return true;
+    }
     c << "mount " << d.letter << " \"" << folder << "\"";
     if (d.diskette) c << " -t floppy";
     // Bytes a sector, sectors a cluster, clusters, free clusters.
@@ -309,18 +317,25 @@ std::vector<std::string> components(const std::string& dos_path) {
 }  // namespace
 
 std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const std::string& interpreter) {
-    auto folder_of = [&](char letter) -> std::optional<std::filesystem::path> {
+    auto drive_of = [&](char letter) -> const dosbox_drive* {
         for (const dosbox_drive& d : launch.drives)
-            if (d.letter == letter) return d.folder;
-        return std::nullopt;
+            if (d.letter == letter) return &d;
+        return nullptr;
     };
     // Walks a path from a drive's root; the first part DOSBox would not find.
     auto check = [&](char letter, const std::vector<std::string>& parts) -> std::optional<std::string> {
-        auto host = folder_of(letter);
-        if (!host) return std::nullopt;  // not mounted: DOSBox says so itself
+        const dosbox_drive* d = drive_of(letter);
+        if (!d) return std::nullopt;  // not mounted: DOSBox says so itself
+        std::optional<std::filesystem::path> host = d->folder;
         std::string shown = std::string(1, letter) + ":";
         for (const std::string& part : parts) {
             shown += "\\" + part;
+            // A disc image's names are its own 8.3 names; only our aliases
+            // are surely not among them.
+            if (d->disc_image) {
+                if (part.find('~') != std::string::npos) return shown;
+                continue;
+            }
             auto name = entry_named(*host, part);
             if (!name) return shown;
             *host /= *name;
@@ -419,7 +434,8 @@ sandbox_request request_for(const dosbox_launch& launch, const dosbox_options& o
     sandbox_request request;
     request.program = executable;
     request.arguments = {"-conf", work.conf.string()};
-    for (const dosbox_drive& d : launch.drives) request.binds.push_back({d.folder, drive_writable(d.folder)});
+    for (const dosbox_drive& d : launch.drives)
+        request.binds.push_back({d.folder, !d.disc_image && drive_writable(d.folder)});
     request.binds.push_back({work.folder, false});
     if (executable.string().rfind("/usr/", 0) != 0) request.binds.push_back({executable, false});
     request.window = !options.headless;
@@ -567,13 +583,61 @@ bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, s
     return judge(ending, *work, options, why);
 }
 
-dos_program_runner dosbox_program_runner(const disk_system& dos, dosbox_options options) {
+namespace {
+
+struct unpacked_archive {
+    char letter;
+    archive_run_copy copy;
+};
+
+// Each archive drive of the launch as DOSBox mounts it: a disc image as
+// its file, any other archive as a copy of its tree unpacked for the run.
+bool unpack_archives(const disk_system& dos, dosbox_launch& launch, std::vector<unpacked_archive>& copies,
+                     std::string& why) {
+    for (dosbox_drive& d : launch.drives) {
+        const archive_drive* a = dos.archive_drive_of(d.letter);
+        if (!a) continue;
+        if (a->index().disc_image) {
+            d.disc_image = true;
+            continue;
+        }
+        const std::filesystem::path root = a->source().options().cache_folder.empty()
+                                               ? std::filesystem::temp_directory_path()
+                                               : a->source().options().cache_folder;
+        auto copy = archive_run_copy::make(a->source(), root, why);
+        if (!copy) return false;
+        d.folder = copy->folder();
+        d.size.reset();
+        copies.push_back({d.letter, std::move(*copy)});
+    }
+    return true;
+}
+
+// What the program wrote on each unpacked archive is kept, and the drive
+// mapped again so the desktop shows it.
+void keep_what_was_written(disk_system& dos, std::vector<unpacked_archive>& copies) {
+    for (unpacked_archive& u : copies) {
+        const archive_drive* a = dos.archive_drive_of(u.letter);
+        if (!a || a->source().changes_path().empty()) continue;
+        if (u.copy.keep_changes(a->source().changes_path()) == 0) continue;
+        dos.map_drive({u.letter, dos.folder(u.letter), false, dos.label(u.letter)});
+    }
+}
+
+}  // namespace
+
+dos_program_runner dosbox_program_runner(disk_system& dos, dosbox_options options) {
     return [&dos, options](const launch_request& request, std::string& why) {
         dosbox_options now = options;
         // The interpreter as the DOS environment names it at the time of the launch.
         if (now.interpreter.empty() && has_current_machine())
             now.interpreter = current_machine().environment_value("COMSPEC");
-        return run_in_dosbox(launch_of(dos, request), now, why);
+        dosbox_launch launch = launch_of(dos, request);
+        std::vector<unpacked_archive> copies;
+        if (!unpack_archives(dos, launch, copies, why)) return false;
+        const bool ran = run_in_dosbox(launch, now, why);
+        keep_what_was_written(dos, copies);
+        return ran;
     };
 }
 

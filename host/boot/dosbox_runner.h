@@ -56,12 +56,15 @@ struct dosbox_options {
 
 struct dosbox_drive {
     char letter;
+    // The host folder mounted; for a disc image, its file.
     std::filesystem::path folder;
     bool diskette = false;
     std::string label;
     // A diskette of a set capacity, mounted with its figures so DOS
     // programs see the size the shell sees.
     std::optional<disk_geometry> size;
+    // An ISO 9660 image, mounted with IMGMOUNT -t iso (read-only).
+    bool disc_image = false;
 };
 
 struct dosbox_launch {
@@ -94,6 +97,10 @@ std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& gi
 // saying the program was stopped (the words follow its name).
 bool run_in_dosbox(const dosbox_launch& launch, const dosbox_options& options, std::string& why);
 
-dos_program_runner dosbox_program_runner(const disk_system& dos, dosbox_options options);
+// Archive drives run as the shell shows them: a disc image mounted as it
+// is; any other archive on a copy of its tree unpacked for the run
+// (archive_changes.h), whose files the program wrote are kept afterwards
+// and the drive mapped again to show them.
+dos_program_runner dosbox_program_runner(disk_system& dos, dosbox_options options);
 
 }  // namespace host

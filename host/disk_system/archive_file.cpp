@@ -36,6 +36,12 @@ dos_result<std::uint32_t> archive_file::read(void* out, std::uint32_t count) {
 
 dos_result<std::uint32_t> archive_file::read_at_position(char* out, std::uint32_t count) {
     using result = dos_result<std::uint32_t>;
+    if (!cached_ && !node().kept.empty()) {
+        // A file a DOS program wrote over the archive's: its kept copy.
+        auto fd = source_->open_kept(node());
+        if (!fd.ok()) return result::failure(fd.error);
+        cached_ = std::move(fd.value);
+    }
     if (!held_ && !stream_started_ && !cached_) held_ = source_->held(*node().data);
     if (held_) {
         const std::uint64_t n = std::min<std::uint64_t>(count, held_->size() - std::min(held_->size(), position_));

@@ -84,6 +84,21 @@ public:
         links_.clear();
     }
 
+    // A kept file takes the place of the archive's file of that path, or is
+    // added; a folder of that path keeps it out.
+    void keep(const kept_file& k) {
+        if (k.parts.empty() || k.size > largest_dos_file) return;
+        const std::uint32_t at = lookup(k.parts);
+        if (at != waiting && index_.nodes[at].folder) return leave_out(k.path, "the archive holds it as a folder");
+        if (at != waiting) index_.file_bytes -= index_.nodes[at].size;
+        if (at == waiting)
+            add(k.path, k.parts, false, k.size, std::nullopt, k.modified);
+        else
+            set_file(at, k.size, std::nullopt), index_.nodes[at].modified = k.modified;
+        const std::uint32_t n = lookup(k.parts);
+        if (n != waiting) index_.nodes[n].kept = k.path;
+    }
+
     void finish() {
         for (std::uint32_t n = 0; n < index_.nodes.size(); ++n)
             if (index_.nodes[n].folder) name_children(n);
@@ -305,7 +320,8 @@ std::optional<std::vector<std::string>> archive_path_parts(const std::string& st
     return parts;
 }
 
-archive_index read_archive_index(archive_reader& reader, const archive_limits& limits, std::time_t undated) {
+archive_index read_archive_index(archive_reader& reader, const archive_limits& limits, std::time_t undated,
+                                 const std::vector<kept_file>& kept) {
     archive_index index;
     index_builder builder(index, limits, undated);
     archive_header h;
@@ -325,6 +341,7 @@ archive_index read_archive_index(archive_reader& reader, const archive_limits& l
         builder.take(reader, h);
     }
     builder.resolve_links();
+    for (const kept_file& k : kept) builder.keep(k);
     builder.finish();
     return index;
 }

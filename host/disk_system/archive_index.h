@@ -35,6 +35,9 @@ struct archive_node {
     // The entry whose data the file's bytes are (header number); none for
     // folders and files of no bytes.
     std::optional<std::uint32_t> data;
+    // A file a DOS program wrote over the archive's: its path in the
+    // folder of kept changes, whose bytes it shows instead.
+    std::string kept;
     // A folder's entries as DOS lists them (byte order of their host names).
     std::vector<std::uint32_t> children;
     // The same, in byte order of their DOS names, for lookups.
@@ -54,9 +57,20 @@ struct archive_index {
     std::optional<std::uint32_t> find(const std::vector<std::string>& path) const;
 };
 
-// Reads every header of `reader` (opened afresh). `undated` is the time of
+// A file kept from a DOS program's run on the archive, shown over its own
+// entries: its path's parts, and its path in the folder of kept changes.
+struct kept_file {
+    std::vector<std::string> parts;
+    std::string path;
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+// Reads every header of `reader` (opened afresh), then puts the `kept`
+// files in place, over entries of the same path. `undated` is the time of
 // folders no entry of their own dates (the archive file's).
-archive_index read_archive_index(archive_reader& reader, const archive_limits& limits, std::time_t undated);
+archive_index read_archive_index(archive_reader& reader, const archive_limits& limits, std::time_t undated,
+                                 const std::vector<kept_file>& kept = {});
 
 // The parts of a stored path ('/' and '\' separate them; empty parts and "."
 // dropped), or nothing with `why` set when it is absolute or has a "..".

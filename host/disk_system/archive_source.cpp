@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/disk_system/archive_changes.h"
 #include "host/disk_system/dos_errors.h"
 #include "host/machine/memory_arena.h"
 
@@ -61,10 +62,24 @@ std::shared_ptr<archive_source> archive_source::open(const std::filesystem::path
     s->inode_ = std::uint64_t(st.st_ino);
     auto reader = archive_reader::open_file(s->fd_.get(), why);
     if (!reader) return nullptr;
+    s->options_ = options;
     s->index_ = read_archive_index(*reader, options.limits, st.st_mtime);
     if (s->index_.nodes.size() == 1 && !s->index_.damage.empty()) {
         why = s->index_.damage;
         return nullptr;
+    }
+    // A disc image runs as it is in DOSBox; another archive on a copy,
+    // whose changes are kept and shown over its entries.
+    if (!s->index_.disc_image && !options.changes_folder.empty()) {
+        s->changes_path_ = changes_folder_of(file, s->fd_.get(), options.changes_folder);
+        std::vector<kept_file> kept = kept_files_in(s->changes_path_);
+        auto root = contained_root::open_folder(s->changes_path_.string());
+        if (!kept.empty() && root.ok()) {
+            s->kept_root_ = std::move(root.value);
+            auto again = archive_reader::open_file(s->fd_.get(), why);
+            if (!again) return nullptr;
+            s->index_ = read_archive_index(*again, options.limits, st.st_mtime, kept);
+        }
     }
     for (const archive_node& n : s->index_.nodes)
         if (!n.folder && n.data) {
@@ -114,6 +129,26 @@ void archive_source::hold_passed(archive_reader& reader) {
     }
     held_bytes_ += size;
     held_.emplace(data, std::move(bytes));
+}
+
+dos_result<unique_fd> archive_source::open_kept(const archive_node& file) const {
+    if (!kept_root_) return dos_result<unique_fd>::failure(dos_error::file_not_found);
+    return kept_root_->open(file.kept, O_RDONLY | O_CLOEXEC);
+}
+
+bool archive_source::copy_kept(const archive_node& file, const std::filesystem::path& to) const {
+    auto in = open_kept(file);
+    if (!in.ok()) return false;
+    unique_fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!out) return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in.value.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!write_all(out.get(), buffer, std::size_t(n))) return false;
+    }
 }
 
 const std::string* archive_source::held(std::uint32_t data) const {

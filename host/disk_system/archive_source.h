@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct archive_options {
     // Where each mapped archive makes its private cache folder (made when
     // missing); empty: the system's temporary folder.
     std::filesystem::path cache_folder;
+    // Where what DOS programs write on archives is kept
+    // (archive_changes.h); empty: nothing is kept or shown.
+    std::filesystem::path changes_folder;
 };
 
 class archive_source {
@@ -58,11 +62,23 @@ public:
     dos_result<unique_fd> cached(const archive_node& file);
     // The cache folder, for tests.
     const std::filesystem::path& cache_path() const { return cache_path_; }
+    const archive_options& options() const { return options_; }
+
+    // This archive's folder of kept changes; empty when none are kept.
+    const std::filesystem::path& changes_path() const { return changes_path_; }
+    // A kept file (node.kept), opened for reading beneath the folder of
+    // kept changes; error 2 when it is gone.
+    dos_result<unique_fd> open_kept(const archive_node& file) const;
+    // Copies a kept file to `to`; false when it cannot.
+    bool copy_kept(const archive_node& file, const std::filesystem::path& to) const;
 
 private:
     archive_source() = default;
 
     std::filesystem::path file_;
+    archive_options options_;
+    std::filesystem::path changes_path_;
+    std::optional<contained_root> kept_root_;
     unique_fd fd_;
     std::uint64_t device_ = 0, inode_ = 0;
     archive_index index_;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "host/disk_system/archive_drive.h"
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/dos_state.h"
 #include "host/disk_system/drive_kinds.h"
@@ -138,6 +139,12 @@ std::vector<std::string> disk_system::mapping_notes(char letter) const {
 bool disk_system::archive(char letter) const {
     int n = drive_index(letter);
     return n >= 0 && state_->disk(n) && state_->drives[std::size_t(n)].archive;
+}
+
+const archive_drive* disk_system::archive_drive_of(char letter) const {
+    int n = drive_index(letter);
+    if (n < 0 || !state_->disk(n) || !state_->drives[std::size_t(n)].archive) return nullptr;
+    return dynamic_cast<const archive_drive*>(state_->disk(n));
 }
 
 bool disk_system::disk_image(char letter) const {

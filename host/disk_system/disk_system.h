@@ -39,6 +39,7 @@ struct drive_setting {
 };
 
 struct dos_state;
+class archive_drive;
 
 class disk_system {
 public:
@@ -68,6 +69,8 @@ public:
     std::vector<std::string> mapping_notes(char letter) const;
     // Whether the drive is an archive or disc image (read-only).
     bool archive(char letter) const;
+    // That drive, for running programs on it; null for any other.
+    const archive_drive* archive_drive_of(char letter) const;
     // A drive whose contents are a disk image (the image is its folder()).
     bool disk_image(char letter) const;
     // Nothing on the drive may be changed (a read-only image, an archive).

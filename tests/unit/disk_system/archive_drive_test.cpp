@@ -99,7 +99,7 @@ struct archive_formats : ::testing::TestWithParam<archive_format> {
         make_tree(tree);
         ASSERT_TRUE(GetParam().make(tree, archive)) << GetParam().name;
         std::string why;
-        drive = archive_drive::open(archive, {{}, work.path() / "cache"}, why);
+        drive = archive_drive::open(archive, {{}, work.path() / "cache", {}}, why);
         ASSERT_TRUE(drive) << why;
     }
 

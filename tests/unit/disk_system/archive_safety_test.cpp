@@ -191,7 +191,7 @@ TEST_P(hostile_archives, what_cannot_be_shown_safely_is_left_out_and_said) {
     const fs::path archive = work.path() / "hostile.bin";
     ASSERT_TRUE(run_python(c.program, {archive.string()})) << c.what;
     std::string why;
-    auto drive = archive_drive::open(archive, {c.limits, work.path() / "cache"}, why);
+    auto drive = archive_drive::open(archive, {c.limits, work.path() / "cache", {}}, why);
     ASSERT_TRUE(drive) << why;
     auto root = drive->list({});
     ASSERT_TRUE(root.ok());
@@ -255,7 +255,7 @@ TEST(damaged_archives, a_cut_archive_keeps_what_it_can_and_reads_no_further) {
                    "open(sys.argv[1], 'wb').write(b.getvalue()[:50000])\n",
                    {archive.string()}));
     std::string why;
-    auto drive = archive_drive::open(archive, {{}, work.path() / "cache"}, why);
+    auto drive = archive_drive::open(archive, {{}, work.path() / "cache", {}}, why);
     ASSERT_TRUE(drive) << why;
     EXPECT_FALSE(drive->index().damage.empty());
     auto first = drive->open({"FIRST.TXT"}, file_access::read);
