@@ -76,6 +76,13 @@ bool read_png(const std::filesystem::path& path, rgb_image& image, std::string* 
     reader.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&reader, path.c_str()))
         return fail(error, "cannot read " + path.string() + ": " + reader.message);
+    // The header alone says how much to allocate: a file of a hundred bytes
+    // may claim 100 000 x 100 000 pixels, 30 GB of them.
+    if (reader.width > largest_png_side || reader.height > largest_png_side) {
+        png_image_free(&reader);
+        return fail(error, "cannot read " + path.string() + ": " + std::to_string(reader.width) + " x " +
+                               std::to_string(reader.height) + " pixels is larger than any frame");
+    }
     reader.format = PNG_FORMAT_RGB;
     image.width = int(reader.width);
     image.height = int(reader.height);

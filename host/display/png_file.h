@@ -23,6 +23,10 @@ rgb_image image_of(const framebuffer& frame);
 
 // Written to a temporary file beside `path`, then renamed into place.
 bool write_png(const rgb_image& image, const std::filesystem::path& path, std::string* error = nullptr);
+// An image wider or taller than `largest_png_side` is refused before its
+// pixels are allocated: no frame (640 x 480 at a scale of 8) or window
+// screenshot comes near it.
+inline constexpr std::uint32_t largest_png_side = 8192;
 bool read_png(const std::filesystem::path& path, rgb_image& image, std::string* error = nullptr);
 
 }  // namespace host
