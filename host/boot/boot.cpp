@@ -17,6 +17,7 @@
 #include "host/boot/default_desktop.h"
 #include "host/boot/dosbox_runner.h"
 #include "host/boot/host_drop.h"
+#include "host/boot/insert_program.h"
 #include "host/boot/run_loop.h"
 #include "host/boot/user_folders.h"
 #include "host/disk_system/disk_system.h"
@@ -180,6 +181,8 @@ bool fill_system_folder(const host_settings& settings, boot_options& options, st
         }
     std::string formatter = formatter_file_bytes();
     files.push_back({formatter_name, std::vector<std::uint8_t>(formatter.begin(), formatter.end())});
+    std::string inserter = desktop_only_program_bytes("INSERT");
+    files.push_back({insert_program_name, std::vector<std::uint8_t>(inserter.begin(), inserter.end())});
     std::vector<std::string> replaced;
     if (!install_system_files(system_folder_on(drive_c), files, nullptr, &error, &replaced)) return false;
     for (const std::string& name : replaced)
@@ -261,11 +264,13 @@ void install_services_trap(machine& m, graphics_services& graphics, window_servi
 }
 
 // The built-in programs, and those the caller adds.
-void register_programs(machine& m, disk_system& disk, const host_settings& settings, boot_options& options) {
+void register_programs(machine& m, disk_system& disk, window_services& services, const host_settings& settings,
+                       boot_options& options) {
     output_options output;
     output.spool_only = settings.headless;  // a scripted run prints nothing
     output.spool_folder = spool_folder();
     register_builtin_programs(m, disk, output);
+    m.register_program(insert_program_name, insert_program(disk, services));
     for (auto& [name, program] : options.programs) m.register_program(name, program);
 }
 
@@ -312,7 +317,7 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
 
     install_services_trap(m, graphics, services);
     install_bios_clock(m, *display);
-    register_programs(m, disk, settings, options);
+    register_programs(m, disk, services, settings, options);
     // Files dropped from the host's file manager reach the shell through a
     // drive of their own.
     host_drop_receiver drops(disk, services);

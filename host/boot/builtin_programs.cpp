@@ -389,12 +389,14 @@ program_entry output_program(output_options options) {
     return [options](std::uint16_t psp) { run_output(options, psp); };
 }
 
-std::string formatter_file_bytes() {
+std::string desktop_only_program_bytes(const std::string& name) {
     // mov dx, message; mov ah, 09h; int 21h; mov ax, 4C01h; int 21h; message.
     std::string code = {'\xBA', '\x0D', '\x01', '\xB4', '\x09', '\xCD', '\x21',
                         '\xB8', '\x01', '\x4C', '\xCD', '\x21', '\x90'};
-    return code + "FORMAT runs from the Korvane desktop only.\r\n$";
+    return code + name + " runs from the Korvane desktop only.\r\n$";
 }
+
+std::string formatter_file_bytes() { return desktop_only_program_bytes("FORMAT"); }
 
 void register_builtin_programs(machine& m, disk_system& dos, output_options options) {
     m.register_program(formatter_name, formatter_program(dos));

@@ -45,6 +45,8 @@ struct output_options {
 program_entry formatter_program(disk_system& dos);
 program_entry output_program(output_options options);
 std::string formatter_file_bytes();
+// Such a program for any of the machine's own programs, naming it.
+std::string desktop_only_program_bytes(const std::string& name);
 
 // Registers both under their DOS names.
 void register_builtin_programs(machine& m, disk_system& dos, output_options options);

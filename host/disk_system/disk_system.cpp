@@ -11,6 +11,8 @@
 #include "host/disk_system/drive_kinds.h"
 #include "host/disk_system/dropped_items_drive.h"
 #include "host/disk_system/fat/image_drive.h"
+#include "host/disk_system/host_access.h"
+#include "host/disk_system/host_folder_drive.h"
 
 namespace host {
 
@@ -150,6 +152,39 @@ const archive_drive* disk_system::archive_drive_of(char letter) const {
 bool disk_system::disk_image(char letter) const {
     int n = drive_index(letter);
     return n >= 0 && state_->disk(n) && state_->drives[std::size_t(n)].image;
+}
+
+std::optional<std::filesystem::path> disk_system::host_file_of(const std::string& text, std::string& why) const {
+    auto where = parse_dos_path(text, state_->current, state_->folders, path_use::file);
+    if (!where.ok() || where.value.parts.empty()) {
+        why = "'" + text + "' is not a path DOS can name";
+        return std::nullopt;
+    }
+    const drive_slot& slot = state_->drives[std::size_t(where.value.drive)];
+    if (!slot.disk || !dynamic_cast<host_folder_drive*>(slot.disk.get())) {
+        why = "it does not lie in a folder of the host";
+        return std::nullopt;
+    }
+    std::filesystem::path host = slot.folder;
+    dos_path prefix;
+    for (const std::string& part : where.value.parts) {
+        prefix.push_back(part);
+        std::string name = slot.disk->host_name(prefix);
+        if (name.empty()) {
+            why = "it is not there";
+            return std::nullopt;
+        }
+        host /= name;
+    }
+    // Links that lead out of the drive lead nowhere.
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(host, ec),
+                          root = std::filesystem::canonical(slot.folder, ec);
+    if (ec || !within(real.string(), root.string())) {
+        why = "it does not lie inside its drive";
+        return std::nullopt;
+    }
+    return real;
 }
 
 std::string disk_system::format_image(char letter) {

@@ -75,6 +75,11 @@ public:
     bool disk_image(char letter) const;
     // Nothing on the drive may be changed (a read-only image, an archive).
     bool read_only(char letter) const;
+    // The host file a DOS path names on a host-folder drive ("GAME.IMA"
+    // in the current folder, "C:\\GAMES\\GAME.IMA"), found through the
+    // drive's names and checked to lie inside the drive's folder; nothing,
+    // with `why`, for a path on any other kind of drive or one not there.
+    std::optional<std::filesystem::path> host_file_of(const std::string& dos_path, std::string& why) const;
     // Formats a diskette image drive afresh (FAT12 of the image's size, no
     // label) and maps it again. Empty, or why it could not be done.
     std::string format_image(char letter);

@@ -66,6 +66,12 @@ std::string shell_calls::shell_buffer_text() const {
     return std::string(buffer_.begin(), end);
 }
 
+bool shell_calls::set_shell_buffer_text(const std::string& text) {
+    if (text.size() + 1 > buffer_.size()) return false;
+    std::fill(std::copy(text.begin(), text.end(), buffer_.begin()), buffer_.end(), std::uint8_t(0));
+    return true;
+}
+
 // Looks the name up with find first (4Eh) on a DTA of our own, and makes it
 // a full path from the drive's current folder (19h, 47h).
 std::optional<std::string> shell_calls::full_path_if_found(const std::string& candidate) {

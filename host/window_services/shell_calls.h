@@ -57,6 +57,9 @@ public:
     std::optional<launch_request> take_pending();
     const std::vector<launch_request>& launches() const { return launches_; }
     std::string shell_buffer_text() const;
+    // Puts `text` (and a NUL) in the shell buffer, as 123 would; false, the
+    // buffer untouched, when it does not fit.
+    bool set_shell_buffer_text(const std::string& text);
 
     nlohmann::json dump_launches() const;
 

@@ -102,4 +102,89 @@ TEST_F(disk_image_session, a_blank_image_is_made_from_the_command_line) {
     EXPECT_EQ(again.exit_code, 0) << again.summary();
 }
 
+// Opening an image in a window inserts it (INSERT.COM, the registry's
+// application for *.IMA): in a new B: when there is no diskette drive, in
+// place of the image in A: once the user agrees; a folder diskette and a
+// damaged image are refused with the reason.
+class insert_session : public disk_image_session {
+protected:
+    void SetUp() override {
+        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
+        ASSERT_TRUE(image.made());
+        fs::path files = s.put_scratch_file("readme", "inserted");
+        ASSERT_TRUE(image.put(files, "/README.TXT"));
+        s.put_file('C', "NEW.IMA", host::testing::file_bytes(image.path()));
+        fs::remove(image.path());
+    }
+    // Whether a window on the drive shows the inserted image: README.TXT alone.
+    static bool shows_readme(const json& dump, char letter) {
+        for (const json& w : dump["windows"])
+            if (w["title"] == std::string(" ") + letter + ":\\ ")
+                return w["info"].get<std::string>().rfind("8 bytes in 1 item", 0) == 0;
+        return false;
+    }
+    // C:'s window, dragged by its title off the desktop's icons.
+    static constexpr const char* move_window_aside = "drag 200 28 424 228\n";
+    // C:'s window opened, then NEW.IMA in it, then `after`.
+    sessions::outcome open_new_image(const std::string& after) {
+        json desk = desktop();
+        std::string open_c = click_on_label_starting(desk, "Hard disk", 2);
+        sessions::outcome opened = s.run(open_c + "dump c.json\n");
+        EXPECT_EQ(opened.exit_code, 0) << opened.summary();
+        const json* file = sessions::labelled(opened.dump("c.json"), "NEW.IMA");
+        if (!file) ADD_FAILURE() << "no NEW.IMA in C:'s window";
+        return s.run(open_c + (file ? "click " + sessions::centre_of((*file)["rect"]) + " 2\n" : "") + after);
+    }
+};
+
+TEST_F(insert_session, an_image_goes_into_a_new_drive_b_with_its_icon) {
+    sessions::outcome out = open_new_image("dump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const json& after = out.dump("after.json");
+    ASSERT_EQ(after["launches"].size(), 1u) << after["launches"].dump();
+    EXPECT_EQ(after["launches"][0]["program"], "INSERT.COM");
+    EXPECT_EQ(after["launches"][0]["tail"], " NEW.IMA");
+    EXPECT_TRUE(after["dialog"].is_null()) << sessions::dialog_text(after);
+    // The shell started again with B:'s icon, whose window shows the image.
+    sessions::outcome b =
+        open_new_image(move_window_aside + click_on_label_starting(after, "Diskette B", 2) + "dump b.json\n");
+    ASSERT_EQ(b.exit_code, 0) << b.summary();
+    EXPECT_TRUE(shows_readme(b.dump("b.json"), 'B')) << b.dump("b.json")["windows"].dump();
+}
+
+TEST_F(insert_session, an_image_in_a_takes_the_place_of_the_one_there_once_asked) {
+    fat_image old(image.path().parent_path() / "OLD.IMA", {"fat12_720k", 720, 0}, "OLD");
+    ASSERT_TRUE(old.made());
+    s.add_diskette_image(old.path());
+    sessions::outcome asked = open_new_image("dump alert.json\nkey Enter\ndump kept.json\n");
+    ASSERT_EQ(asked.exit_code, 0) << asked.summary();
+    const json alert = asked.dump("alert.json");
+    EXPECT_NE(sessions::dialog_text(alert).find("OLD.IMA"), std::string::npos) << sessions::dialog_text(alert);
+    EXPECT_TRUE(asked.dump("kept.json")["dialog"].is_null());
+    const std::string open_a = click_on_label_starting(desktop(), "Diskette", 2);
+    sessions::outcome out = open_new_image(press(alert, "Insert") + move_window_aside + open_a + "dump a.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(shows_readme(out.dump("a.json"), 'A')) << out.dump("a.json")["windows"].dump();
+}
+
+TEST_F(insert_session, a_folder_diskette_takes_no_image) {
+    s.add_diskette();
+    sessions::outcome out = open_new_image("dump alert.json\nkey Enter\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find("Drive A: is a folder"), std::string::npos)
+        << sessions::dialog_text(out.dump("alert.json"));
+}
+
+TEST_F(insert_session, a_damaged_image_is_refused_saying_why) {
+    std::string bytes = host::testing::file_bytes(s.drive_folder('C') / "NEW.IMA");
+    bytes[0x0B] = 0x2C;  // sectors of 300 bytes
+    s.put_file('C', "NEW.IMA", bytes);
+    sessions::outcome out = open_new_image("dump alert.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_NE(sessions::dialog_text(out.dump("alert.json")).find("sector size"), std::string::npos)
+        << sessions::dialog_text(out.dump("alert.json"));
+    for (const json& o : out.dump("after.json")["tree"])
+        EXPECT_FALSE(o.contains("label") && o["label"] == "Diskette B") << "a drive B: was made";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,11 @@ private:
     image_kind kind_;
     tool_run made_;
 };
+
+inline std::string file_bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // fsck.fat's verdict in a form a test failure shows.
 inline std::string verdict(const tool_run& r) { return r.code == 0 ? "clean" : r.output; }

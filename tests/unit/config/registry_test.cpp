@@ -300,9 +300,16 @@ TEST_F(registry_fixture, the_installed_default_configuration_shows_two_disks_and
             EXPECT_EQ(found->x, r.x);
             EXPECT_EQ(found->y, r.y);
         }
+        // Diskette images open with the machine's own INSERT.COM.
+        std::int16_t is_program = -1;
+        const app_entry* images = find_app_for(0, 0, 0, "GAME.IMA", &is_program);
+        ASSERT_NE(images, nullptr);
+        EXPECT_EQ(is_program, 0);
+        EXPECT_STREQ(images->name, "INSERT.COM");
+        EXPECT_EQ(images->doc_icon, 1);
         int entries = 0;
         for (const app_entry* e = registry(); e; e = e->next) ++entries;
-        EXPECT_EQ(entries, 3 + 6);
+        EXPECT_EQ(entries, 3 + 6 + 1);
         for (int i = 0; i < 4; ++i) EXPECT_STREQ(window_slots()[i].path, "");
         EXPECT_EQ(graphics->screen().sound_on(), true);
         EXPECT_EQ(saved_settings_record().confirm_deletes, 1);
