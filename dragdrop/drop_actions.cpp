@@ -146,7 +146,11 @@ void drop_disks_to_desktop_icon(std::int16_t target_object) {
         // An archive's disk is refused before its erasing is confirmed.
         if (erase && !refuse_write_protected(drive_of_icon(icon))) continue;
         if (erase) {
-            const std::uint16_t arguments[1] = {drive_text_argument(drive_of_icon(icon))};
+            // The second line says whether the disk's contents are erased or
+            // go into the host's trash.
+            const char drive = drive_of_icon(icon);
+            const std::int16_t note = deletes_go_to_trash(drive) ? drop_alerts::goes_to_trash : drop_alerts::is_erased;
+            const std::uint16_t arguments[2] = {drive_text_argument(drive), near_offset_of(free_string(note))};
             if (show_alert(2, drop_alerts::erase_disk, arguments) != 1) continue;
         }
         file_operation_result done;

@@ -23,6 +23,8 @@ struct folder_list;
 
 namespace drop_alerts {
 constexpr std::int16_t trash_on_icon = 22, erase_disk = 23, items_on_desktop = 25, trash_on_window = 26;
+// The second line of alert 23 (free strings).
+constexpr std::int16_t is_erased = 46, goes_to_trash = 47;
 constexpr std::int16_t disk_root_too_large = 40;
 }  // namespace drop_alerts
 

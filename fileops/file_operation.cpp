@@ -80,12 +80,16 @@ found_entry look_at_item(const operation_item* item) {
 }
 
 // One item of the top level. -> 1 to go on.
-std::int16_t work_on_item(std::int16_t operation, const operation_item* listed, bool onto_folder_item, far_address tree,
-                          std::uint32_t& files, std::uint32_t& folders) {
+std::int16_t work_on_item(std::int16_t operation, unsigned index, const operation_item* listed, bool onto_folder_item,
+                          far_address tree, std::uint32_t& files, std::uint32_t& folders) {
     fileops_storage& s = fileops_data();
     operation_counters& counts = operation_counts();
     const bool copying = operation == file_operation_codes::copy;
     const found_entry item = look_at_item(listed);
+    if (operation == file_operation_codes::remove && s.to_trash) {
+        const std::int16_t trashed = trash_one_item(index, item, files, folders);
+        if (trashed != trash_erases_item) return trashed;
+    }
     const bool plain = item.kind == host_kinds::plain;
     if ((item.attributes & folder_attribute) && plain) {
         s.top_folder_made = 0;
@@ -125,13 +129,16 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
     s.operation_confirm = 0;
     far_address tree = 0;
     s.left_out = 0;
+    s.to_trash = 0;
     switch (operation) {
         case file_operation_codes::count:
             s.counts = {};
             break;
         case file_operation_codes::remove:
+            begin_trash(source[0]);
             s.operation_confirm = confirm_deletes();
             if (s.operation_confirm) tree = operation_tree(fileops_resources::delete_tree);
+            if (tree) show_trash_or_erase(tree, s.to_trash);
             break;
         case file_operation_codes::copy:
             if (!take_copy_buffer()) return 0;
@@ -152,8 +159,17 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
         for (unsigned i = 0; i < request.count && go; ++i) {
             copy_text(source, s.source_work_path);
             if (operation == file_operation_codes::copy) copy_text(destination, s.target_work_path);
-            go = work_on_item(operation, &request.items[i], request.onto_folder_item != 0, tree, files, folders);
+            go = work_on_item(operation, i, &request.items[i], request.onto_folder_item != 0, tree, files, folders);
             if (go && operation != file_operation_codes::count) go = progress_goes_on();
+        }
+        // What the host's trash did not take is erased, once the user says so.
+        if (go && operation == file_operation_codes::remove && erase_refused_instead(request)) {
+            for (unsigned i = 0; i < request.count && go; ++i) {
+                if (!trash_refused_item(i)) continue;
+                copy_text(source, s.source_work_path);
+                go = work_on_item(operation, i, &request.items[i], false, tree, files, folders);
+                if (go) go = progress_goes_on();
+            }
         }
     }
     const std::int16_t stopped = began ? progress_end() : 0;

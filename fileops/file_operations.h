@@ -22,7 +22,10 @@ constexpr std::int16_t copy_tree = 9, delete_tree = 10, conflict_tree = 11;
 constexpr std::int16_t count_folders = 2, count_files = 3, proceed = 4, cancel = 5;
 constexpr std::int16_t conflict_old_name = 2, conflict_new_name = 3;
 constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, not_a_dos_name_alert = 36,
-                       too_deep_alert = 38, left_out_alert = 43;
+                       too_deep_alert = 38, left_out_alert = 43, trash_refused_alert = 48;
+// The delete confirmation's two notes, one shown: what is deleted is erased
+// (6), or goes into the host's trash (10).
+constexpr std::int16_t erase_note = 6, trash_note = 10;
 }  // namespace fileops_resources
 
 // What the disk system says an entry is on the host (find masks with 80h,
@@ -111,6 +114,26 @@ std::int16_t refuse_write_protected(char drive);
 // -> 1 allowed, 0 when the destination lies in one of the request's
 // folders (alert 21 shown).
 std::int16_t refuse_copy_into_itself(const file_operation_request& request);
+
+// The host's trash in a delete (fileops/trash_items.cpp). -> 1 when what
+// is deleted on `drive` (a letter) goes into the host's trash, 0 when it is
+// erased.
+std::int16_t deletes_go_to_trash(char drive);
+// A delete from `drive` begins: whether it goes to the trash, none refused.
+void begin_trash(char drive);
+// The confirmation `tree` (tree 10) says whether the items are erased or
+// go into the host's trash.
+void show_trash_or_erase(far_address tree, std::int16_t to_trash);
+// Moves the top-level item `index` (at the source work path) into the
+// host's trash, its counts off the progress. -> 1 to go on (moved, or
+// refused and kept for erase_refused_instead), 0 after an error (shown),
+// or trash_erases_item when the drive has no trash after all.
+constexpr std::int16_t trash_erases_item = 2;
+std::int16_t trash_one_item(unsigned index, const found_entry& item, std::uint32_t& files, std::uint32_t& folders);
+// After the items: the alert naming the items the trash refused, asking to
+// erase them instead. -> 1 when they are to be erased now.
+std::int16_t erase_refused_instead(const file_operation_request& request);
+bool trash_refused_item(unsigned index);
 
 // The dialogs of an operation (fileops/operation_dialogs.cpp).
 far_address operation_tree(std::int16_t index);

@@ -16,6 +16,10 @@ constexpr int find_record_size = 44;
 constexpr int work_path_size = 208;
 constexpr int name_text_size = 13;   // the 11-character field form, or NAME.EXT
 constexpr int count_text_size = 12;  // a 32-bit count in decimal
+// One bit for each item a request may hold (operation_item_limit), and the
+// names of those the host's trash refused, as one line of an alert.
+constexpr int trash_marks_size = 400 / 8;
+constexpr int refused_names_size = 40;
 
 // The count pass adds up the files, folders and bytes of an operation.
 // `too_deep` is set when it finds a folder below the deepest level the walk
@@ -90,6 +94,14 @@ struct fileops_storage {
     std::int16_t dialog_area_reserved;
     std::int16_t operation_confirm;
     operation_progress progress;
+
+    // A delete into the host's trash (fileops/trash_items.cpp): whether
+    // this one goes there, which of the request's items the trash did not
+    // take (a bit an item), how many, and their names for the alert.
+    std::int16_t to_trash;
+    std::uint8_t trash_refused[trash_marks_size];
+    std::uint16_t trash_refused_count;
+    char refused_names[refused_names_size];
 };
 
 fileops_storage& fileops_data();

@@ -89,6 +89,19 @@ void progress_folder_done(std::uint32_t& folders) {
     if (p.tree) show_count(p.tree, fileops_resources::count_folders, folders, 0);
 }
 
+void progress_tree_done(std::uint32_t& files, std::uint32_t& folders, const operation_counters& tree) {
+    operation_progress& p = progress();
+    p.files_done += tree.files;
+    p.folders_done += tree.folders;
+    p.bytes_done += tree.bytes;
+    p.changed = 1;
+    files = files > tree.files ? files - tree.files : 0;
+    folders = folders > tree.folders ? folders - tree.folders : 0;
+    if (!p.tree) return;
+    show_count(p.tree, fileops_resources::count_files, files, 0);
+    show_count(p.tree, fileops_resources::count_folders, folders, 0);
+}
+
 void progress_in_file(std::uint64_t copied) {
     operation_progress& p = progress();
     p.bytes_in_file = copied;

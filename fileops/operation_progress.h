@@ -8,6 +8,7 @@
 // the work. Without a dialog only Escape stops it.
 #include <cstdint>
 
+#include "fileops/fileops_storage.h"
 #include "platform/far_memory.h"
 
 namespace fileops_resources {
@@ -24,6 +25,9 @@ void progress_clear_bar(far_address tree);
 void progress_file_done(std::uint32_t& files, std::uint32_t size);
 // A folder is done: one off `folders` and off the folders shown.
 void progress_folder_done(std::uint32_t& folders);
+// A folder with all it holds is done at once (moved into the host's
+// trash): its counted files, folders and bytes come off.
+void progress_tree_done(std::uint32_t& files, std::uint32_t& folders, const operation_counters& tree);
 // `copied` bytes of the file being copied are written.
 void progress_in_file(std::uint64_t copied);
 // A safe point: draws what changed when a tick has passed, and looks for

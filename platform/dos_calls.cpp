@@ -258,6 +258,18 @@ std::int16_t dos_write_protected(std::uint16_t drive) {
     return !dos_error_flag() && dos_registers().ax == 1 ? 1 : 0;
 }
 
+std::int16_t dos_goes_to_trash(std::uint16_t drive) {
+    dos_registers().ax = 0xEB00;
+    dos_registers().dx = drive & 0xFF;
+    dos_call();
+    return !dos_error_flag() && dos_registers().ax == 1 ? 1 : 0;
+}
+
+std::uint16_t dos_move_to_trash(far_address path) {
+    dos_call_address(0xEB01, path);
+    return dos_error_flag() ? dos_registers().ax : 0;
+}
+
 std::uint16_t dos_exit_code() {
     dos_registers().ax = 0x4D00;
     dos_call();

@@ -101,6 +101,16 @@ std::int16_t dos_removable(std::uint16_t drive);
 // write-protected (every write gives error 19), 0 when it may be written,
 // is not there, or the DOS does not answer the function.
 std::int16_t dos_write_protected(std::uint16_t drive);
+// EBh, of this DOS's own: the host's trash. For a drive (0 default, 1 =
+// A:): 1 when what is deleted on it goes into the host's trash, 0 when it
+// is erased, is not there, or the DOS does not answer the function.
+std::int16_t dos_goes_to_trash(std::uint16_t drive);
+// Moves the file or folder `path` (with all it holds) into the host's
+// trash: 0 done, else the error code: 1 where deleting erases (or the DOS
+// has no such function), 1Fh when the host's trash refuses it, 5 for a
+// read-only file, and the errors of the path.
+constexpr std::uint16_t trash_refused_code = 0x1F;
+std::uint16_t dos_move_to_trash(far_address path);
 // 4Dh: the exit code of the program that ended last.
 std::uint16_t dos_exit_code();
 

@@ -244,7 +244,7 @@ TEST_F(drag_test, drops_that_cannot_be_done_show_their_alert_and_change_nothing)
         {"the trash on a disk icon", true, "click " + at(trash) + "\n", drag_through(trash, {{200, 300}, hard_label}),
          "onto another icon"},
         {"a disk on the trash, declined", false, "click " + at(hard) + "\n", drag_through(hard, {{300, 300}, trash}),
-         "Erase everything on drive C?"},
+         "Delete everything on drive C?"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

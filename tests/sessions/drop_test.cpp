@@ -251,7 +251,7 @@ TEST_F(drop_test, a_disk_dropped_on_the_trash_is_erased_after_alert_23_but_its_h
     const bool attributes_kept = ::setxattr(hidden.c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
     const std::string script =
         two_windows() + "click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 200}, trash});
-    sessions::outcome out = answer(s, script, "Erase", "dump confirm.json\nkey Enter\ndump after.json\n");
+    sessions::outcome out = answer(s, script, "Delete", "dump confirm.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 10);
     const json& after = out.dump("after.json");
@@ -269,7 +269,7 @@ TEST_F(drop_test, a_disk_whose_root_cannot_be_listed_whole_is_neither_erased_nor
     // More entries than the pool of 400 holds.
     for (int i = 0; i < 420; ++i) s.put_file('A', "F" + std::to_string(i) + ".TXT", "x");
     const std::string erase = "click " + at(diskette_label) + "\n" + drag(diskette_label, {{300, 300}, trash});
-    sessions::outcome out = answer(s, erase, "Erase", "dump refused.json\nkey Enter\ndump after.json\n");
+    sessions::outcome out = answer(s, erase, "Delete", "dump refused.json\nkey Enter\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_NE(sessions::dialog_text(out.dump("refused.json")).find("Drive A holds more items"), std::string::npos)
         << sessions::dialog_text(out.dump("refused.json"));

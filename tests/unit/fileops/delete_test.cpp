@@ -1,6 +1,8 @@
 // Deleting the selection as a drop on the trash asks: whole trees, hidden
 // and system files inside them included, after the confirmation when the
-// settings ask for it; a file that cannot be deleted stops the operation.
+// settings ask for it; where deleting erases, a file that cannot be deleted
+// stops the operation. (What goes into the host's trash instead:
+// tests/sessions/trash_test.cpp.)
 #include "tests/unit/fileops/fileops_fixture.h"
 
 namespace {
@@ -39,6 +41,7 @@ TEST_F(deleting, a_read_only_file_stops_the_delete_with_the_disk_systems_error) 
     write_text("F/D.TXT", "d");
     fs::permissions(host("A.TXT"), fs::perms::owner_write, fs::perm_options::remove);
     fs::permissions(host("F/C.TXT"), fs::perms::owner_write, fs::perm_options::remove);
+    dos->erase_instead_of_trash(true);  // into the host's trash, F would go whole
     run("key Enter\nkey Enter\n", [&] {
         EXPECT_EQ(delete_selection(items_of("", {"A.TXT", "B.TXT"})), 1);
         EXPECT_EQ(delete_selection(items_of("", {"F"})), 1);
@@ -53,6 +56,7 @@ TEST_F(deleting, a_read_only_file_stops_the_delete_with_the_disk_systems_error) 
 TEST_F(deleting, a_tree_nested_deeper_than_the_walk_reaches_stops_when_its_folder_cannot_go) {
     write_text("T/1/2/3/4/5/6/7/8/DEEP.TXT", "deep");
     write_text("T/1/2/3/4/5/6/7/SEVEN.TXT", "7");
+    dos->erase_instead_of_trash(true);
     run("key Enter\n", [&] { EXPECT_EQ(delete_selection(items_of("", {"T"})), 1); });
     EXPECT_EQ(alerts, std::vector<std::string>{"error 5"});
     EXPECT_EQ(contents("T/1/2/3/4/5/6/7/8/DEEP.TXT"), "deep");
