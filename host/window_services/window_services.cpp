@@ -90,8 +90,12 @@ window_services::window_services(machine& m, workstation& screen, presenter& dis
     // must not hide, or later put back stale pixels over, what it draws.
     events_.on_return_to_program = [this] { menus_.close_box(); };
     // Folders that changed on the host are told of while the program waits
-    // in its own loop.
-    events_.on_message_wait = [this](std::uint32_t now) { return follow_.look(now); };
+    // in its own loop, but not while a menu box is open: handing the
+    // program a message would close it under the user's pointer.
+    events_.on_message_wait = [this](std::uint32_t now) -> std::optional<std::uint32_t> {
+        if (menus_.is_open()) return now + folder_follow::poll_ms;
+        return follow_.look(now);
+    };
     // Closing the host's window quits as the program's own Quit item would.
     events_.on_close_requested = [this] {
         if (registered_) menus_.choose_quit();
