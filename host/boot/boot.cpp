@@ -326,6 +326,10 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     // 6. The shell, what it hands over, the shell again.
     run_loop loop(m, services, settings.launch_or_default(), dos_runner_for(settings, disk, m, events));
     loop.read_console_with([&disk] { return disk.console_text(); });
+    loop.name_programs_with([&disk, &m](const launch_request& request) {
+        return name_of_what_runs(launch_of(disk, request), m.environment_value("COMSPEC"));
+    });
+    loop.add_dump_keys(dumps);
     return loop.run(shell, options.shell_name);
 }
 

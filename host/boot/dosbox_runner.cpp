@@ -154,6 +154,14 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// What the interpreter's tail " /C RUN X" gives it to run ("RUN X"), or
+// nothing for a tail without /C.
+std::optional<std::string> interpreter_command(const std::string& tail) {
+    const std::string rest = trimmed(tail);
+    if (upper(rest.substr(0, 3)) != "/C ") return std::nullopt;
+    return trimmed(rest.substr(3));
+}
+
 // The command line that runs the program: a batch file through CALL, so the
 // lines after it still run.
 std::string command_for(const std::string& program, const std::string& tail) {
@@ -217,17 +225,18 @@ bool write_mount(std::ostream& c, const dosbox_drive& d, std::string& why) {
         c << " -size " << d.size->bytes_per_sector << "," << d.size->sectors_per_cluster << ","
           << d.size->total_clusters << "," << d.size->free_clusters;
     if (plain_label(d.label)) c << " -label " << d.label;
-    c << "\n";
+    c << " > nul\n";
     return true;
 }
 
 // Every drive at its letter, then secure mode: from there on no MOUNT,
 // IMGMOUNT or BOOT, so a DOS program reaches the host only through these
-// drives.
+// drives. The mounts say nothing, and the screen is cleared of DOSBox's
+// welcome: what the user sees first is the program's own.
 bool write_mounts(std::ostream& c, const std::vector<dosbox_drive>& drives, std::string& why) {
     for (const dosbox_drive& d : drives)
         if (!write_mount(c, d, why)) return false;
-    c << "config -securemode\n";
+    c << "config -securemode > nul\ncls\n";
     return true;
 }
 
@@ -245,11 +254,10 @@ bool write_interpreter_run(std::ostream& c, const std::string& tail, const dosbo
         c << "echo Type EXIT to go back to the desktop.\n";
         return true;
     }
-    if (upper(rest.substr(0, 3)) == "/C ") {
-        rest = trimmed(rest.substr(3));
+    if (std::optional<std::string> command = interpreter_command(tail)) {
         // Through CALL whatever it names: a batch file given without its
         // extension still comes back for the exit line.
-        c << "CALL " << rest << "\n";
+        c << "CALL " << *command << "\n";
     } else {
         c << "Z:\\COMMAND.COM " << rest << "\n";
     }
@@ -354,6 +362,29 @@ std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const 
     std::vector<std::string> parts = folder;
     for (auto& p : components(program)) parts.push_back(p);
     return check(launch.drive, parts);
+}
+
+std::string name_of_what_runs(const dosbox_launch& launch, const std::string& interpreter) {
+    const auto last_part = [](const std::string& path) { return path.substr(path.find_last_of("\\:") + 1); };
+    const std::string program = upper(launch.program);
+    std::optional<std::string> command;
+    if (!interpreter.empty() && program == upper(interpreter)) command = interpreter_command(launch.tail);
+    if (!command || command->empty()) return last_part(program);
+    const std::string given = upper(command->substr(0, command->find(' ')));
+    const std::string name = last_part(given);
+    if (name.find('.') != std::string::npos || given != name) return name;
+    // A bare name, as DOS looks for it in the current folder.
+    std::optional<std::filesystem::path> folder;
+    for (const dosbox_drive& d : launch.drives)
+        if (d.letter == launch.drive) folder = d.folder;
+    for (const std::string& part : components(launch.folder)) {
+        std::optional<std::string> entry = folder ? entry_named(*folder, part) : std::nullopt;
+        if (!entry) return name;
+        *folder /= *entry;
+    }
+    for (const char* extension : {".COM", ".EXE", ".BAT"})
+        if (folder && entry_named(*folder, name + extension)) return name + extension;
+    return name;
 }
 
 std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given) {

@@ -89,6 +89,12 @@ std::string dosbox_configuration(const dosbox_launch& launch, const dosbox_optio
 // or nothing. The interpreter (COMSPEC='s value) is DOSBox's own shell.
 std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const std::string& interpreter);
 
+// The name of what a launch runs as the user opened it: the program's own
+// ("GO.EXE"), or for the interpreter (COMSPEC='s value) told "/C NAME" the
+// file DOS runs for NAME in the current folder (HI.BAT for "/C HI"), or
+// NAME itself when none is found there.
+std::string name_of_what_runs(const dosbox_launch& launch, const std::string& interpreter);
+
 // The DOSBox executable: `given` when it is there, else "dosbox" along PATH.
 std::optional<std::filesystem::path> find_dosbox(const std::filesystem::path& given);
 

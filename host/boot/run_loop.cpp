@@ -19,6 +19,7 @@ int run_loop::run(const program_entry& shell, const std::string& name) {
         // Closing the window while no shell runs (a program in DOSBox had the
         // screen) is the same Quit: nothing more runs.
         if (events.close_was_requested()) return 0;
+        program_shown_.reset();
         program_run ran = machine_.run_program(shell, "");
         if (!ran.started) {
             report_on_terminal(name + " cannot start: not enough memory (DOS error " + std::to_string(ran.error) + ")");
@@ -47,16 +48,26 @@ void run_loop::run_handed_over(const launch_request& request) {
     if (launch_ == launch_mode::record) return;  // the request is in the launches already
     std::string why;
     // While DOSBox has the user, the desktop's window says so instead of
-    // showing what the shell last drew.
-    draw_program_screen(services_.screen(), request.program.substr(request.program.find_last_of("\\:") + 1));
+    // showing what the shell last drew, by the name the user opened; the
+    // alerts of the run name it so too.
+    program_shown_ = name_of_ ? name_of_(request) : request.program.substr(request.program.find_last_of("\\:") + 1);
+    const std::string& shown = *program_shown_;
+    draw_program_screen(services_.screen(), shown);
     if (!run_dos_) {
-        tell_user(request.program, "This Korvane cannot run DOS programs: it was built without DOSBox support.");
+        tell_user(shown, "This Korvane cannot run DOS programs: it was built without DOSBox support.");
         return;
     }
     if (!run_dos_(request, why))
-        tell_user(request.program, why.empty() ? "DOSBox could not run it." : why);
+        tell_user(shown, why.empty() ? "DOSBox could not run it." : why);
     else if (!why.empty())
-        tell_user_cut_short(request.program, why);
+        tell_user_cut_short(shown, why);
+}
+
+void run_loop::add_dump_keys(dump_registry& dumps) {
+    dumps.add("program_screen", [this]() -> nlohmann::json {
+        if (!program_shown_) return nullptr;
+        return {{"program", *program_shown_}, {"lines", program_screen_lines(*program_shown_)}};
+    });
 }
 
 void run_loop::tell_user(const std::string& program, const std::string& why) {

@@ -8,9 +8,11 @@
 // the whole run of the host. The loop ends with exit code 0 when the shell
 // ends with nothing to run, or once the user closed the window.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/boot/settings.h"
+#include "host/display/dump_registry.h"
 #include "host/machine/machine.h"
 #include "host/window_services/shell_calls.h"
 #include "host/window_services/window_services.h"
@@ -42,6 +44,17 @@ public:
     // is shown to the user in an alert when it ends, not only on the terminal.
     void read_console_with(std::function<std::string()> console) { console_ = std::move(console); }
 
+    // How the screen names a DOS program while it runs: by the name the user
+    // opened it by (HI.BAT, not the interpreter that runs it). Without
+    // one, by the last part of the program's name.
+    void name_programs_with(std::function<std::string(const launch_request&)> name_of) {
+        name_of_ = std::move(name_of);
+    }
+
+    // The dump's `program_screen`: null while the shell has the screen, else
+    // the program it names and the lines it shows.
+    void add_dump_keys(dump_registry& dumps);
+
 private:
     void tell_user(const std::string& program, const std::string& why);
     void tell_user_cut_short(const std::string& program, const std::string& how);
@@ -52,6 +65,8 @@ private:
     launch_mode launch_;
     dos_program_runner run_dos_;
     std::function<std::string()> console_;
+    std::function<std::string(const launch_request&)> name_of_;
+    std::optional<std::string> program_shown_;  // what the plain screen names, while it is up
 };
 
 // An alert text of the window services' form, "[icon][line|line][button]",

@@ -1,11 +1,15 @@
 #include "host/window_services/program_screen.h"
 
 #include <algorithm>
-#include <array>
 
 #include "host/window_services/objects_pen.h"
 
 namespace host {
+
+std::vector<std::string> program_screen_lines(const std::string& program) {
+    return {program + " is running in DOSBox.", "The desktop comes back when it ends.",
+            "Closing this window asks it to end."};
+}
 
 void draw_program_screen(workstation& ws, const std::string& program) {
     pen p(ws);
@@ -13,8 +17,7 @@ void draw_program_screen(workstation& ws, const std::string& program) {
     p.clip(screen);
     p.fill(screen, colours::white);
 
-    const std::array<std::string, 3> lines{program + " is running in DOSBox.", "The desktop comes back when it ends.",
-                                           "Closing this window asks it to end."};
+    const std::vector<std::string> lines = program_screen_lines(program);
     const cell_size cell = normal_cell(ws);
     int widest = 0;
     for (const std::string& line : lines) widest = std::max(widest, p.text_width(line));

@@ -7,11 +7,14 @@
 // a frozen half-drawn desktop; the shell draws everything afresh when it
 // starts again.
 #include <string>
+#include <vector>
 
 #include "host/graphics_services/workstation.h"
 
 namespace host {
 
+// The box's lines for `program`, the name the user knows it by ("HI.BAT").
+std::vector<std::string> program_screen_lines(const std::string& program);
 void draw_program_screen(workstation& ws, const std::string& program);
 
 }  // namespace host

@@ -121,6 +121,31 @@ TEST(run_loop, headless_a_program_that_never_ends_is_stopped_at_the_run_limit_an
     EXPECT_EQ(out.dump("after.json")["windows"].size(), 1u);
 }
 
+// While DOSBox runs, the desktop's screen (and the alert of the run) names
+// the batch file the user opened, not the interpreter that runs it.
+TEST(run_loop, the_screen_names_the_batch_file_that_runs_not_the_interpreter) {
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
+    session s;
+    s.options = {"--launch", "run", "--run-limit", "2"};
+    s.time_limit = std::chrono::seconds(20);
+    s.put_file('C', "WAIT.COM", waits_for_a_key);
+    s.put_file('C', "HI.BAT", "@echo off\r\nWAIT\r\n");
+    std::string script = open_drive_c(s);
+    outcome opened = s.run(script);
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    // A batch file asks for its parameters first; then it runs until the limit.
+    outcome out = s.run(script + "click " + icon_at(opened.dump("window.json"), "HI.BAT") +
+                        " 2\nkey Enter\ndump alert.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const nlohmann::json& screen = out.dump("alert.json")["program_screen"];
+    ASSERT_TRUE(screen.is_object()) << out.summary();
+    EXPECT_EQ(screen["program"], "HI.BAT");
+    EXPECT_EQ(screen["lines"][0], "HI.BAT is running in DOSBox.");
+    EXPECT_NE(alert_texts(out).find("HI.BAT was stopped after 2"), std::string::npos) << alert_texts(out);
+    EXPECT_EQ(out.dump("after.json")["launches"][0]["program"], "C:\\COMMAND.COM");
+    EXPECT_TRUE(out.dump("after.json")["program_screen"].is_null());
+}
+
 TEST(run_loop, without_dosbox_an_alert_names_the_program_and_the_shell_comes_back) {
     session s;
     s.options = {"--launch", "run"};

@@ -65,6 +65,23 @@ inline std::string waiter(int seconds) {
     return code;
 }
 
+// A .COM that writes what the text screen shows (the 4000 bytes of 80 x 25
+// characters and their colours at B800:0000) into the new file `out` of its
+// current folder and ends:
+//   mov ah,3Ch / xor cx,cx / mov dx,name / int 21h / mov bx,ax
+//   push ds / mov ax,0B800h / mov ds,ax / xor dx,dx / mov cx,4000
+//   mov ah,40h / int 21h / pop ds / mov ah,3Eh / int 21h
+//   mov ax,4C00h / int 21h / name db out,0
+inline std::string screen_writer(const std::string& out) {
+    if (out.size() > 12) throw std::invalid_argument("not an 8.3 name: " + out);
+    const std::string code(
+        "\xB4\x3C\x31\xC9\xBA\x24\x01\xCD\x21\x89\xC3"
+        "\x1E\xB8\x00\xB8\x8E\xD8\x31\xD2\xB9\xA0\x0F"
+        "\xB4\x40\xCD\x21\x1F\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21",
+        36);
+    return code + out + std::string(1, '\0');
+}
+
 // A .COM that waits for a key and ends: mov ah,0 / int 16h / mov ax,4C00h / int 21h.
 inline std::string key_waiter() { return std::string("\xB4\x00\xCD\x16\xB8\x00\x4C\xCD\x21", 9); }
 

@@ -49,11 +49,12 @@ TEST(dosbox_configuration, mounts_enters_runs_and_exits) {
     std::string autoexec = text.substr(text.find("[autoexec]"));
     EXPECT_EQ(autoexec,
               "[autoexec]\n@echo off\n"
-              "mount C \"/srv/dos c\" -label WORK\n"
+              "mount C \"/srv/dos c\" -label WORK > nul\n"
               // The diskette's own figures; a label DOSBox cannot take as one
               // word is left out.
-              "mount A \"/srv/floppy\" -t floppy -size 512,1,2847,2000\n"
-              "config -securemode\n"  // no more mounts once the drives are there
+              "mount A \"/srv/floppy\" -t floppy -size 512,1,2847,2000 > nul\n"
+              "config -securemode > nul\n"  // no more mounts once the drives are there
+              "cls\n"                       // DOSBox's welcome gone
               "C:\ncd \\DOCS\\SUB\n"
               "GO.EXE X Y\n"
               "exit\n");
@@ -425,6 +426,67 @@ TEST_F(dosbox_run, a_read_only_drive_or_file_stays_unwritten_whoever_runs_korvan
     EXPECT_FALSE(fs::exists(d / "NEWDIR"));
     EXPECT_EQ(read_file(d / "KEEP.TXT"), "keep");
     EXPECT_EQ(read_file(docs / "RO.TXT"), "old");
+}
+
+// While DOSBox runs, the desktop's screen names what the user opened: a
+// batch file the shell hands to the interpreter by its bare name is named
+// as the file DOS runs for it, found as DOS looks (.COM, .EXE, .BAT).
+TEST(dosbox_names, what_runs_is_named_as_the_user_opened_it) {
+    fs::path root = fs::temp_directory_path() / ("korvane-shown-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "c" / "docs");
+    for (const char* name : {"hi.bat", "BOTH.BAT", "BOTH.EXE"}) std::ofstream(root / "c" / "docs" / name) << "";
+    struct row {
+        const char* program;
+        const char* tail;
+        const char* shown;
+    } rows[] = {
+        {"GO.EXE", " X Y", "GO.EXE"},
+        {"C:\\KORVANE\\RUN.BAT", "", "RUN.BAT"},
+        {"C:\\COMMAND.COM", " /C HI ", "HI.BAT"},
+        {"C:\\COMMAND.COM", " /c hi letter.txt", "HI.BAT"},
+        {"C:\\COMMAND.COM", " /C BOTH", "BOTH.EXE"},  // an .EXE runs before a .BAT of its name
+        {"C:\\COMMAND.COM", " /C OTHER.BAT", "OTHER.BAT"},
+        {"C:\\COMMAND.COM", " /C NONE", "NONE"},
+        {"C:\\COMMAND.COM", " /C C:\\TOOLS\\RUN", "RUN"},
+        {"C:\\COMMAND.COM", "", "COMMAND.COM"},  // the command line itself
+    };
+    for (const row& r : rows) {
+        host::dosbox_launch l;
+        l.drives = {{'C', root / "c", false, "", {}}};
+        l.drive = 'C';
+        l.folder = "DOCS";
+        l.program = r.program;
+        l.tail = r.tail;
+        EXPECT_EQ(host::name_of_what_runs(l, "C:\\COMMAND.COM"), r.shown) << r.program << r.tail;
+    }
+    fs::remove_all(root);
+}
+
+// DOSBox's welcome and the messages of its mounts are gone from the screen
+// before the program runs: the screen (read back from the text memory by a
+// program of the batch file) shows the batch file's own output first.
+TEST_F(dosbox_run, the_program_s_own_output_is_the_first_on_dosbox_s_screen) {
+    m.environment = {{"COMSPEC", "C:\\COMMAND.COM"}};
+    std::ofstream(root / "c" / "DOCS" / "SCREEN.COM", std::ios::binary) << dos_programs::screen_writer("SCREEN.BIN");
+    std::ofstream(root / "c" / "DOCS" / "HI.BAT") << "@echo off\r\necho HELLO FROM HI\r\nSCREEN\r\n";
+    std::string why;
+    ASSERT_TRUE(run("C:\\COMMAND.COM", " /C HI ", why)) << why;
+    const std::string screen = read_file(root / "c" / "DOCS" / "SCREEN.BIN");
+    ASSERT_EQ(screen.size(), 4000u);
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+        std::string text;
+        for (int column = 0; column < 80; ++column) text += screen[std::size_t(row * 80 + column) * 2];
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (!text.empty()) rows.push_back(text);
+    }
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], "HELLO FROM HI");
+    for (const std::string& text : rows) {
+        EXPECT_EQ(text.find("DOSBox"), std::string::npos) << text;
+        EXPECT_EQ(text.find("mounted"), std::string::npos) << text;
+    }
 }
 
 TEST_F(dosbox_run, a_batch_file_runs_through_call_and_dosbox_still_ends) {
