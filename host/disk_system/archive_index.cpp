@@ -15,6 +15,21 @@ constexpr std::uint64_t largest_dos_file = 0xFFFFFFFFull;
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
+// The parts of a stored path: '/' and '\' separate them, empty parts and
+// "." are dropped, ".." stays for the caller to judge.
+std::vector<std::string> path_parts(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string p = path.substr(start, end - start);
+        start = end + 1;
+        if (!p.empty() && p != ".") parts.push_back(std::move(p));
+    }
+    return parts;
+}
+
 class index_builder {
 public:
     index_builder(archive_index& index, const archive_limits& limits, std::time_t undated)
@@ -172,15 +187,7 @@ private:
                 return refused;
             }
             parts.assign(l.parts.begin(), l.parts.end() - (l.parts.empty() ? 0 : 1));
-            std::string rest = l.target;
-            std::replace(rest.begin(), rest.end(), '\\', '/');
-            std::size_t start = 0;
-            while (start <= rest.size()) {
-                std::size_t end = rest.find('/', start);
-                if (end == std::string::npos) end = rest.size();
-                std::string p = rest.substr(start, end - start);
-                start = end + 1;
-                if (p.empty() || p == ".") continue;
+            for (const std::string& p : path_parts(l.target)) {
                 if (p != "..") {
                     parts.push_back(p);
                 } else if (parts.empty()) {
@@ -299,13 +306,7 @@ std::optional<std::vector<std::string>> archive_path_parts(const std::string& st
         return std::nullopt;
     }
     std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string p = path.substr(start, end - start);
-        start = end + 1;
-        if (p.empty() || p == ".") continue;
+    for (std::string& p : path_parts(path)) {
         if (p == "..") {
             why = "its path climbs out of the archive";
             return std::nullopt;

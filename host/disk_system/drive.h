@@ -85,6 +85,11 @@ public:
     virtual dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) = 0;
 };
 
+// copy_to for files the kernel cannot copy: `count` bytes read from
+// `from` and written to `to` through a buffer, both positions left after
+// what was copied (`from` is sought back over bytes a full disk refused).
+dos_result<copied_bytes> copy_by_reading(drive_file& from, drive_file& to, std::uint32_t count);
+
 struct disk_geometry;
 class folder_watches;
 

@@ -177,25 +177,8 @@ dos_result<file_identity> fat_file::identity() {
 }
 
 dos_result<copied_bytes> fat_file::copy_to(drive_file& destination, std::uint32_t count) {
-    using result = dos_result<copied_bytes>;
-    if (!can_read_ || !destination.writable()) return result::failure(dos_error::access_denied);
-    static thread_local std::vector<std::uint8_t> buffer(256 * 1024);
-    copied_bytes done;
-    while (done.count < count) {
-        auto n = read(buffer.data(), std::min<std::uint32_t>(std::uint32_t(buffer.size()), count - done.count));
-        if (!n.ok()) return result::failure(n.error);
-        if (n.value == 0) break;
-        auto written = destination.write(buffer.data(), n.value);
-        std::uint32_t kept = written.ok() ? written.value : 0;
-        position_ -= n.value - kept;
-        if (!written.ok()) return result::failure(written.error);
-        done.count += kept;
-        if (kept < n.value) {
-            done.destination_full = true;
-            break;
-        }
-    }
-    return done;
+    if (!can_read_ || !destination.writable()) return dos_result<copied_bytes>::failure(dos_error::access_denied);
+    return copy_by_reading(*this, destination, count);
 }
 
 }  // namespace host
