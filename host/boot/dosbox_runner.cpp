@@ -179,6 +179,14 @@ dosbox_launch launch_of(const disk_system& dos, const launch_request& request) {
         if (!dos.mapped(letter)) continue;
         l.drives.push_back(
             {letter, dos.folder(letter), dos.diskette(letter), dos.label(letter), dos.diskette_space(letter)});
+        if (dos.disk_image(letter)) {
+            dosbox_drive& d = l.drives.back();
+            d.fat_image = true;
+            d.read_only = dos.read_only(letter);
+            d.size.reset();
+            std::error_code ec;
+            d.image_bytes = std::filesystem::file_size(d.folder, ec);
+        }
     }
     l.drive = char('A' + dos.current_drive());
     l.folder = dos.current_folder(l.drive);
@@ -216,6 +224,16 @@ bool write_mount(std::ostream& c, const dosbox_drive& d, std::string& why) {
     // holds them, read-only, as on the desktop.
     if (d.disc_image) {
         c << "imgmount " << d.letter << " \"" << folder << "\" -t iso\n";
+        return true;
+    }
+    // A FAT image in place: a diskette's by its size; a hard disk's first
+    // partition with a geometry of 63 sectors and 16 heads that covers it.
+    if (d.fat_image) {
+        c << "imgmount " << d.letter << " \"" << folder << "\"";
+        if (d.diskette)
+            c << " -t floppy\n";
+        else
+            c << " -t hdd -size 512,63,16," << (d.image_bytes + 512 * 63 * 16 - 1) / (512 * 63 * 16) << "\n";
         return true;
     }
     c << "mount " << d.letter << " \"" << folder << "\"";
@@ -333,7 +351,8 @@ std::optional<std::string> name_dosbox_lacks(const dosbox_launch& launch, const 
     // Walks a path from a drive's root; the first part DOSBox would not find.
     auto check = [&](char letter, const std::vector<std::string>& parts) -> std::optional<std::string> {
         const dosbox_drive* d = drive_of(letter);
-        if (!d) return std::nullopt;  // not mounted: DOSBox says so itself
+        if (!d) return std::nullopt;            // not mounted: DOSBox says so itself
+        if (d->fat_image) return std::nullopt;  // its names are the image's own short names
         std::optional<std::filesystem::path> host = d->folder;
         std::string shown = std::string(1, letter) + ":";
         for (const std::string& part : parts) {
@@ -466,7 +485,7 @@ sandbox_request request_for(const dosbox_launch& launch, const dosbox_options& o
     request.program = executable;
     request.arguments = {"-conf", work.conf.string()};
     for (const dosbox_drive& d : launch.drives)
-        request.binds.push_back({d.folder, !d.disc_image && drive_writable(d.folder)});
+        request.binds.push_back({d.folder, !d.disc_image && !d.read_only && drive_writable(d.folder)});
     request.binds.push_back({work.folder, false});
     if (executable.string().rfind("/usr/", 0) != 0) request.binds.push_back({executable, false});
     request.window = !options.headless;
@@ -668,6 +687,9 @@ dos_program_runner dosbox_program_runner(disk_system& dos, dosbox_options option
         if (!unpack_archives(dos, launch, copies, why)) return false;
         const bool ran = run_in_dosbox(launch, now, why);
         keep_what_was_written(dos, copies);
+        // What the program wrote on an image is read again.
+        for (const dosbox_drive& d : launch.drives)
+            if (d.fat_image && !d.read_only) dos.read_image_again(d.letter);
         return ran;
     };
 }

@@ -65,6 +65,13 @@ struct dosbox_drive {
     std::optional<disk_geometry> size;
     // An ISO 9660 image, mounted with IMGMOUNT -t iso (read-only).
     bool disc_image = false;
+    // A FAT disk image (folder names the file), mounted with IMGMOUNT: a
+    // diskette's as -t floppy, a hard disk's as -t hdd with the geometry
+    // its size gives (`image_bytes`). DOSBox writes it in place, unless
+    // it is read-only; the drive reads it again afterwards.
+    bool fat_image = false;
+    bool read_only = false;
+    std::uint64_t image_bytes = 0;
 };
 
 struct dosbox_launch {

@@ -187,6 +187,19 @@ std::optional<std::filesystem::path> disk_system::host_file_of(const std::string
     return real;
 }
 
+std::string disk_system::read_image_again(char letter) {
+    int n = drive_index(letter);
+    auto* image = n >= 0 ? dynamic_cast<image_drive*>(state_->disk(n)) : nullptr;
+    if (!image) return "the drive is not a disk image";
+    if (std::string why = image->read_again(); !why.empty()) {
+        notes_[std::size_t(n)] = {why};
+        unmap_drive(letter);
+        return why;
+    }
+    state_->drives[std::size_t(n)].label = label_text(image->own_label().value_or(""));
+    return {};
+}
+
 std::string disk_system::format_image(char letter) {
     int n = drive_index(letter);
     auto* image = n >= 0 ? dynamic_cast<image_drive*>(state_->disk(n)) : nullptr;

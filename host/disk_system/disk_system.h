@@ -80,6 +80,10 @@ public:
     // drive's names and checked to lie inside the drive's folder; nothing,
     // with `why`, for a path on any other kind of drive or one not there.
     std::optional<std::filesystem::path> host_file_of(const std::string& dos_path, std::string& why) const;
+    // Reads an image drive's file system again, after a program outside
+    // (DOSBox) wrote the image; its label too. Empty, or why the drive now
+    // cannot be read (it is then left unmapped, `mapping_notes` saying so).
+    std::string read_image_again(char letter);
     // Formats a diskette image drive afresh (FAT12 of the image's size, no
     // label) and maps it again. Empty, or why it could not be done.
     std::string format_image(char letter);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "session_runner.h"
+#include "tests/support/dos_programs.h"
 #include "tests/support/fat_images.h"
 
 namespace {
@@ -100,6 +101,26 @@ TEST_F(disk_image_session, a_blank_image_is_made_from_the_command_line) {
     // Given again, the image is there and is used as it is.
     sessions::outcome again = s.run("dump desk.json\n");
     EXPECT_EQ(again.exit_code, 0) << again.summary();
+}
+
+TEST_F(disk_image_session, a_batch_file_run_from_the_image_writes_into_it) {
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+    fs::path batch = s.put_scratch_file("run.bat", "echo saved> SAVE.TXT\r\n");
+    ASSERT_TRUE(image.put(batch, "/RUN.BAT"));
+    s.options = {"--launch", "run"};
+    json desk = desktop();
+    std::string open_a = click_on_label_starting(desk, "Diskette", 2);
+    sessions::outcome opened = s.run(open_a + "dump a.json\n");
+    ASSERT_EQ(opened.exit_code, 0) << opened.summary();
+    const json* run = sessions::labelled(opened.dump("a.json"), "RUN.BAT");
+    ASSERT_TRUE(run) << "no RUN.BAT in A:'s window";
+    // Batch files ask for their parameters first: Enter gives none.
+    sessions::outcome out =
+        s.run(open_a + "click " + sessions::centre_of((*run)["rect"]) + " 2\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(out.dump("after.json"));
+    EXPECT_EQ(verdict(image.check()), "clean");
+    EXPECT_EQ(image.type("/SAVE.TXT"), "saved\r\n");
 }
 
 // Opening an image in a window inserts it (INSERT.COM, the registry's

@@ -20,6 +20,7 @@ fat_volume::mapping fat_volume::open(const std::string& path, int partition) {
 fat_volume::mapping fat_volume::read(image_file file, const std::string& path, int partition) {
     mapping m;
     image_file::opening o{std::move(file), true, {}};
+    o.file.refresh_size();
     std::vector<std::uint8_t> start(4096, 0);
     std::size_t have = std::size_t(std::min<std::uint64_t>(o.file.size(), start.size()));
     if (!o.file.read_at(0, start.data(), have)) {

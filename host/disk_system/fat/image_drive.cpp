@@ -162,6 +162,16 @@ std::string image_drive::format() {
     return why;
 }
 
+std::string image_drive::read_again() {
+    if (volume_->files_open()) return "files on it are open";
+    std::string path = volume_->path();
+    int partition = volume_->partition();
+    fat_volume::mapping m = fat_volume::read(volume_->release_image(), path, partition);
+    if (!m.volume) return m.why;
+    volume_ = std::move(m.volume);
+    return {};
+}
+
 dos_result<disk_geometry> image_drive::space() {
     const fat_layout& l = volume_->layout();
     std::uint32_t free = volume_->table().free_clusters();

@@ -34,6 +34,10 @@ public:
     // Empty, or why not: a write-protected image, a hard-disk image, files
     // on it still open.
     std::string format();
+    // Reads the file system again from the image, which another program
+    // wrote meanwhile, keeping the image's lock. Empty, or why it cannot
+    // be read now; files open on the drive keep the old state.
+    std::string read_again();
 
     dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
     dos_result<dos_entry> entry(const dos_path& path) override;

@@ -41,6 +41,11 @@ image_file::opening image_file::open(const std::string& path) {
     return o;
 }
 
+void image_file::refresh_size() {
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) == 0) size_ = std::uint64_t(st.st_size);
+}
+
 bool image_file::read_at(std::uint64_t offset, void* out, std::size_t count) const {
     auto* to = static_cast<char*>(out);
     while (count) {

@@ -21,6 +21,8 @@ public:
 
     bool writable() const { return writable_; }
     std::uint64_t size() const { return size_; }
+    // Reads the size again (another program may have written the file).
+    void refresh_size();
     // Whole reads and writes, or false (a short read past the end included).
     bool read_at(std::uint64_t offset, void* out, std::size_t count) const;
     bool write_at(std::uint64_t offset, const void* in, std::size_t count);
