@@ -177,10 +177,10 @@ int main(int argc, char** argv) {
         }
     }
     bench_folders b;
-    if (!browsing::run_program(
-             {"/usr/bin/bsdtar", "--format", "zip", "-cf", b.zip().string(), "-C", (b.root() / "tree").string(), "."},
-             b.root() / "out-make", {})
-             .exit_code == 0) {
+    if (browsing::run_program(
+            {"/usr/bin/bsdtar", "--format", "zip", "-cf", b.zip().string(), "-C", (b.root() / "tree").string(), "."},
+            b.root() / "out-make", {})
+            .exit_code != 0) {
         std::fprintf(stderr, "bsdtar could not make the ZIP\n");
         return 1;
     }
