@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -270,6 +271,8 @@ TEST_F(file_operations, a_sparse_5_gib_file_is_copied_whole) {
     // that from memory).
     if (fs::space(s.drive_folder('C')).available < 6 * gib)
         SKIP_FOR_ENVIRONMENT("less than 6 GiB free for the copy in " + s.drive_folder('C').string());
+    // Writing 5 GiB takes a slow disk longer than a session's usual minute.
+    s.time_limit = std::chrono::seconds(110);
     start();
     sessions::outcome out =
         // The copy takes 1280 chunks, a frame of virtual time each: the wait
