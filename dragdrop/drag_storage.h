@@ -17,6 +17,24 @@ struct drop_highlight {
     std::int16_t object;
 };
 
+// What Ctrl+C took (dragdrop/copy_and_paste.cpp): the names of a window's
+// selected items and the search path of their folder, or the letter of the
+// first selected disk icon (a drop of disks copies the first one too).
+// Only shown items have objects to carry a selection, so there are at most
+// as many names as item objects.
+constexpr int copied_names_limit = 127;
+constexpr int copied_path_size = 82;
+struct copied_selection {
+    std::int16_t kind;  // copied_kinds
+    char folder[copied_path_size];
+    std::int16_t count;
+    char names[copied_names_limit][13];
+    char drive;
+};
+namespace copied_kinds {
+constexpr std::int16_t nothing = 0, window_items = 1, disks = 2;
+}
+
 struct dragdrop_storage {
     // x, y pairs: the top-left corners of the selected objects, first on the
     // screen, then relative to the drag box.
@@ -26,6 +44,7 @@ struct dragdrop_storage {
     char drive_text[2];
     // The search path of a disk's root, D:\*.*, for the windows showing it.
     char root_path[7];
+    copied_selection copied;
 };
 
 dragdrop_storage& dragdrop_data();

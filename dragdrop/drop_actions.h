@@ -62,6 +62,11 @@ void drop_selection_on_trash();
 std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
                                   std::int16_t target_object, file_operation_result& done);
 
+// whole_disk_operation for the disk of a drive letter, leaving the
+// selection as it is.
+std::int16_t disk_root_operation(char letter, desk_window* window, app_entry* entry, dir_entry* target_entry,
+                                 std::int16_t target_object, file_operation_result& done);
+
 // Every entry of the root of `drive` found with `attributes`, as the items
 // of one operation, copied into the window's folder (or the folder item
 // `target_entry`; window not null) or handed to the icon `entry`. -> 1 when

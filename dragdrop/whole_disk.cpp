@@ -26,9 +26,8 @@ std::int16_t root_operation(char drive, std::uint16_t attributes, desk_window* w
     return result;
 }
 
-std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
-                                  std::int16_t target_object, file_operation_result& done) {
-    const char letter = char(icon_of_object()[icon].letter & 0xFF);
+std::int16_t disk_root_operation(char letter, desk_window* window, app_entry* entry, dir_entry* target_entry,
+                                 std::int16_t target_object, file_operation_result& done) {
     if (letter < 'A' || letter > 'P') return 0;  // an icon without a drive
     // The root as letter:\*.*, folders too; hidden and system files are not
     // listed, so they are neither copied nor erased.
@@ -38,6 +37,13 @@ std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_en
         show_alert(1, drop_alerts::disk_root_too_large, arguments);
         result = 0;
     }
+    return result;
+}
+
+std::int16_t whole_disk_operation(std::int16_t icon, desk_window* window, app_entry* entry, dir_entry* target_entry,
+                                  std::int16_t target_object, file_operation_result& done) {
+    const char letter = char(icon_of_object()[icon].letter & 0xFF);
+    const std::int16_t result = disk_root_operation(letter, window, entry, target_entry, target_object, done);
     deselect_all(0);
     return result;
 }

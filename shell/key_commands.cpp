@@ -1,5 +1,6 @@
 #include "shell/key_commands.h"
 
+#include "dragdrop/copy_and_paste.h"
 #include "dragdrop/drop_actions.h"
 #include "dragdrop/keyboard_selection.h"
 #include "dragdrop/selection.h"
@@ -26,7 +27,7 @@ namespace keys {
 constexpr std::int16_t escape = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09, shift_tab = 0x0F00,
                        left = 0x4B00, right = 0x4D00, up = 0x4800, down = 0x5000, home = 0x4700, end = 0x4F00,
                        del = 0x5300;
-constexpr std::int16_t select_all = ctrl(0x1E, 'A');
+constexpr std::int16_t select_all = ctrl(0x1E, 'A'), copy = ctrl(0x2E, 'C'), paste = ctrl(0x2F, 'V');
 }  // namespace keys
 
 struct shortcut {
@@ -119,6 +120,12 @@ std::int16_t command_of(std::int16_t key) {
             return 0;
         case keys::select_all:
             select_all_items();
+            return 0;
+        case keys::copy:
+            copy_selection();
+            return 0;
+        case keys::paste:
+            paste_selection();
             return 0;
         case keys::enter:
             return run_item(menu_items::file_title, menu_items::open);
