@@ -22,7 +22,7 @@ constexpr std::int16_t copy_tree = 9, delete_tree = 10, conflict_tree = 11;
 constexpr std::int16_t count_folders = 2, count_files = 3, proceed = 4, cancel = 5;
 constexpr std::int16_t conflict_old_name = 2, conflict_new_name = 3;
 constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, not_a_dos_name_alert = 36,
-                       too_deep_alert = 38, left_out_alert = 43, trash_refused_alert = 48;
+                       too_deep_alert = 38, left_out_alert = 43, trash_refused_alert = 48, source_changed_alert = 49;
 // The delete confirmation's two notes, one shown: what is deleted is erased
 // (6), or goes into the host's trash (10).
 constexpr std::int16_t erase_note = 6, trash_note = 10;
@@ -97,6 +97,13 @@ std::int16_t work_on_host_entry(std::int16_t operation, const found_entry& entry
 // one's name, when any were.
 void report_left_out();
 
+// The copy of the open file `source` (its path `original`) at
+// `destination`, a free name or, with `replace`, the file there replaced:
+// written whole with the date, time and attributes given, or not at all
+// (fileops/write_copy.cpp). -> 1 written; 0 after the alert, shown once
+// the part written is gone.
+std::int16_t write_file_copy(const char* original, std::uint16_t source, const char* destination, std::uint16_t time,
+                             std::uint16_t date, std::uint16_t attributes, bool replace);
 // Makes the folder `target` as a copy of the folder of the search path
 // `source` (ending in "\*.*"), keeping that folder's host name where the
 // disk system can. -> 1 made; 0 with the disk system's error code in AX.

@@ -90,6 +90,8 @@ struct fileops_storage {
     // and the first one's name, for the alert at its end.
     std::uint32_t left_out;
     char first_left_out[name_text_size];
+    // The name of a source that changed while it was copied, for its alert.
+    char changed_name[name_text_size];
 
     std::int16_t dialog_area_reserved;
     std::int16_t operation_confirm;

@@ -170,6 +170,22 @@ std::uint16_t dos_rename(far_address old_name, far_address new_name) {
     return dos_registers().ax;
 }
 
+std::uint16_t dos_create_aside(far_address original, far_address name, std::uint16_t attributes) {
+    set_original(original);
+    dos_registers().cx = attributes;
+    dos_call_address(0xEE00, name);
+    return dos_registers().ax;
+}
+
+std::int16_t dos_put_in_place(std::uint16_t handle, bool replace, std::uint16_t attributes) {
+    dos_register_block& block = dos_registers();
+    block.ax = replace ? 0xEE02 : 0xEE01;
+    block.bx = handle;
+    block.cx = attributes;
+    dos_call();
+    return succeeded();
+}
+
 std::int16_t dos_copy_link(far_address original, far_address name) {
     set_original(original);
     dos_call_address(0xE900, name);

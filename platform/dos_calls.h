@@ -65,6 +65,14 @@ std::uint16_t dos_rename(far_address old_name, far_address new_name);  // 56h
 // step and under the host name `replaced` has, or on a DOS without it 41h on
 // `replaced` and then 56h.
 std::uint16_t dos_replace_file(far_address replacement, far_address replaced);
+// EEh, of this DOS's own: a new file that is to have `name` (the
+// original's host name kept as E0h keeps it), written aside under a name
+// DOS does not list until dos_put_in_place gives it its own (`replace`:
+// over the file of that name), read-only too when `attributes` say so, and
+// closes it; closing it otherwise removes it. A DOS without them answers
+// error 1 (invalid function).
+std::uint16_t dos_create_aside(far_address original, far_address name, std::uint16_t attributes);  // -> handle
+std::int16_t dos_put_in_place(std::uint16_t handle, bool replace, std::uint16_t attributes);
 // E9h, of this DOS's own: a new link `name` holding the text of the link
 // `original`, as a tree copy on the host makes it. 1/0; error 1 when the
 // new link's drive keeps no links or it would lead out of that drive (and

@@ -295,6 +295,8 @@ int start_and_run(int argc, char** argv, program_entry shell, boot_options optio
     disk_system disk(m, settings.drives, archives);
     disk.erase_instead_of_trash(settings.trash_erases);
     if (!drives_readable(disk, settings, error)) return cannot_start(error);
+    if (const auto state = korvane_user_folder("XDG_STATE_HOME", ".local/state"); !state.empty())
+        disk.keep_partial_copies_journal(state / "partial-copies");
     disk.install();
     keep_fonts_in(korvane_user_folder("XDG_CACHE_HOME", ".cache"));
     graphics_services graphics(m.memory, settings.screen);

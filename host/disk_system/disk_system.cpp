@@ -69,7 +69,10 @@ void call_dos(dos_state& state, registers& r) {
 }  // namespace
 
 disk_system::disk_system(machine& m, std::vector<drive_setting> drives, archive_options archives)
-    : machine_(m), state_(std::make_unique<dos_state>(m)), archives_(std::move(archives)) {
+    : machine_(m),
+      state_(std::make_unique<dos_state>(m)),
+      archives_(std::move(archives)),
+      partials_(std::make_shared<partial_copies>()) {
     for (auto& d : drives) map_drive(d);
     // Start on C: when it is there, else on the first mapped drive.
     state_->current = 2;
@@ -114,7 +117,7 @@ bool disk_system::map_drive(const drive_setting& setting) {
     int n = drive_index(setting.letter);
     if (n < 0) return false;
     std::vector<std::string>& notes = notes_[std::size_t(n)];
-    drive_opening d = open_drive(setting, archives_);
+    drive_opening d = open_drive(setting, archives_, partials_);
     notes = std::move(d.notes);
     if (!d.disk) return false;
     drive_slot& slot = state_->drives[std::size_t(n)];
@@ -131,6 +134,13 @@ bool disk_system::map_drive(const drive_setting& setting) {
     slot.label = label_text(slot.disk->own_label().value_or(setting.label.empty() ? d.label : setting.label));
     state_->folders[std::size_t(n)].clear();
     return true;
+}
+
+void disk_system::keep_partial_copies_journal(const std::filesystem::path& journal) {
+    partials_->set_journal(journal);
+    for (drive_slot& slot : state_->drives)
+        if (auto* folder_drive = dynamic_cast<host_folder_drive*>(slot.disk.get()))
+            folder_drive->sweep_partial_copies();
 }
 
 std::vector<std::string> disk_system::mapping_notes(char letter) const {

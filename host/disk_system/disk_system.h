@@ -40,6 +40,7 @@ struct drive_setting {
 
 struct dos_state;
 class archive_drive;
+class partial_copies;
 
 class disk_system {
 public:
@@ -112,10 +113,16 @@ public:
     // The current folder of a drive from its root, "DOCS\\SUB" ("" for the root).
     std::string current_folder(char letter) const;
 
+    // Where copies written aside are noted (docs/disk-system.md): the
+    // host folder drives mapped now and later remove what a process that is
+    // gone left aside in their folders. None by default.
+    void keep_partial_copies_journal(const std::filesystem::path& journal);
+
 private:
     machine& machine_;
     std::unique_ptr<dos_state> state_;
     archive_options archives_;
+    std::shared_ptr<partial_copies> partials_;
     std::array<std::vector<std::string>, drive_count> notes_;
     far_address entries_[3] = {0, 0, 0};
     std::size_t end_listener_ = 0;

@@ -56,11 +56,14 @@ struct file_identity {
     std::uint32_t links = 0;
 };
 
-// What drive_file::copy_to did: the bytes copied, and whether it stopped
-// short because the destination's disk is full.
+// What drive_file::copy_to did: the bytes copied, whether it stopped short
+// because the destination's disk is full, and whether the source changed
+// (its size, modification or change time moved) while it was copied, so
+// that the copy matches no state of it.
 struct copied_bytes {
     std::uint32_t count = 0;
     bool destination_full = false;
+    bool source_changed = false;
 };
 
 // An open file.
@@ -83,6 +86,13 @@ public:
     // destination's disk is full, which is no error, as for write; a read or
     // write error is one even after some bytes were copied.
     virtual dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) = 0;
+    // A file written aside (drive::create_aside) takes its place under its
+    // name, complete: its time set, read-only too when `attributes` say so.
+    // `replace`: the file of that name is replaced in one step (refused, 5,
+    // for a read-only one or a folder, as delete refuses it); otherwise the
+    // name must be free (5 when it is taken). On an error the file is gone.
+    // Error 1 for any other file.
+    virtual std::uint16_t put_in_place(bool replace, std::uint8_t attributes) { return dos_error::invalid_function; }
 };
 
 // copy_to for files the kernel cannot copy: `count` bytes read from
@@ -143,6 +153,17 @@ public:
     }
     virtual std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) {
         return make_folder(path);
+    }
+
+    // A new file that is to have `path` (taking `host_name` there where it
+    // may, as create_named does) once complete, written until then under a
+    // temporary name DOS does not list, in the same folder: a copy cut off
+    // (a full disk, a failure, the program killed) never leaves part of a
+    // file under the name. The file is removed when closed without
+    // put_in_place. Error 1 where the drive has no such files.
+    virtual dos_result<std::unique_ptr<drive_file>> create_aside(const dos_path& path, const std::string& host_name,
+                                                                 std::uint8_t attributes) {
+        return dos_result<std::unique_ptr<drive_file>>::failure(dos_error::invalid_function);
     }
 
     // Links, for copies of trees that hold them. The text of the link a

@@ -13,9 +13,9 @@ namespace host {
 
 namespace {
 
-drive_opening folder_drive(const drive_setting& setting) {
+drive_opening folder_drive(const drive_setting& setting, std::shared_ptr<partial_copies> partials) {
     drive_opening o;
-    auto d = host_folder_drive::open(setting.folder.string(), setting.diskette, setting.capacity);
+    auto d = host_folder_drive::open(setting.folder.string(), setting.diskette, setting.capacity, std::move(partials));
     if (!d.ok()) {
         o.notes.push_back("cannot open the folder " + setting.folder.string());
         return o;
@@ -62,7 +62,8 @@ drive_opening archive(const drive_setting& setting, const archive_options& archi
 
 }  // namespace
 
-drive_opening open_drive(const drive_setting& setting, const archive_options& archives) {
+drive_opening open_drive(const drive_setting& setting, const archive_options& archives,
+                         std::shared_ptr<partial_copies> partials) {
     struct stat st {};
     if (setting.new_image && ::stat(setting.folder.c_str(), &st) != 0 && errno == ENOENT) {
         if (std::string why = format_diskette_image(setting.folder, setting.capacity, setting.label); !why.empty()) {
@@ -76,7 +77,7 @@ drive_opening open_drive(const drive_setting& setting, const archive_options& ar
         o.notes.push_back("cannot open " + setting.folder.string() + ": " + std::strerror(errno));
         return o;
     }
-    if (S_ISDIR(st.st_mode)) return folder_drive(setting);
+    if (S_ISDIR(st.st_mode)) return folder_drive(setting, std::move(partials));
     if (!S_ISREG(st.st_mode)) {
         drive_opening o;
         o.notes.push_back(setting.folder.string() + " is neither a folder nor a file");

@@ -13,6 +13,8 @@
 
 namespace host {
 
+class partial_copies;
+
 enum class drive_kind { host_folder, disk_image, archive };
 
 struct drive_opening {
@@ -25,6 +27,8 @@ struct drive_opening {
     std::vector<std::string> notes;
 };
 
-drive_opening open_drive(const drive_setting& setting, const archive_options& archives);
+// A host folder drive names and notes its copies written aside with `partials`.
+drive_opening open_drive(const drive_setting& setting, const archive_options& archives,
+                         std::shared_ptr<partial_copies> partials = {});
 
 }  // namespace host

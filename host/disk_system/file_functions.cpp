@@ -189,7 +189,9 @@ void handle_information(dos_state& s, registers& r) {
 // source handle, CX the destination's, SI:DI the most bytes to copy ->
 // DX:AX the bytes copied, both handles moved on by them; CX 1 when the copy
 // stopped short because the destination's disk is full (no error, as for
-// 40h), else 0: the count copied or the source's end reached.
+// 40h), 2 when the source changed on the host while it was copied (its
+// size or times moved: the copy matches none of its states), else 0: the
+// count copied or the source's end reached.
 void copy_between_handles(dos_state& s, registers& r) {
     open_handle* from = s.handle(r.bx);
     open_handle* to = s.handle(r.cx);
@@ -199,7 +201,7 @@ void copy_between_handles(dos_state& s, registers& r) {
     if (!copied.ok()) return r.fail(copied.error);
     r.ax = std::uint16_t(copied.value.count);
     r.dx = std::uint16_t(copied.value.count >> 16);
-    r.cx = copied.value.destination_full ? 1 : 0;
+    r.cx = copied.value.destination_full ? 1 : copied.value.source_changed ? 2 : 0;
     r.succeed();
 }
 

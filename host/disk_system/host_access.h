@@ -45,6 +45,8 @@ public:
     // DOS codes (error_subject::file); an escape is error 5.
     dos_result<unique_fd> open(const std::string& relative, int flags, mode_t mode = 0) const;
     int fd() const { return root_.get(); }
+    // The root's real path, no trailing '/'.
+    const std::string& real_path() const { return real_; }
 
 private:
     dos_result<std::string> inside_real_path(const std::string& relative, bool may_be_missing) const;

@@ -16,6 +16,20 @@ host_file::host_file(unique_fd fd, bool can_read, bool can_write, space_limit li
 
 host_file::~host_file() {
     if (kept_stamp_ && written_since_stamp_) set_stamp(*kept_stamp_);
+    // A file aside never put in place is no file of the user's.
+    if (aside_) ::unlinkat(aside_->folder.get(), aside_->name.c_str(), 0);
+}
+
+std::uint16_t host_file::put_in_place(bool replace, std::uint8_t attributes) {
+    if (!aside_) return dos_error::invalid_function;
+    // Complete before it has its name: the time DOS set, then read-only.
+    if (kept_stamp_ && written_since_stamp_) set_stamp(*kept_stamp_);
+    struct stat st {};
+    if ((attributes & dos_attribute::read_only) && ::fstat(fd_.get(), &st) == 0)
+        ::fchmod(fd_.get(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
+    const std::uint16_t error = aside_->place(aside_->folder.get(), aside_->name, replace);
+    if (error == 0) aside_.reset();  // placed: no longer a file aside
+    return error;
 }
 
 dos_result<std::uint32_t> host_file::read(void* out, std::uint32_t count) {
@@ -91,7 +105,33 @@ char* copy_buffer() {
 
 }  // namespace
 
+namespace {
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// What a copy compares before and after: a write, a truncation or a change
+// of the bytes in place moves the size or the times.
+bool unchanged(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && same_time(a.st_mtim, b.st_mtim) && same_time(a.st_ctim, b.st_ctim);
+}
+
+}  // namespace
+
 dos_result<copied_bytes> host_file::copy_to(drive_file& destination, std::uint32_t count) {
+    // A copy made in several calls (a chunk at a time) is compared with
+    // the source as it was at the first.
+    if (!copy_start_) {
+        struct stat st {};
+        if (::fstat(fd_.get(), &st) == 0) copy_start_ = st;
+    }
+    auto copied = copy_bytes_to(destination, count);
+    struct stat after {};
+    if (copied.ok() && copy_start_ && (::fstat(fd_.get(), &after) != 0 || !unchanged(*copy_start_, after)))
+        copied.value.source_changed = true;
+    return copied;
+}
+
+dos_result<copied_bytes> host_file::copy_bytes_to(drive_file& destination, std::uint32_t count) {
     using result = dos_result<copied_bytes>;
     if (!can_read_ || !destination.writable()) return result::failure(dos_error::access_denied);
     copied_bytes done;

@@ -1,8 +1,11 @@
 #pragma once
 // An open host file behind a DOS handle.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "host/disk_system/drive.h"
 #include "host/disk_system/host_access.h"
@@ -15,6 +18,14 @@ namespace host {
 struct space_limit {
     std::function<std::uint64_t()> free_clusters;
     std::uint64_t cluster_bytes = 0;
+};
+
+// A file written aside: its folder and temporary name, and what puts it in
+// place (the drive's placement of the temporary name under the file's own).
+struct aside_place {
+    unique_fd folder;
+    std::string name;
+    std::function<std::uint16_t(int folder, const std::string& name, bool replace)> place;
 };
 
 class host_file final : public drive_file {
@@ -33,6 +44,9 @@ public:
     // In the kernel (copy_file_range) when the destination is a host file
     // too and the kernel copies between the two, else through a buffer.
     dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) override;
+    // Makes this a file written aside, removed at close unless put in place.
+    void set_aside(aside_place aside) { aside_ = std::move(aside); }
+    std::uint16_t put_in_place(bool replace, std::uint8_t attributes) override;
 
 private:
     unique_fd fd_;
@@ -40,6 +54,8 @@ private:
     space_limit limit_;
     // How much of `count` bytes at the current position fits the limit.
     std::uint32_t fitting(std::uint32_t count);
+    // copy_to without looking at whether the source changed meanwhile.
+    dos_result<copied_bytes> copy_bytes_to(drive_file& destination, std::uint32_t count);
     // copy_to through a buffer of this side, `done` copied before.
     dos_result<copied_bytes> copy_through_buffer(drive_file& to, std::uint32_t count, copied_bytes done);
     // Whether bytes are left to read from the current position.
@@ -48,6 +64,9 @@ private:
     // the host would move it at the next write, so it is set again at close.
     std::optional<dos_stamp> kept_stamp_;
     bool written_since_stamp_ = false;
+    std::optional<aside_place> aside_;
+    // The source as it was when the first copy_to from it began.
+    std::optional<struct stat> copy_start_;
 };
 
 }  // namespace host

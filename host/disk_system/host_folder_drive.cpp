@@ -43,6 +43,25 @@ dos_entry entry_of(const std::string& name, mode_t mode, off_t size, std::uint8_
     return e;
 }
 
+// Renames an entry, never over an existing name. File systems without
+// RENAME_NOREPLACE: a hard link refuses an existing name just as well, then
+// the old name goes; when it cannot go, the new one does, so the file never
+// ends under two names with success reported.
+std::uint16_t rename_without_replacing(int from_fd, const char* from_name, int to_fd, const char* to_name) {
+    if (::renameat2(from_fd, from_name, to_fd, to_name, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return dos_error_of(errno);
+    struct stat st {};
+    if (::fstatat(from_fd, from_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        if (::linkat(from_fd, from_name, to_fd, to_name, 0) != 0) return dos_error_of(errno);
+        if (::unlinkat(from_fd, from_name, 0) == 0) return 0;
+        const int error = errno;
+        ::unlinkat(to_fd, to_name, 0);
+        return dos_error_of(error);
+    }
+    if (::fstatat(to_fd, to_name, &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_error::access_denied;
+    return ::renameat(from_fd, from_name, to_fd, to_name) == 0 ? 0 : dos_error_of(errno);
+}
+
 // Whether a link's text, read from the folder `relative` of the root (host
 // names joined by '/', from "."), names something beneath the root by its
 // names alone: never an absolute text, never ".." above the root.
@@ -131,12 +150,19 @@ space_limit host_folder_drive::write_limit() {
 }
 
 dos_result<std::unique_ptr<host_folder_drive>> host_folder_drive::open(const std::string& folder, bool diskette,
-                                                                       std::uint32_t capacity) {
+                                                                       std::uint32_t capacity,
+                                                                       std::shared_ptr<partial_copies> partials) {
     using result = dos_result<std::unique_ptr<host_folder_drive>>;
     auto root = contained_root::open_folder(folder);
     if (!root.ok()) return result::failure(dos_error::path_not_found);
-    return result(std::unique_ptr<host_folder_drive>(new host_folder_drive(std::move(root.value), diskette, capacity)));
+    if (!partials) partials = std::make_shared<partial_copies>();
+    std::unique_ptr<host_folder_drive> drive(
+        new host_folder_drive(std::move(root.value), diskette, capacity, std::move(partials)));
+    drive->sweep_partial_copies();
+    return result(std::move(drive));
 }
+
+void host_folder_drive::sweep_partial_copies() { partials_->sweep(root_.real_path()); }
 
 // The host name behind a DOS name in an open folder, or "". A host entry
 // spelled exactly as the DOS name always owns it, which spares reading the
@@ -481,6 +507,65 @@ std::uint16_t host_folder_drive::remove_file(const dos_path& path) {
     return 0;
 }
 
+dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_aside(const dos_path& path,
+                                                                        const std::string& host_name,
+                                                                        std::uint8_t attributes) {
+    using result = dos_result<std::unique_ptr<drive_file>>;
+    if (path.empty() || (attributes & (dos_attribute::volume | dos_attribute::folder)))
+        return result::failure(dos_error::access_denied);
+    auto l = locate(path, changes);
+    if (!l.ok()) return result::failure(l.error);
+    const int folder_fd = l.value.parent.fd.get();
+    // Noted before it exists, so that no copy aside is ever left unnoted.
+    partials_->note_folder(folder_fd);
+    const std::string temporary = partials_->next_name();
+    unique_fd fd(::openat(folder_fd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd) return result::failure(dos_error_of(errno));
+    store_attributes(fd.get(), attributes & ~dos_attribute::read_only, true);
+    auto file = std::make_unique<host_file>(std::move(fd), true, true, write_limit());
+    std::weak_ptr<host_folder_drive*> drive = self_;
+    file->set_aside({unique_fd(::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0)), temporary,
+                     [drive, path, host_name](int folder, const std::string& name, bool replace) -> std::uint16_t {
+                         auto self = drive.lock();
+                         if (!self) return dos_error::invalid_drive;
+                         return (*self)->place_aside(path, host_name, folder, name, replace);
+                     }});
+    return result(std::move(file));
+}
+
+std::uint16_t host_folder_drive::place_aside(const dos_path& path, const std::string& host_name, int folder_fd,
+                                             const std::string& temporary, bool replace) {
+    auto l = locate(path, changes);
+    if (!l.ok()) return l.error;
+    // The folder the copy was written in must still be the path's.
+    struct stat here {
+    }, there{};
+    if (::fstat(l.value.parent.fd.get(), &here) != 0 || ::fstat(folder_fd, &there) != 0 ||
+        here.st_dev != there.st_dev || here.st_ino != there.st_ino)
+        return dos_error::path_not_found;
+    listings_.forget(l.value.parent.fd.get());
+    const char* from = temporary.c_str();
+    if (replace && !l.value.host_name.empty()) {
+        auto old_entry = entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
+        if (!old_entry.ok()) return old_entry.error;
+        // A read-only file is not replaced, as it is not deleted.
+        if (old_entry.value.attributes & (dos_attribute::folder | dos_attribute::read_only))
+            return dos_error::access_denied;
+        return ::renameat(folder_fd, from, folder_fd, l.value.host_name.c_str()) == 0 ? 0 : dos_error_of(errno);
+    }
+    if (!l.value.host_name.empty()) return dos_error::access_denied;  // taken since the copy began
+    const bool keep_name = may_take_host_name(l.value, host_name);
+    const std::string& name = keep_name ? host_name : l.value.dos_name;
+    if (std::uint16_t e = rename_without_replacing(folder_fd, from, folder_fd, name.c_str())) return e;
+    // Another host name may claim the DOS name first (aliases go by the
+    // host names' order): then the file takes the DOS name after all.
+    if (keep_name && !shows_as(l.value.parent, host_name, l.value.dos_name)) {
+        listings_.forget(folder_fd);
+        return rename_without_replacing(folder_fd, host_name.c_str(), folder_fd, l.value.dos_name.c_str());
+    }
+    return 0;
+}
+
 dos_result<std::string> host_folder_drive::link_text(const dos_path& path) {
     using result = dos_result<std::string>;
     if (path.empty()) return result::failure(dos_error::access_denied);
@@ -532,18 +617,7 @@ std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to
     int from_fd = source.value.parent.fd.get(), to_fd = target.value.parent.fd.get();
     const char* from_name = source.value.host_name.c_str();
     const char* to_name = target.value.dos_name.c_str();
-    if (::renameat2(from_fd, from_name, to_fd, to_name, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return dos_error_of(errno);
-    // File systems without RENAME_NOREPLACE: a link refuses an existing name
-    // just as well, then the old name goes.
-    struct stat st {};
-    if (::fstatat(from_fd, from_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-        if (::linkat(from_fd, from_name, to_fd, to_name, 0) != 0) return dos_error_of(errno);
-        ::unlinkat(from_fd, from_name, 0);
-        return 0;
-    }
-    if (::fstatat(to_fd, to_name, &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_error::access_denied;
-    return ::renameat(from_fd, from_name, to_fd, to_name) == 0 ? 0 : dos_error_of(errno);
+    return rename_without_replacing(from_fd, from_name, to_fd, to_name);
 }
 
 std::uint16_t host_folder_drive::replace_file(const dos_path& replacement, const dos_path& replaced) {

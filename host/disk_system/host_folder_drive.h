@@ -16,6 +16,7 @@
 #include "host/disk_system/folder_listings.h"
 #include "host/disk_system/host_access.h"
 #include "host/disk_system/host_file.h"
+#include "host/disk_system/partial_copies.h"
 
 namespace host {
 
@@ -24,8 +25,12 @@ public:
     // Error 3 when the folder cannot be opened. A `capacity` (bytes) makes
     // the drive report the space of a diskette of that size, less what its
     // files take; 0 reports the host file system's figures.
+    // Copies written aside are named and noted by `partials` (a journal of
+    // its own, shared by the drives of one disk system); opening the drive
+    // removes what a process that is gone left aside in its folders.
     static dos_result<std::unique_ptr<host_folder_drive>> open(const std::string& folder, bool diskette,
-                                                               std::uint32_t capacity = 0);
+                                                               std::uint32_t capacity = 0,
+                                                               std::shared_ptr<partial_copies> partials = {});
 
     dos_result<std::vector<dos_entry>> list(const dos_path& folder) override;
     std::uint16_t listing_error(const dos_path& folder) override;
@@ -48,6 +53,10 @@ public:
     dos_result<std::unique_ptr<drive_file>> create_named(const dos_path& path, const std::string& host_name,
                                                          std::uint8_t attributes) override;
     std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) override;
+    dos_result<std::unique_ptr<drive_file>> create_aside(const dos_path& path, const std::string& host_name,
+                                                         std::uint8_t attributes) override;
+    // Removes what processes now gone left aside in this drive's folders.
+    void sweep_partial_copies();
     dos_result<std::string> link_text(const dos_path& path) override;
     std::uint16_t make_link(const dos_path& path, const std::string& host_name, const std::string& text) override;
     dos_result<std::uint16_t> follow_folder(const dos_path& folder, folder_watches& watches) override;
@@ -56,8 +65,9 @@ public:
     std::uint16_t move_to_trash(const dos_path& path) override;
 
 private:
-    host_folder_drive(contained_root root, bool diskette, std::uint32_t capacity)
-        : root_(std::move(root)), diskette_(diskette), capacity_(capacity) {}
+    host_folder_drive(contained_root root, bool diskette, std::uint32_t capacity,
+                      std::shared_ptr<partial_copies> partials)
+        : root_(std::move(root)), diskette_(diskette), capacity_(capacity), partials_(std::move(partials)) {}
 
     // An open host folder and where it lies under the root.
     struct folder {
@@ -98,9 +108,17 @@ private:
     dos_entry link_entry(const folder& f, const std::string& host_name, const std::string& dos_name,
                          std::time_t link_modified);
 
+    // The file written aside as `temporary` in `folder_fd` takes `path`
+    // (put_in_place).
+    std::uint16_t place_aside(const dos_path& path, const std::string& host_name, int folder_fd,
+                              const std::string& temporary, bool replace);
+
     contained_root root_;
     bool diskette_;
     std::uint32_t capacity_;
+    std::shared_ptr<partial_copies> partials_;
+    // What a file aside holds of its drive: empty once the drive is gone.
+    std::shared_ptr<host_folder_drive*> self_ = std::make_shared<host_folder_drive*>(this);
     folder_listings listings_;
 };
 

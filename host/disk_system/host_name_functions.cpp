@@ -14,6 +14,17 @@
 //   E2h  replace file  DS:DX the complete new file, ES:DI the file it replaces
 //   E5h  host name     DS:DX a path, ES:DI a buffer of CX bytes -> AX the length
 //   E9h  copy link     DS:DX the new link, ES:DI the link copied (same text)
+//   EEh  copy aside    AL 0: DS:DX the file to come, ES:DI the original, CX attributes -> AX handle
+//                      AL 1 (a new name) or 2 (replace): BX a handle of AL 0, CX attributes
+//
+// EEh writes a copy aside: AL 0 creates it under a temporary name DOS does
+// not list, in the folder of the file to come; AL 1 or 2, once it is
+// complete, gives it its name (keeping the original's host name as E0h
+// does, or that of the file it replaces as E2h does), read-only too when CX
+// says so, and closes the handle. A handle closed otherwise, or a placing
+// that fails, removes the copy: no part of a file is ever left under the
+// name. Placing refuses (5) a name taken since the copy began, a read-only
+// file or a folder to replace.
 //
 // E9h copies a link as a link, as a tree copy on the host does: error 1
 // when the new link's drive keeps no links or the link would lead out of
@@ -100,6 +111,38 @@ void host_name_of_path(dos_state& s, registers& r) {  // E5h
     r.succeed();
 }
 
+void create_aside(dos_state& s, registers& r) {  // EEh 00h
+    std::uint16_t number = 0;
+    open_handle* h = free_handle(s, number);
+    if (!h) return r.fail(dos_error::too_many_open_files);
+    auto path = s.resolve(make_far(r.ds, r.dx), path_use::file);
+    if (!path.ok()) return r.fail(path.error);
+    const dos_path& copy = path.value.where.parts;
+    auto made = path.value.disk->create_aside(copy, name_to_keep(s, r, copy), std::uint8_t(r.cx));
+    if (!made.ok()) return r.fail(made.error);
+    h->kind = handle_kind::file;
+    h->file = std::move(made.value);
+    r.ax = number;
+    r.succeed();
+}
+
+void put_in_place(dos_state& s, registers& r) {  // EEh 01h and 02h
+    open_handle* h = s.handle(r.bx);
+    if (!h) return r.fail(dos_error::invalid_handle);
+    if (h->kind != handle_kind::file) return r.fail(dos_error::invalid_function);
+    const std::uint16_t error = h->file->put_in_place(r.al() == 2, std::uint8_t(r.cx));
+    if (error == dos_error::invalid_function) return r.fail(error);  // no file aside: left open
+    *h = {};  // closed either way; a copy not placed goes with it
+    if (error) return r.fail(error);
+    r.succeed();
+}
+
+void copy_aside(dos_state& s, registers& r) {  // EEh
+    if (r.al() == 0) return create_aside(s, r);
+    if (r.al() == 1 || r.al() == 2) return put_in_place(s, r);
+    r.fail(dos_error::invalid_function);
+}
+
 }  // namespace
 
 void add_host_name_functions(dos_table& t) {
@@ -108,6 +151,7 @@ void add_host_name_functions(dos_table& t) {
     t[0xE2] = replace_file;
     t[0xE5] = host_name_of_path;
     t[0xE9] = copy_link;
+    t[0xEE] = copy_aside;
 }
 
 }  // namespace host

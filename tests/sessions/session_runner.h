@@ -150,6 +150,10 @@ public:
     // it had to be killed.
     int finish();
     std::string error_text() const { return program_.error_text(); }
+    // Whether the program still runs; killing it (SIGKILL), as a crash or
+    // a power loss would end it.
+    bool running() { return program_.running(); }
+    void kill() { program_.kill(); }
 
 private:
     running_program program_;
