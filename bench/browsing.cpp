@@ -18,8 +18,12 @@
 //
 // --hot-spots also lists, for each action, the functions its instructions
 // go to (callgrind_annotate of both runs of the pair).
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +162,7 @@ struct action {
     double pair_ms = 0;                          // median of the pair differences (one action)
     std::optional<double> live_ms, live_p90_ms;  // from handing over the lines to the next wait for input
     std::optional<double> instructions;
+    std::vector<double> peer_ratios;  // opening: each run's live time against its own peer's
 
     double ms() const { return live_ms ? *live_ms : pair_ms; }
 };
@@ -317,6 +322,27 @@ bool check(driver& d, std::vector<action>& actions, std::string& error) {
     return true;
 }
 
+// The peer of opening the folder: what a program without the desktop does
+// to show a folder's entries sorted, from the host with plain calls:
+// readdir, a stat an entry, std::sort by name. Milliseconds.
+double host_listing_ms(const fs::path& folder) {
+    struct entry {
+        std::string name;
+        struct stat st;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<entry> entries;
+    DIR* d = ::opendir(folder.c_str());
+    while (dirent* e = d ? ::readdir(d) : nullptr) {
+        if (e->d_name[0] == '.') continue;
+        entry item{e->d_name, {}};
+        if (::fstatat(dirfd(d), e->d_name, &item.st, 0) == 0) entries.push_back(std::move(item));
+    }
+    if (d) ::closedir(d);
+    std::sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return a.name < b.name; });
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 double percentile_90(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -354,6 +380,9 @@ bool measure_live(driver& d, std::vector<action>& actions, int runs, std::string
                 std::optional<double> t = program.feed(a.step);
                 if (!t) return error = a.name + " did not come to a wait", false;
                 samples.push_back(*t * 1e3);
+                // Opening reads the folder first: its peer reads it right after.
+                if (a.name.starts_with("open"))
+                    a.peer_ratios.push_back(*t * 1e3 / host_listing_ms(d.drive().root() / "C" / "MANY"));
             }
             if (r == 0 && !program.feed("snap live.png\n"))
                 return error = "the snap after " + a.name + " did not come to a wait", false;
@@ -463,6 +492,13 @@ void report(const std::vector<action>& actions, int runs) {
         "line to the program to its next wait for input; median (and 90th percentile) of %d runs x `times`.\n"
         "/ frame: live ms (pair ms without /proc) as a share of a %.1f ms frame.\n\n",
         runs, runs, frame_ms);
+    for (const action& a : actions)
+        if (!a.peer_ratios.empty())
+            std::printf(
+                "%-22s %-6s  %6.2f x readdir + stat + std::sort of the same folder, in this process right after "
+                "(median of the runs' ratios; goal <= 1.3)\n",
+                a.name.c_str(), a.view.c_str(), browsing::median(a.peer_ratios));
+    std::printf("\n");
     for (const char* view : {"icons", "text"})
         for (const char* name : {"one-row scroll", "page scroll"})
             for (const char* peer_name : {"full redraw (full box)", "full redraw (Escape)"}) {

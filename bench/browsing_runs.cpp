@@ -194,6 +194,12 @@ std::optional<double> live_session::feed(const std::string& lines, double limit_
     }
 }
 
+bool live_session::ended() {
+    int status = 0;
+    if (!exit_code_ && pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) exit_code_ = exit_code_of(status);
+    return exit_code_.has_value();
+}
+
 int live_session::finish() {
     if (pid_ <= 0) return -1;
     if (input_ >= 0) {

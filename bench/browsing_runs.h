@@ -73,6 +73,8 @@ public:
     std::optional<double> feed(const std::string& lines, double limit_seconds = 30);
     // Ends the script and waits for the program; its exit code (-1: killed).
     int finish();
+    // Whether the program has ended, without waiting.
+    bool ended();
     // Whether /proc would not say what the program waits for (no rights to
     // see it, say); `feed` then gives up at once.
     bool unseen() const { return unseen_; }

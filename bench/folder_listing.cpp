@@ -1,12 +1,23 @@
 // Reading and sorting folders: read_folder through the trap into the disk
-// system, against opendir/readdir/stat and std::sort of the same host folder.
-// A folder of 400 entries by each sort key, read again unchanged and read
-// first (the drive mapped afresh, nothing known of the folder); folders of
-// 4 000 and 40 000 entries, of which the shell keeps 400 and counts the rest;
-// and 1 000 and 10 000 long names sharing a prefix against as many distinct
-// 8.3 names. Prints the ratios last.
+// system, each against a peer in plain host calls that does the same work:
+//
+// - a first read of 400 entries (the drive mapped afresh, nothing known of
+//   the folder), by each sort key: opendir/readdir, a stat an entry and
+//   std::sort of the same folder;
+// - the same folder read again unchanged: a kept listing, an fstat of the
+//   folder to see that it is unchanged, the entries kept copied and sorted;
+// - first reads of 4 000 and 40 000 entries, of which the shell keeps 400
+//   and counts the rest: readdir and a stat of every entry, the 400 first by
+//   name kept and sorted, the rest counted;
+// - the same folders read again: the kept listing's fstat, its 400 copied,
+//   its count;
+// - 1 000 and 10 000 long names sharing a prefix, first reads, against as
+//   many distinct 8.3 names read the same way (what the aliases cost).
+//
+// Prints the ratios last.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +216,62 @@ void host_read_of(benchmark::State& state, int key, const std::string& name) {
 
 void host_read(benchmark::State& state, int key) { host_read_of(state, key, "BENCH"); }
 
+std::vector<host_entry> host_entries_of(const std::filesystem::path& folder) {
+    std::vector<host_entry> entries;
+    DIR* d = ::opendir(folder.c_str());
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) continue;
+        entries.push_back({e->d_name, std::int64_t(st.st_size), std::int64_t(st.st_mtime), S_ISDIR(st.st_mode)});
+    }
+    ::closedir(d);
+    return entries;
+}
+
+// The peer of a first read of a large folder: every entry read and looked
+// at, the 400 first by name kept and sorted by the key, all counted.
+void host_first_400_of(benchmark::State& state, const std::string& name) {
+    std::string folder = (world().root / name).string();
+    for (auto _ : state) {
+        std::vector<host_entry> entries = host_entries_of(folder);
+        const std::size_t kept = std::min<std::size_t>(entries.size(), folder_entries);
+        std::partial_sort(entries.begin(), entries.begin() + long(kept), entries.end(),
+                          [](auto& a, auto& b) { return a.name < b.name; });
+        entries.resize(kept);
+        std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return host_before(a, b, 0); });
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+
+// The peer of a read again: a listing kept from one read, an fstat of the
+// folder to see it unchanged, then the entries kept (at most 400, by name)
+// copied and sorted by the key, and the count of the rest.
+void host_kept_read_of(benchmark::State& state, int key, const std::string& name) {
+    const std::filesystem::path folder = world().root / name;
+    std::vector<host_entry> kept = host_entries_of(folder);
+    const std::size_t total = kept.size();
+    std::sort(kept.begin(), kept.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    kept.resize(std::min<std::size_t>(kept.size(), folder_entries));
+    struct stat seen {};
+    ::stat(folder.c_str(), &seen);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<host_entry> entries;
+    std::size_t counted = 0;
+    for (auto _ : state) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec) state.SkipWithError("changed");
+        entries = kept;
+        counted = total;
+        std::sort(entries.begin(), entries.end(), [key](auto& a, auto& b) { return host_before(a, b, key); });
+        benchmark::DoNotOptimize(entries.data());
+        benchmark::DoNotOptimize(counted);
+    }
+    ::close(fd);
+}
+
+void host_kept_read(benchmark::State& state, int key) { host_kept_read_of(state, key, "BENCH"); }
+
 // The sorts alone: sort_entries over the list read once, against std::sort of
 // the host entries read once. Each pass starts from the order the disk gave.
 void shell_sort(benchmark::State& state, int key) {
@@ -247,6 +314,7 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark((std::string("read_folder_first/") + key_names[key]).c_str(), shell_first_read,
                                      key);
         benchmark::RegisterBenchmark((std::string("readdir_stat_sort/") + key_names[key]).c_str(), host_read, key);
+        benchmark::RegisterBenchmark((std::string("kept_listing/") + key_names[key]).c_str(), host_kept_read, key);
         benchmark::RegisterBenchmark((std::string("sort_entries/") + key_names[key]).c_str(), shell_sort, key);
         benchmark::RegisterBenchmark((std::string("std_sort/") + key_names[key]).c_str(), host_sort, key);
     }
@@ -260,7 +328,8 @@ void register_benchmarks() {
                                      true);
         benchmark::RegisterBenchmark(count_name("read_large_again", count).c_str(), shell_read_of, 0, folder, count,
                                      false);
-        benchmark::RegisterBenchmark(count_name("readdir_stat_sort_large", count).c_str(), host_read_of, 0, folder);
+        benchmark::RegisterBenchmark(count_name("readdir_stat_first_400", count).c_str(), host_first_400_of, folder);
+        benchmark::RegisterBenchmark(count_name("kept_listing_large", count).c_str(), host_kept_read_of, 0, folder);
     }
     for (int count : name_set_counts) {
         benchmark::RegisterBenchmark(count_name("read_long_names_first", count).c_str(), shell_read_of, 0,
@@ -283,14 +352,17 @@ int main(int argc, char** argv) {
         auto it = reporter.nanoseconds.find(name);
         return it == reporter.nanoseconds.end() ? 0.0 : it->second;
     };
-    std::printf("\nread_folder of %d entries against readdir + stat + std::sort:\n", folder_entries);
+    std::printf(
+        "\nread_folder of %d entries: first read against readdir + stat + std::sort; read again against a kept\n"
+        "listing (fstat of the folder, the entries copied and sorted); sort_entries against std::sort:\n",
+        folder_entries);
     for (const char* key : key_names) {
         double again = ns(std::string("read_folder/") + key), first = ns(std::string("read_folder_first/") + key);
-        double peer = ns(std::string("readdir_stat_sort/") + key);
+        double peer = ns(std::string("readdir_stat_sort/") + key), kept = ns(std::string("kept_listing/") + key);
         double sort = ns(std::string("sort_entries/") + key), std_sort = ns(std::string("std_sort/") + key);
-        if (peer > 0 && first > 0 && again > 0 && std_sort > 0)
-            std::printf("  sort by %-4s  first read %.2fx, read again %.2fx, sort alone %.2fx\n", key, first / peer,
-                        again / peer, sort / std_sort);
+        if (peer > 0 && first > 0 && again > 0 && kept > 0 && std_sort > 0)
+            std::printf("  sort by %-4s  first read %.2fx (%.2f ms), read again %.2fx, sort alone %.2fx\n", key,
+                        first / peer, first / 1e6, again / kept, sort / std_sort);
     }
     {
         double serial = ns("read_folder_first_serial"), workers = ns("read_folder_first/name");
@@ -300,13 +372,16 @@ int main(int argc, char** argv) {
             std::printf("\nfirst reads on one thread against the workers: %d entries %.2fx, 4000 entries %.2fx\n",
                         folder_entries, serial / workers, large_serial / large_workers);
     }
-    std::printf("\nfolders the shell keeps 400 of, against readdir + stat + std::sort of the whole folder:\n");
+    std::printf(
+        "\nfolders the shell keeps 400 of: first read against readdir + stat of every entry, the 400 first by\n"
+        "name kept and sorted; read again against a kept listing (fstat, its 400 copied and sorted, its count):\n");
     for (int count : large_counts) {
         double first = ns(count_name("read_large_first", count)), again = ns(count_name("read_large_again", count));
-        double peer = ns(count_name("readdir_stat_sort_large", count));
-        if (peer > 0 && first > 0 && again > 0)
-            std::printf("  %6d entries  first read %.2fx (%.2f ms), read again %.2fx (%.2f ms)\n", count, first / peer,
-                        first / 1e6, again / peer, again / 1e6);
+        double peer = ns(count_name("readdir_stat_first_400", count));
+        double kept = ns(count_name("kept_listing_large", count));
+        if (peer > 0 && first > 0 && again > 0 && kept > 0)
+            std::printf("  %6d entries  first read %.2fx (%.2f ms), read again %.2fx (%.3f ms)\n", count, first / peer,
+                        first / 1e6, again / kept, again / 1e6);
     }
     std::printf("\nlong names sharing a prefix against as many distinct 8.3 names, first reads:\n");
     for (int count : name_set_counts) {

@@ -148,17 +148,38 @@ void memcpy_of_the_frame(benchmark::State& state) {
 }
 
 // A dotted exclusive-or outline of 600 x 400, drawn and drawn again to take
-// it away, as a rubber band does at each pointer step; against a memset of
-// as many framebuffer bytes as the two drawings touch.
+// it away, as a rubber band does at each pointer step; against a loop that
+// flips the very pixels the two drawings flip, and nothing else.
 const std::vector<host::gs_point> band_outline = {{20, 40}, {619, 40}, {619, 439}, {20, 439}, {20, 40}};
-constexpr std::size_t band_outline_pixels = 2 * 600 + 2 * 398;
 
-void dotted_outline_drawn_and_undrawn(benchmark::State& state) {
-    host::workstation& ws = screen();
+void set_dotted_outline(host::workstation& ws) {
     ws.attributes() = {};
     ws.attributes().write_mode = host::write_modes::exclusive_or;
     ws.attributes().line_type = 7;
     ws.attributes().line_pattern = 0x5555;
+}
+
+// The framebuffer offsets one drawing of the outline changes: those that
+// differ after drawing it once over a cleared frame.
+const std::vector<std::size_t>& outline_offsets() {
+    static const std::vector<std::size_t> offsets = [] {
+        host::workstation& ws = screen();
+        std::vector<std::uint8_t>& pixels = ws.frame().pixels;
+        std::fill(pixels.begin(), pixels.end(), 0);
+        set_dotted_outline(ws);
+        ws.polyline(band_outline);
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            if (pixels[i]) changed.push_back(i);
+        ws.polyline(band_outline);
+        return changed;
+    }();
+    return offsets;
+}
+
+void dotted_outline_drawn_and_undrawn(benchmark::State& state) {
+    host::workstation& ws = screen();
+    set_dotted_outline(ws);
     for (auto _ : state) {
         ws.polyline(band_outline);
         ws.polyline(band_outline);
@@ -166,13 +187,13 @@ void dotted_outline_drawn_and_undrawn(benchmark::State& state) {
     }
 }
 
-void memset_of_the_outline_bytes(benchmark::State& state) {
-    std::vector<std::uint8_t>& pixels = screen().frame().pixels;
-    std::uint8_t value = 1;
+void exclusive_or_of_the_outline_pixels(benchmark::State& state) {
+    const std::vector<std::size_t>& offsets = outline_offsets();
+    std::uint8_t* pixels = screen().frame().pixels.data();
     for (auto _ : state) {
-        value ^= 2;
-        std::memset(pixels.data(), value, 2 * band_outline_pixels);
-        benchmark::DoNotOptimize(pixels.data());
+        for (int drawing = 0; drawing < 2; ++drawing)
+            for (std::size_t at : offsets) pixels[at] ^= 0x0F;
+        benchmark::DoNotOptimize(pixels);
     }
 }
 
@@ -190,7 +211,7 @@ BENCHMARK(save_screen_to_memory);
 BENCHMARK(restore_screen_from_memory);
 BENCHMARK(memcpy_of_the_frame);
 BENCHMARK(dotted_outline_drawn_and_undrawn);
-BENCHMARK(memset_of_the_outline_bytes);
+BENCHMARK(exclusive_or_of_the_outline_pixels);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +227,6 @@ int main(int argc, char** argv) {
     reporter.print_ratio("exclusive_or_top_half_down", "memcpy_top_half_down");
     reporter.print_ratio("save_screen_to_memory", "memcpy_of_the_frame");
     reporter.print_ratio("restore_screen_from_memory", "memcpy_of_the_frame");
-    reporter.print_ratio("dotted_outline_drawn_and_undrawn", "memset_of_the_outline_bytes", 34);
+    reporter.print_ratio("dotted_outline_drawn_and_undrawn", "exclusive_or_of_the_outline_pixels", 34);
     benchmark::Shutdown();
 }

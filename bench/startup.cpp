@@ -8,6 +8,11 @@
 // system files and keeps its fonts, as every start after a user's first does
 // not. Its data, settings and cache folders are the benchmark's own, so the
 // user's settings (a screen mode, say) cannot change what is measured.
+//
+// Then the same in a real window, on an X server of the benchmark's own
+// (Xvfb): korvane with no script against the peer presenting one frame in
+// its window, each from its start to its end, its window closed as soon as
+// it is mapped (window_start.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "bench/browsing_runs.h"
+#include "bench/window_start.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +67,27 @@ int main(int argc, char** argv) {
             if (b.seconds > 0) round_ratios.push_back(a.seconds / b.seconds);
         }
     }
+    std::vector<double> window_ms, window_peer_ms, window_ratios;
+    browsing::window_starts window;
+    if (window.why().empty()) {
+        const std::vector<std::string> in_window = {program, "--drive", "C=" + (root / "C").string()};
+        const std::vector<std::string> peer_window = {SDL_PEER_PATH, "--until-closed"};
+        std::vector<std::pair<std::string, std::string>> window_environment = browsing::own_user_folders(root / "home");
+        window_environment.push_back({"SDL_AUDIODRIVER", "dummy"});
+        for (int round = 0; round <= runs && !failed; ++round) {
+            std::optional<double> a = window.time_start(in_window, root / "out", window_environment);
+            std::optional<double> b = window.time_start(peer_window, root / "out", window_environment);
+            if (!a || !b) {
+                std::fprintf(stderr, "a start in a window failed (korvane %s, peer %s)\n", a ? "ran" : "failed",
+                             b ? "ran" : "failed");
+                failed = true;
+            } else if (round > 0) {
+                window_ms.push_back(*a * 1000);
+                window_peer_ms.push_back(*b * 1000);
+                window_ratios.push_back(*a / *b);
+            }
+        }
+    }
     std::error_code ec;
     fs::remove_all(root, ec);
     if (failed) return 1;
@@ -72,5 +99,16 @@ int main(int argc, char** argv) {
     // ratio of the medians.
     std::printf("median of the rounds' own ratios: %.2f\n", browsing::median(round_ratios));
     std::printf("korvane_start_up  %.2f x sdl_start_peer\n", sdl > 0 ? shell / sdl : 0.0);
+    if (!window.why().empty()) {
+        std::printf("\nno start in a window: %s\n", window.why().c_str());
+        return 0;
+    }
+    std::printf(
+        "\nin a window on Xvfb, closed as soon as it is mapped: korvane %.2f ms, the peer (SDL2, one frame) %.2f ms\n",
+        browsing::median(window_ms), browsing::median(window_peer_ms));
+    std::printf("median of the rounds' own ratios: %.2f\n", browsing::median(window_ratios));
+    std::printf(
+        "korvane_window_start  %.2f x sdl_window_peer\n",
+        browsing::median(window_peer_ms) > 0 ? browsing::median(window_ms) / browsing::median(window_peer_ms) : 0.0);
     return 0;
 }
