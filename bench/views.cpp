@@ -3,8 +3,9 @@
 // and a page scroll, against their peer measured in the same run, a full
 // redraw of the same window; and one step of a drag of 60 selected objects
 // (their outlines drawn and taken away again, the target under the pointer
-// looked up). The ratios are printed last, and each action's time as a
-// share of a 16.7 ms frame.
+// looked up); and one redraw of a copy's progress (its counts and bar). The
+// ratios are printed last, and each action's time as a share of a 16.7 ms
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "dragdrop/drag.h"
 #include "dragdrop/drag_storage.h"
 #include "dragdrop/hit_test.h"
+#include "fileops/operation_progress.h"
 #include "frame/frame_storage.h"
 #include "host/boot/boot.h"
 #include "host/disk_system/disk_system.h"
@@ -29,6 +31,7 @@
 #include "host/graphics_services/wire_decoder.h"
 #include "host/window_services/resource_files.h"
 #include "host/window_services/window_services.h"
+#include "platform/dialogs.h"
 #include "platform/drawing.h"
 #include "platform/drawing_calls.h"
 #include "platform/window_calls.h"
@@ -134,6 +137,24 @@ void drag_step(benchmark::State& state, std::uint16_t view) {
 void drag_step_of_60_icons(benchmark::State& s) { drag_step(s, 0); }
 void drag_step_of_60_lines(benchmark::State& s) { drag_step(s, 1); }
 
+// One redraw of a copy's progress dialog as the engine makes it, at most
+// once a tick of the clock while it works: both counts and the bar, a file
+// done since the last.
+void progress_redraw(benchmark::State& state) {
+    const far_address tree = resource_trees()[9];
+    progress_clear_bar(tree);
+    dialog_open(tree);
+    std::uint32_t files = 1000000, folders = 1000;
+    progress_begin(tree, files, folders, 0x7FFFFFFF);
+    for (auto _ : state) {
+        progress_file_done(files, 2000);
+        progress_draw();
+    }
+    progress_end();
+    dialog_close(tree);
+    drop_posted_redraws();
+}
+
 BENCHMARK(open_folder_of_icons);
 BENCHMARK(open_folder_of_lines);
 BENCHMARK(one_row_scroll_of_icons);
@@ -144,6 +165,7 @@ BENCHMARK(full_redraw_of_icons);
 BENCHMARK(full_redraw_of_lines);
 BENCHMARK(drag_step_of_60_icons);
 BENCHMARK(drag_step_of_60_lines);
+BENCHMARK(progress_redraw);
 
 // The shell as far as its windows need, one window open on C:\MANY.
 bool start_shell() {
@@ -235,7 +257,7 @@ int main(int argc, char** argv) {
     reporter.print_ratio("drag_step_of_60_icons", "full_redraw_of_icons");
     reporter.print_ratio("drag_step_of_60_lines", "full_redraw_of_lines");
     for (const auto& [name, ns] : reporter.nanoseconds)
-        std::printf("%-28s %8.3f of a 16.7 ms frame\n", name.c_str(), ns / 16.7e6);
+        std::printf("%-28s %9.5f of a 16.7 ms frame\n", name.c_str(), ns / 16.7e6);
     benchmark::Shutdown();
     return 0;
 }

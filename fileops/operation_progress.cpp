@@ -27,7 +27,9 @@ void set_fill(far_address tree, std::int16_t width) {
     far_write_word(dialog_object_field(tree, fileops_resources::progress_fill, dialog_field::w), std::uint16_t(width));
 }
 
-void draw() {
+}  // namespace
+
+void progress_draw() {
     operation_progress& p = progress();
     p.drawn_at = long_work_ticks();
     p.changed = 0;
@@ -37,6 +39,8 @@ void draw() {
     set_fill(p.tree, fill_width(p.tree));
     dialog_redraw_object(p.tree, fileops_resources::progress_bar);
 }
+
+namespace {
 
 // The button's text is the far address its spec holds.
 void swap_cancel_text(far_address tree, bool to_stop) {
@@ -110,7 +114,7 @@ void progress_in_file(std::uint64_t copied) {
 
 std::int16_t progress_goes_on() {
     const operation_progress& p = progress();
-    if (p.changed && long_work_ticks() != p.drawn_at) draw();
+    if (p.changed && long_work_ticks() != p.drawn_at) progress_draw();
     return long_work_goes_on();
 }
 

@@ -30,6 +30,8 @@ void progress_folder_done(std::uint32_t& folders);
 void progress_tree_done(std::uint32_t& files, std::uint32_t& folders, const operation_counters& tree);
 // `copied` bytes of the file being copied are written.
 void progress_in_file(std::uint64_t copied);
+// Draws both counts and the bar now.
+void progress_draw();
 // A safe point: draws what changed when a tick has passed, and looks for
 // input. -> 1 to go on, 0 once the user has asked to stop.
 std::int16_t progress_goes_on();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/journey.h"
@@ -62,12 +63,14 @@ protected:
         if (!fs::exists(copy)) return 0;
         return int(std::distance(fs::directory_iterator(copy), fs::directory_iterator()));
     }
-    bool click_at(const std::string& point) {
+    // The pointer to a point "X Y" of the screen.
+    bool move_to(const std::string& point) {
         std::istringstream in(point);
         int px = 0, py = 0;
         in >> px >> py;
-        return x.move_pointer(window, px * scale, py * scale) && x.tool({"xdotool", "click", "1"});
+        return x.move_pointer(window, px * scale, py * scale);
     }
+    bool click_at(const std::string& point) { return move_to(point) && x.tool({"xdotool", "click", "1"}); }
     bool key(const std::string& name) { return x.tool({"xdotool", "key", e2e::xdotool_key(name)}).has_value(); }
     std::string wait_for(const sessions::frame_probe& expected) {
         e2e::live_window live(x, "Korvane");
@@ -108,24 +111,14 @@ TEST_F(long_copy_in_the_window, moves_asks_when_closed_and_stops) {
     ASSERT_TRUE(found) << "no window appeared; " << program.error_text();
     window = *found;
     ASSERT_EQ(wait_for(h.frame("start.png")), "");
-    {
-        std::istringstream in(e2e::centre((*sessions::labelled(desk, "Hard disk"))["rect"]));
-        int px = 0, py = 0;
-        in >> px >> py;
-        ASSERT_TRUE(x.move_pointer(window, px * scale, py * scale));
-        ASSERT_TRUE(x.tool({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}));
-    }
+    ASSERT_TRUE(move_to(e2e::centre((*sessions::labelled(desk, "Hard disk"))["rect"])));
+    ASSERT_TRUE(x.tool({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}));
     ASSERT_EQ(wait_for(h.frame("opened.png")), "");
     ASSERT_TRUE(click_at(from));
     std::this_thread::sleep_for(600ms);
     ASSERT_TRUE(x.tool({"xdotool", "mousedown", "1"}));
     std::this_thread::sleep_for(200ms);
-    {
-        std::istringstream in(to);
-        int px = 0, py = 0;
-        in >> px >> py;
-        ASSERT_TRUE(x.move_pointer(window, px * scale, py * scale));
-    }
+    ASSERT_TRUE(move_to(to));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(x.tool({"xdotool", "mouseup", "1"}));
     ASSERT_EQ(wait_for(h.frame("confirm.png")), "") << "the confirmation";
