@@ -96,6 +96,10 @@ bool kernel_refuses(int error) {
 
 constexpr std::uint32_t copy_buffer_bytes = 256 * 1024;
 
+// Files smaller than this are copied without looking for holes, which
+// would cost every small file a few more system calls.
+constexpr std::uint64_t sparse_search_after = 4u << 20;
+
 // The buffer of copies the kernel does not make, taken once rather than
 // allocated (and cleared) for every file.
 char* copy_buffer() {
@@ -140,9 +144,18 @@ dos_result<copied_bytes> host_file::copy_bytes_to(drive_file& destination, std::
     // A diskette's capacity bounds what may be written, as for write.
     const std::uint32_t allowed = to->fitting(count);
     while (done.count < allowed) {
-        const ssize_t n = ::copy_file_range(fd_.get(), nullptr, to->fd_.get(), nullptr, allowed - done.count, 0);
+        std::uint32_t wanted = allowed - done.count;
+        if (copied_out_ >= sparse_search_after) {
+            const std::uint32_t skipped = skip_hole(*to, wanted, wanted);
+            done.count += skipped;
+            copied_out_ += skipped;
+            if (skipped) to->written_since_stamp_ = true;
+            if (done.count >= allowed) break;
+        }
+        const ssize_t n = ::copy_file_range(fd_.get(), nullptr, to->fd_.get(), nullptr, wanted, 0);
         if (n > 0) {
             done.count += std::uint32_t(n);
+            copied_out_ += std::uint64_t(n);
             to->written_since_stamp_ = true;
             continue;
         }
@@ -187,6 +200,36 @@ dos_result<copied_bytes> host_file::copy_through_buffer(drive_file& to, std::uin
         }
     }
     return done;
+}
+
+std::uint32_t host_file::skip_hole(host_file& to, std::uint32_t most, std::uint32_t& data_ahead) {
+    data_ahead = most;
+    const int from = fd_.get(), into = to.fd_.get();
+    const off_t at = ::lseek(from, 0, SEEK_CUR);
+    if (at < 0) return 0;
+    // SEEK_DATA and SEEK_HOLE move the position: it is put back below.
+    off_t data = ::lseek(from, at, SEEK_DATA);
+    struct stat st {};
+    if (data < 0) {
+        // No data past the position: the rest of the file is a hole.
+        if (errno != ENXIO || ::fstat(from, &st) != 0) return ::lseek(from, at, SEEK_SET), 0;
+        data = std::max<off_t>(st.st_size, at);
+    }
+    const off_t data_end = ::lseek(from, data, SEEK_HOLE);
+    const off_t hole = std::min<off_t>(data - at, most);
+    if (data_end > data) data_ahead = std::uint32_t(std::min<off_t>(data_end - data, most - hole));
+    // Only a copy that appends may leave a hole: elsewhere the destination
+    // holds bytes of its own that the copy must overwrite.
+    const off_t end = hole > 0 ? ::lseek(into, 0, SEEK_CUR) : -1;
+    if (end < 0 || ::fstat(into, &st) != 0 || st.st_size != end || ::ftruncate(into, end + hole) != 0) {
+        ::lseek(from, at, SEEK_SET);
+        if (hole > 0) data_ahead = most;
+        return 0;
+    }
+    ::lseek(into, end + hole, SEEK_SET);
+    ::lseek(from, at + hole, SEEK_SET);
+    data_ahead = std::min(data_ahead, most - std::uint32_t(hole));
+    return std::uint32_t(hole);
 }
 
 bool host_file::more_to_read() {

@@ -43,6 +43,9 @@ public:
     dos_result<file_identity> identity() override;
     // In the kernel (copy_file_range) when the destination is a host file
     // too and the kernel copies between the two, else through a buffer.
+    // Once a file has given more than a few MiB this way, a hole in it (a
+    // sparse file) is kept as a hole where the copy appends to its
+    // destination, rather than written out as zeros, as cp does.
     dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) override;
     // Makes this a file written aside, removed at close unless put in place.
     void set_aside(aside_place aside) { aside_ = std::move(aside); }
@@ -60,6 +63,14 @@ private:
     dos_result<copied_bytes> copy_through_buffer(drive_file& to, std::uint32_t count, copied_bytes done);
     // Whether bytes are left to read from the current position.
     bool more_to_read();
+    // At most `most` bytes of a hole at this file's position, skipped in
+    // this file and added to the end of `to` as a hole, where `to`'s
+    // position is its end: the bytes skipped. `data_ahead` becomes the
+    // bytes of data that follow before the next hole (or `most`).
+    std::uint32_t skip_hole(host_file& to, std::uint32_t most, std::uint32_t& data_ahead);
+    // Bytes this file has given to copy_to, to keep the hole search to
+    // large files.
+    std::uint64_t copied_out_ = 0;
     // DOS keeps a time set by 5701h even when the file is written afterwards;
     // the host would move it at the next write, so it is set again at close.
     std::optional<dos_stamp> kept_stamp_;

@@ -267,12 +267,16 @@ TEST_F(file_operations, a_sparse_5_gib_file_is_copied_whole) {
         }
     }
     ASSERT_EQ(fs::file_size(big), 5 * gib);
-    // The copy fills the holes: it needs 5 GiB of room (and a tmpfs takes
-    // that from memory).
-    if (fs::space(s.drive_folder('C')).available < 6 * gib)
-        SKIP_FOR_ENVIRONMENT("less than 6 GiB free for the copy in " + s.drive_folder('C').string());
-    // Writing 5 GiB takes a slow disk longer than a session's usual minute.
-    s.time_limit = std::chrono::seconds(110);
+    // Where the file system keeps holes, the copy keeps them too and needs
+    // little room; elsewhere it writes 5 GiB (and a tmpfs takes that from
+    // memory), which takes a slow disk longer than a session's usual minute.
+    struct stat source {};
+    ASSERT_EQ(::stat(big.c_str(), &source), 0);
+    if (std::uintmax_t(source.st_blocks) * 512 >= gib) {
+        if (fs::space(s.drive_folder('C')).available < 6 * gib)
+            SKIP_FOR_ENVIRONMENT("less than 6 GiB free for the copy in " + s.drive_folder('C').string());
+        s.time_limit = std::chrono::seconds(110);
+    }
     start();
     sessions::outcome out =
         // The copy takes 1280 chunks, a frame of virtual time each: the wait

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
+#include <fstream>
 
 #include "tests/support/environment.h"
 #include "tests/unit/disk_system/dos_fixture.h"
@@ -94,6 +95,57 @@ TEST_F(copy_between_handles, copies_from_the_positions_and_moves_both_handles_on
             c.destination[0] == 'A' ? diskette.path() / (c.destination + 3) : host(c.destination + 3);
         EXPECT_EQ(read_host_file(written), content.substr(c.source_at, c.expected));
         fs::remove(written);
+    }
+}
+
+// A sparse file keeps its holes in a copy that appends, as cp keeps them,
+// so a file of many GiB that holds little costs little; a copy over a
+// file's own bytes writes the zeros, or those bytes would show through.
+TEST_F(copy_between_handles, holes_of_a_large_sparse_file_stay_holes_where_the_copy_appends) {
+    constexpr std::uint32_t mib = 1u << 20, chunk = 4 * mib;
+    const std::uint32_t size = 64 * mib;
+    const std::pair<std::uint32_t, std::string> marks[] = {
+        {0, bytes(5 * mib)}, {20 * mib + 7, "in the middle"}, {size - 3, "end"}};
+    {
+        std::ofstream out(host("SPARSE.DAT"), std::ios::binary);
+        for (const auto& [at, text] : marks) out.seekp(at) << text;
+    }
+    std::string expected(size, '\0');
+    for (const auto& [at, text] : marks) expected.replace(at, text.size(), text);
+    ASSERT_TRUE(read_host_file(host("SPARSE.DAT")) == expected);
+    struct stat source {};
+    ASSERT_EQ(::stat(host("SPARSE.DAT").c_str(), &source), 0);
+    const bool holes_here = std::uint64_t(source.st_blocks) * 512 < 16 * mib;
+
+    struct row {
+        const char* what;
+        const char* destination;
+        bool over_own_bytes;  // the destination's bytes are there before
+    };
+    const row rows[] = {{"a new file", "C:\\NEW.DAT", false}, {"over a file of its own bytes", "C:\\OLD.DAT", true}};
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.what);
+        if (c.over_own_bytes) write_host_file(host(c.destination + 3), std::string(size, 'x'));
+        const std::uint16_t in = open("C:\\SPARSE.DAT");
+        const std::uint16_t out = c.over_own_bytes ? open(c.destination, 1) : create(c.destination);
+        // A chunk at a time, as the copy engine asks.
+        std::uint32_t total = 0;
+        for (;;) {
+            const registers r = copy(in, out, chunk);
+            ASSERT_FALSE(r.carry()) << r.ax;
+            total += copied(r);
+            if (copied(r) < chunk) break;
+        }
+        EXPECT_EQ(total, size);
+        EXPECT_EQ(position(out), size);
+        EXPECT_EQ(close(out), 0);
+        EXPECT_EQ(close(in), 0);
+        EXPECT_TRUE(read_host_file(host(c.destination + 3)) == expected) << "the copy's bytes differ";
+        struct stat written {};
+        ASSERT_EQ(::stat(host(c.destination + 3).c_str(), &written), 0);
+        if (holes_here && !c.over_own_bytes) {
+            EXPECT_LT(std::uint64_t(written.st_blocks) * 512, 16 * mib) << "the holes were written out";
+        }
     }
 }
 
