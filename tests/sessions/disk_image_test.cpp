@@ -3,6 +3,7 @@
 // writes a fresh file system that fsck.fat finds clean and mdir lists empty.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -121,6 +122,60 @@ TEST_F(disk_image_session, a_batch_file_run_from_the_image_writes_into_it) {
     EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(out.dump("after.json"));
     EXPECT_EQ(verdict(image.check()), "clean");
     EXPECT_EQ(image.type("/SAVE.TXT"), "saved\r\n");
+}
+
+// A file copied from a folder drive onto the image and back, by dragging
+// its icon onto the other drive's: its bytes, long name, date and
+// read-only bit are the same all the way, as mtools reads them on the image.
+TEST_F(disk_image_session, a_file_goes_onto_the_image_and_back_unchanged) {
+    const std::string bytes = "Dear DOS,\r\nthis letter went to a diskette image and back.\r\n";
+    s.put_file('C', "My Letter.txt", bytes);
+    const fs::path host_letter = s.drive_folder('C') / "My Letter.txt";
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(host_letter, stamp);
+    fs::permissions(host_letter, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    json desk = desktop();
+    auto label_end = [&](const char* label) {
+        for (const json& o : desk["tree"])
+            if (o.contains("label") && o["label"].get<std::string>().rfind(label, 0) == 0) {
+                const json& r = o["rect"];
+                return std::to_string(r[0].get<int>() + 6) + " " +
+                       std::to_string(r[1].get<int>() + r[3].get<int>() - 5);
+            }
+        ADD_FAILURE() << "no icon " << label;
+        return std::string("0 0");
+    };
+    auto drag_onto = [&](const std::string& open, const std::string& item, const std::string& to) {
+        sessions::outcome opened = s.run(open + "dump window.json\n");
+        EXPECT_EQ(opened.exit_code, 0) << opened.summary();
+        const json* o = sessions::labelled(opened.dump("window.json"), item);
+        if (!o) {
+            ADD_FAILURE() << "no " << item << " in the window";
+            return opened;
+        }
+        const std::string from = sessions::centre_of((*o)["rect"]);
+        return s.run(open + "click " + from + "\nmove " + from + "\npress\nmove " + to +
+                     "\nrelease\nkey Enter\ndump after.json\n");
+    };
+    sessions::outcome onto =
+        drag_onto(click_on_label_starting(desk, "Hard disk", 2), "MYLETT~1.TXT", label_end("Diskette"));
+    ASSERT_EQ(onto.exit_code, 0) << onto.summary();
+    EXPECT_TRUE(onto.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(onto.dump("after.json"));
+    EXPECT_EQ(verdict(image.check()), "clean");
+    EXPECT_EQ(image.type("/My Letter.txt"), bytes);
+    EXPECT_NE(image.mtools("mattrib", "\"::/My Letter.txt\"").output.find("R"), std::string::npos);
+
+    fs::permissions(host_letter, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(host_letter);
+    sessions::outcome back =
+        drag_onto(click_on_label_starting(desk, "Diskette", 2), "MYLETT~1.TXT", label_end("Hard disk"));
+    ASSERT_EQ(back.exit_code, 0) << back.summary();
+    ASSERT_TRUE(fs::exists(host_letter)) << "the copy did not keep its long name";
+    EXPECT_EQ(host::testing::file_bytes(host_letter), bytes);
+    EXPECT_LE(std::chrono::abs(fs::last_write_time(host_letter) - stamp), std::chrono::seconds(2));
+    EXPECT_EQ(fs::status(host_letter).permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(host_letter, fs::perms::owner_write, fs::perm_options::add);
 }
 
 // Opening an image in a window inserts it (INSERT.COM, the registry's
