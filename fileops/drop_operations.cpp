@@ -38,6 +38,13 @@ file_operation_result copy_to_folder(file_operation_request& request, const char
     *star = 0;
     request.kind = file_operation_codes::copy;
     request.onto_folder_item = app && app->kind == item_kinds::folder && entry;
+    // The folder item's search path must fit whole: a path cut short would
+    // name another folder.
+    if (request.onto_folder_item && text_length(target) + text_length(entry->name) + 4 >= operation_path_size) {
+        request.kind = file_operation_codes::none;
+        show_alert(1, fileops_resources::path_too_long_alert, nullptr);
+        return {};
+    }
     if (request.onto_folder_item) {
         append_to_target(target, entry->name);
         append_to_target(target, "\\*.*");
@@ -80,7 +87,8 @@ file_operation_result run_file_operation(const file_operation_request& request) 
         show_alert(1, fileops_resources::too_deep_alert, nullptr);
         return result;
     }
-    file_operation(operation, request, files, folders, bytes);
+    // No copy buffer: the error is shown and nothing was done.
+    if (!file_operation(operation, request, files, folders, bytes)) return result;
     result.ran = 1;
     if (operation == file_operation_codes::copy) copy_text(request.destination, result.destination);
     return result;

@@ -3,6 +3,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/operation_progress.h"
 #include "fileops/search_paths.h"
+#include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "platform/dos_calls.h"
 #include "platform/numbers.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint16_t access_denied = 5;
+constexpr std::uint16_t access_denied = 5, insufficient_memory = 8;
 constexpr std::uint32_t largest_buffer = 65520, left_for_the_system = 2048;
 
 // The copy buffer: as large as the disk system can give, less what is left
@@ -141,7 +142,8 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
             if (tree) show_trash_or_erase(tree, s.to_trash);
             break;
         case file_operation_codes::copy:
-            if (!take_copy_buffer()) return 0;
+            // No memory for it: said so, and nothing is copied.
+            if (!take_copy_buffer()) return show_disk_error(insufficient_memory);
             s.operation_confirm = confirm_copies();
             if (s.operation_confirm) tree = operation_tree(fileops_resources::copy_tree);
             break;
@@ -152,7 +154,9 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
     if (tree) progress_clear_bar(tree);
     const std::int16_t proceed = tree ? confirm_operation(tree, files, folders) : 1;
     std::int16_t began = 0;
-    if (proceed && text_length(source) < work_path_size && text_length(destination) < work_path_size) {
+    const bool paths_fit = text_length(source) < work_path_size && text_length(destination) < work_path_size;
+    if (proceed && !paths_fit) show_alert(1, fileops_resources::path_too_long_alert, nullptr);
+    if (proceed && paths_fit) {
         began = 1;
         progress_begin(tree, files, folders, operation == file_operation_codes::count ? 0 : bytes);
         std::int16_t go = 1;

@@ -21,8 +21,9 @@ namespace fileops_resources {
 constexpr std::int16_t copy_tree = 9, delete_tree = 10, conflict_tree = 11;
 constexpr std::int16_t count_folders = 2, count_files = 3, proceed = 4, cancel = 5;
 constexpr std::int16_t conflict_old_name = 2, conflict_new_name = 3;
-constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, not_a_dos_name_alert = 36,
-                       too_deep_alert = 38, left_out_alert = 43, trash_refused_alert = 48, source_changed_alert = 49;
+constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, path_too_long_alert = 31,
+                       not_a_dos_name_alert = 36, too_deep_alert = 38, left_out_alert = 43, trash_refused_alert = 48,
+                       source_changed_alert = 49;
 // The delete confirmation's two notes, one shown: what is deleted is erased
 // (6), or goes into the host's trash (10).
 constexpr std::int16_t erase_note = 6, trash_note = 10;
@@ -65,7 +66,8 @@ file_operation_result run_file_operation(const file_operation_request& request);
 // One pass over the request's items: counting (`operation` 0) zeroes
 // operation_counts and leaves the results in files, folders and bytes;
 // deleting and copying (the request's kind) take the counts in files and
-// folders for their dialogs. -> 0 when no copy buffer could be had, else 1.
+// folders for their dialogs. -> 0 when no copy buffer could be had (error 8
+// shown; nothing is done), else 1.
 std::int16_t file_operation(std::int16_t operation, const file_operation_request& request, std::uint32_t& files,
                             std::uint32_t& folders, std::uint32_t& bytes);
 // Walks the folder of the search path `source` (ending in "\*.*") and its

@@ -323,6 +323,12 @@ void folder_listings::take_events() {
     std::vector<folder_key> renamed;
     for (;;) {
         ssize_t got = ::read(events_.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno != EAGAIN) {
+            // The events cannot be read: any folder may have changed.
+            for (auto& [key, k] : folders_) k.read_again = true;
+            break;
+        }
         if (got <= 0) break;  // EAGAIN: nothing more queued
         for (char* at = buffer; at < buffer + got;) {
             auto* e = reinterpret_cast<inotify_event*>(at);

@@ -3,6 +3,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 namespace host {
@@ -54,6 +55,12 @@ void folder_watches::take_events() {
     alignas(inotify_event) char buffer[16 * 1024];
     for (;;) {
         ssize_t got = ::read(events_.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno != EAGAIN) {
+            // The events cannot be read: every folder followed may have changed.
+            for (auto& [number, watch] : watch_of_) changed_.insert(number);
+            break;
+        }
         if (got <= 0) break;  // EAGAIN: nothing more queued
         for (char* at = buffer; at < buffer + got;) {
             auto* e = reinterpret_cast<inotify_event*>(at);

@@ -110,6 +110,50 @@ TEST_F(copying, a_folder_that_cannot_be_made_shows_the_disk_systems_error) {
     EXPECT_EQ(alerts, std::vector<std::string>{"error 15"});
 }
 
+// Failures that passed for success: no memory for the copy buffer, and a
+// folder item whose path does not fit the destination.
+TEST_F(copying, no_memory_for_the_copy_says_so_and_copies_nothing) {
+    write_text("S/A.TXT", "a");
+    std::filesystem::create_directories(host("DST"));
+    std::int16_t result = 1;
+    run("key Enter\n", [&] {
+        // Everything DOS can give is taken but a little.
+        const std::uint32_t largest = dos_largest_block();
+        ASSERT_GT(largest, 1024u);
+        ASSERT_NE(dos_alloc(largest - 1024), 0u);
+        result = copy_into(items_of("S"), "C:\\DST\\*.*");
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(alerts, std::vector<std::string>{"error 8"});
+    EXPECT_TRUE(fs::is_empty(host("DST")));
+}
+
+TEST_F(copying, a_folder_item_whose_path_does_not_fit_is_refused) {
+    write_text("S/A.TXT", "a");
+    const std::string deep = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG";
+    write_text(deep + "/LONGNAME.EXT/KEEP.TXT", "k");
+    std::string folder = deep;
+    for (char& c : folder)
+        if (c == '/') c = '\\';
+    const std::string window = "C:\\" + folder + "\\*.*";
+    file_operation_result done;
+    run("key Enter\n", [&] {
+        // The folder item LONGNAME.EXT of that folder's window.
+        dir_entry item{};
+        item.attributes = folder_attribute;
+        std::strcpy(item.name, "LONGNAME.EXT");
+        app_entry kind{};
+        kind.kind = item_kinds::folder;
+        file_operation_request request = items_of("S");
+        done = copy_to_folder(request, window.c_str(), &kind, &item);
+    });
+    EXPECT_EQ(done.ran, 0);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("nested any"), std::string::npos) << alerts[0];
+    EXPECT_EQ(names_in(host(deep + "/LONGNAME.EXT")), std::set<std::string>{"KEEP.TXT"});
+    EXPECT_EQ(names_in(host(deep)), std::set<std::string>{"LONGNAME.EXT"});
+}
+
 TEST_F(copying, a_folder_nested_deeper_than_the_walk_reaches_is_not_copied_at_all) {
     write_text("T/A.TXT", "a");
     write_text("T/1/2/3/4/5/6/7/8/F.TXT", "too deep");
