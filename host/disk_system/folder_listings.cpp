@@ -533,6 +533,9 @@ void folder_listings::forget(const struct stat& folder) {
 }
 
 void folder_listings::forget(int dir_fd) {
+    // Only an unwatched folder is dropped: with none kept, which folder this
+    // is need not be asked.
+    if (std::all_of(folders_.begin(), folders_.end(), [](const auto& f) { return f.second.watch >= 0; })) return;
     struct stat st {};
     if (::fstat(dir_fd, &st) == 0) forget(st);
 }

@@ -168,9 +168,12 @@ void host_folder_drive::sweep_partial_copies() { partials_->sweep(root_.real_pat
 // spelled exactly as the DOS name always owns it, which spares reading the
 // folder for the names DOS programs create.
 std::string host_folder_drive::host_name_of(const folder& f, const std::string& dos_name,
-                                            folder_listings::folder_use use) {
+                                            folder_listings::folder_use use, std::optional<struct stat>* entry) {
     struct stat st {};
-    if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return dos_name;
+    if (::fstatat(f.fd.get(), dos_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (entry) *entry = st;
+        return dos_name;
+    }
     if (::fstat(f.fd.get(), &st) != 0) return {};
     f.stat = st;
     const std::string* host = listings_.of(f.fd.get(), st, use).host_of(dos_name);
@@ -230,7 +233,7 @@ dos_result<host_folder_drive::located> host_folder_drive::locate(const dos_path&
     if (!parent.ok()) return result::failure(parent.error);
     located l;
     l.dos_name = path.back();
-    l.host_name = host_name_of(parent.value, l.dos_name, use);
+    l.host_name = host_name_of(parent.value, l.dos_name, use, &l.entry);
     l.parent = std::move(parent.value);
     return l;
 }
@@ -326,8 +329,11 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::open(const dos_path& 
     // Non-blocking so that a host pipe or device cannot hang the open; only
     // regular files are let through below. A path of names spelled as DOS
     // gives them opens in one step; any other is located first.
-    auto fd = root_.open(exact_relative(path), flags | O_NONBLOCK);
-    if (!fd.ok()) {
+    std::string exact = exact_relative(path);
+    auto fd = root_.open(exact, flags | O_NONBLOCK);
+    if (fd.ok()) {
+        opened_exactly_ = std::move(exact);
+    } else {
         auto l = locate(path);
         if (!l.ok()) return result::failure(l.error);
         if (l.value.host_name.empty()) return result::failure(dos_error::file_not_found);
@@ -390,8 +396,11 @@ void host_folder_drive::store_attributes(int fd, std::uint8_t attributes, bool n
 
 std::string host_folder_drive::host_name(const dos_path& path) {
     if (path.empty()) return {};
-    // Names spelled on the host as DOS gives them are their own host names.
-    if (root_.open(exact_relative(path), O_PATH | O_NOFOLLOW).ok()) return path.back();
+    // Names spelled on the host as DOS gives them are their own host names;
+    // a copy's source has just been opened so, most often. Should it have
+    // been renamed since, the copy only takes its DOS name.
+    std::string exact = exact_relative(path);
+    if (exact == opened_exactly_ || root_.open(exact, O_PATH | O_NOFOLLOW).ok()) return path.back();
     auto l = locate(path);
     return l.ok() ? l.value.host_name : std::string();
 }
@@ -429,14 +438,14 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_named(const do
     auto l = locate(path, changes);
     if (!l.ok()) return result::failure(l.error);
     if (!may_take_host_name(l.value, host_name)) return create(path, attributes);
-    listings_.forget(l.value.parent.fd.get());
+    forget_listing(l.value.parent);
     auto made = root_.open(join_relative(l.value.parent.relative, host_name), O_RDWR | O_CREAT | O_EXCL, 0666);
     if (!made.ok()) return create(path, attributes);
     // Another host name may claim the DOS name first (aliases go by the
     // host names' order): then the file takes the DOS name after all.
     if (!shows_as(l.value.parent, host_name, l.value.dos_name)) {
         ::unlinkat(l.value.parent.fd.get(), host_name.c_str(), 0);
-        listings_.forget(l.value.parent.fd.get());
+        forget_listing(l.value.parent);
         return create(path, attributes);
     }
     store_attributes(made.value.get(), attributes, true);
@@ -448,11 +457,11 @@ std::uint16_t host_folder_drive::make_folder_named(const dos_path& path, const s
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
     if (!may_take_host_name(l.value, host_name)) return make_folder(path);
-    listings_.forget(l.value.parent.fd.get());
+    forget_listing(l.value.parent);
     if (::mkdirat(l.value.parent.fd.get(), host_name.c_str(), 0777) != 0) return make_folder(path);
     if (!shows_as(l.value.parent, host_name, l.value.dos_name)) {
         ::unlinkat(l.value.parent.fd.get(), host_name.c_str(), AT_REMOVEDIR);
-        listings_.forget(l.value.parent.fd.get());
+        forget_listing(l.value.parent);
         return make_folder(path);
     }
     return 0;
@@ -462,7 +471,7 @@ std::uint16_t host_folder_drive::make_folder(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
-    listings_.forget(l.value.parent.fd.get());
+    forget_listing(l.value.parent);
     if (!l.value.host_name.empty()) return dos_error::access_denied;
     if (::mkdirat(l.value.parent.fd.get(), l.value.dos_name.c_str(), 0777) != 0)
         return dos_error_of(errno, error_subject::folder);
@@ -473,7 +482,7 @@ std::uint16_t host_folder_drive::remove_folder(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
-    listings_.forget(l.value.parent.fd.get());
+    forget_listing(l.value.parent);
     if (l.value.host_name.empty()) return dos_error::path_not_found;
     struct stat st {};
     if (::fstatat(l.value.parent.fd.get(), l.value.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -491,18 +500,19 @@ std::uint16_t host_folder_drive::remove_file(const dos_path& path) {
     if (path.empty()) return dos_error::access_denied;
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
-    listings_.forget(l.value.parent.fd.get());
+    forget_listing(l.value.parent);
     if (l.value.host_name.empty()) return dos_error::file_not_found;
     // A link goes as a link, whatever it points to: its target is not
-    // touched, so nothing of it is lost.
+    // touched, so nothing of it is lost. Anything else needs no more than
+    // its lstat (the lookup's, where it took one) to be refused as a folder
+    // or a read-only file.
     struct stat st {};
-    const bool link = ::fstatat(l.value.parent.fd.get(), l.value.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISLNK(st.st_mode);
-    if (!link) {
-        auto e = entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
-        if (!e.ok()) return e.error;
-        if (e.value.attributes & (dos_attribute::folder | dos_attribute::read_only)) return dos_error::access_denied;
-    }
+    if (l.value.entry)
+        st = *l.value.entry;
+    else if (::fstatat(l.value.parent.fd.get(), l.value.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return dos_error_of(errno);
+    if (!S_ISLNK(st.st_mode) && (attributes_of(st.st_mode, 0) & (dos_attribute::folder | dos_attribute::read_only)))
+        return dos_error::access_denied;
     if (::unlinkat(l.value.parent.fd.get(), l.value.host_name.c_str(), 0) != 0) return dos_error_of(errno);
     return 0;
 }
@@ -538,12 +548,16 @@ std::uint16_t host_folder_drive::place_aside(const dos_path& path, const std::st
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
     // The folder the copy was written in must still be the path's.
+    // The lookup has read the folder's stat where it listed the folder.
     struct stat here {
     }, there{};
-    if (::fstat(l.value.parent.fd.get(), &here) != 0 || ::fstat(folder_fd, &there) != 0 ||
-        here.st_dev != there.st_dev || here.st_ino != there.st_ino)
+    if (l.value.parent.stat)
+        here = *l.value.parent.stat;
+    else if (::fstat(l.value.parent.fd.get(), &here) != 0)
         return dos_error::path_not_found;
-    listings_.forget(l.value.parent.fd.get());
+    if (::fstat(folder_fd, &there) != 0 || here.st_dev != there.st_dev || here.st_ino != there.st_ino)
+        return dos_error::path_not_found;
+    forget_listing(l.value.parent);
     const char* from = temporary.c_str();
     if (replace && !l.value.host_name.empty()) {
         auto old_entry = entry_in(l.value.parent, l.value.host_name, l.value.dos_name);
@@ -584,7 +598,7 @@ std::uint16_t host_folder_drive::make_link(const dos_path& path, const std::stri
     if (path.empty()) return dos_error::access_denied;
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
-    listings_.forget(l.value.parent.fd.get());
+    forget_listing(l.value.parent);
     if (!l.value.host_name.empty()) return dos_error::access_denied;
     // A link that would lead out of this drive from its new place is not
     // made: the caller copies what it names instead, or leaves it out.
@@ -606,8 +620,8 @@ std::uint16_t host_folder_drive::rename(const dos_path& from, const dos_path& to
     if (source.value.host_name.empty()) return dos_error::file_not_found;
     auto target = locate(to, changes);
     if (!target.ok()) return target.error;
-    listings_.forget(source.value.parent.fd.get());
-    listings_.forget(target.value.parent.fd.get());
+    forget_listing(source.value.parent);
+    forget_listing(target.value.parent);
     if (!target.value.host_name.empty()) return dos_error::access_denied;  // never onto an existing name
     auto e = entry_in(source.value.parent, source.value.host_name, source.value.dos_name);
     if (!e.ok()) return e.error;
@@ -626,8 +640,8 @@ std::uint16_t host_folder_drive::replace_file(const dos_path& replacement, const
     if (!source.ok()) return source.error;
     auto target = locate(replaced, changes);
     if (!target.ok()) return target.error;
-    listings_.forget(source.value.parent.fd.get());
-    listings_.forget(target.value.parent.fd.get());
+    forget_listing(source.value.parent);
+    forget_listing(target.value.parent);
     if (source.value.host_name.empty() || target.value.host_name.empty()) return dos_error::file_not_found;
     auto old_entry = entry_in(target.value.parent, target.value.host_name, target.value.dos_name);
     if (!old_entry.ok()) return old_entry.error;
@@ -654,7 +668,7 @@ std::uint16_t host_folder_drive::set_attributes(const dos_path& path, std::uint8
     if (path.empty() || (attributes & dos_attribute::volume)) return dos_error::access_denied;
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
-    listings_.forget(l.value.parent.fd.get());
+    forget_listing(l.value.parent);
     if (l.value.host_name.empty()) return dos_error::file_not_found;
     auto target = root_.open(l.value.relative(), O_PATH);
     if (!target.ok()) return target.error;

@@ -81,6 +81,9 @@ private:
         folder parent;
         std::string host_name;  // empty when nothing has that DOS name
         std::string dos_name;
+        // The entry's lstat, when the lookup took it (a host name spelled as
+        // the DOS name).
+        std::optional<struct stat> entry;
         std::string relative() const { return join_relative(parent.relative, host_name); }
     };
     // What writing may take of a diskette of a set capacity (nothing
@@ -92,7 +95,8 @@ private:
     dos_result<folder> open_folder(const dos_path& path);
     // Drops what is kept of a folder about to change (folder_listings::forget).
     void forget_listing(const folder& f);
-    std::string host_name_of(const folder& f, const std::string& dos_name, folder_listings::folder_use use);
+    std::string host_name_of(const folder& f, const std::string& dos_name, folder_listings::folder_use use,
+                             std::optional<struct stat>* entry = nullptr);
     dos_result<located> locate(const dos_path& path,
                                folder_listings::folder_use use = folder_listings::folder_use::lookup);
     // Whether a host name can stand for the new entry of `l`: a name of its
@@ -120,6 +124,9 @@ private:
     // What a file aside holds of its drive: empty once the drive is gone.
     std::shared_ptr<host_folder_drive*> self_ = std::make_shared<host_folder_drive*>(this);
     folder_listings listings_;
+    // The path of the last file opened by its DOS names alone: its host
+    // name is its DOS name, which spares a copy of it looking again.
+    std::string opened_exactly_;
 };
 
 }  // namespace host
