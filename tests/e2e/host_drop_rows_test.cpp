@@ -16,6 +16,7 @@
 
 #include "host/display/sdl_presenter.h"
 #include "tests/e2e/x_display.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::optional<host::input_event> next_drop(host::sdl_presenter& window) {
 
 TEST(host_drop_in_the_window, lands_on_the_screen_row_under_the_pointer_at_every_screen_height) {
     e2e::x_display x;
-    if (!x.available()) GTEST_SKIP() << x.why();
+    if (!x.available()) SKIP_FOR_ENVIRONMENT(x.why());
     ::setenv("DISPLAY", x.name().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -9,6 +9,7 @@
 
 #include "session_runner.h"
 #include "tests/support/dos_programs.h"
+#include "tests/support/environment.h"
 #include "tests/support/fat_images.h"
 
 namespace {
@@ -23,7 +24,6 @@ constexpr int file_title = 4, format_item = 25;
 class disk_image_session : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         fs::path files = s.put_scratch_file("letter", "dear sir");
         ASSERT_TRUE(image.made()) << image.mkfs_output();
         ASSERT_TRUE(image.put(files, "/LETTER.TXT"));
@@ -105,7 +105,7 @@ TEST_F(disk_image_session, a_blank_image_is_made_from_the_command_line) {
 }
 
 TEST_F(disk_image_session, a_batch_file_run_from_the_image_writes_into_it) {
-    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
     fs::path batch = s.put_scratch_file("run.bat", "echo saved> SAVE.TXT\r\n");
     ASSERT_TRUE(image.put(batch, "/RUN.BAT"));
     s.options = {"--launch", "run"};
@@ -185,7 +185,6 @@ TEST_F(disk_image_session, a_file_goes_onto_the_image_and_back_unchanged) {
 class insert_session : public disk_image_session {
 protected:
     void SetUp() override {
-        if (sessions::korvane_path().empty()) GTEST_SKIP() << "korvane is not built";
         ASSERT_TRUE(image.made());
         fs::path files = s.put_scratch_file("readme", "inserted");
         ASSERT_TRUE(image.put(files, "/README.TXT"));

@@ -14,6 +14,7 @@
 #include "host/machine/machine.h"
 #include "tests/support/archives.h"
 #include "tests/support/dos_programs.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     std::unique_ptr<host::disk_system> dos;
 
     void SetUp() override {
-        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
         root = fs::temp_directory_path() / ("korvane-archive-dosbox-" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (const char* f : {"c", "tree/GAME", "cache", "changes"}) fs::create_directories(root / f);

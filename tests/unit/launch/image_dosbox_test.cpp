@@ -13,6 +13,7 @@
 #include "host/disk_system/disk_system.h"
 #include "host/machine/machine.h"
 #include "tests/support/dos_programs.h"
+#include "tests/support/environment.h"
 #include "tests/support/fat_images.h"
 
 namespace {
@@ -46,7 +47,7 @@ protected:
     std::unique_ptr<fat_image> image;
 
     void SetUp() override {
-        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+        if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
         root = fs::temp_directory_path() / ("korvane-image-dosbox-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "c");
