@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "session_runner.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(copy_interrupted, a_program_killed_during_a_copy_or_a_replace_leaves_no_p
         if (c.old_file) std::ofstream(dst / "BIG.DAT") << c.old_file;
         sessions::scripted_run run = s.start_script();
         run.send(drop + c.answer);
-        if (!copy_under_way(run)) GTEST_SKIP() << "the copy was over before it could be caught";
+        if (!copy_under_way(run)) SKIP_FOR_ENVIRONMENT("the copy was over before it could be caught");
         run.kill();
         ASSERT_FALSE(run.running());
         ASSERT_TRUE(copy_aside_in(dst).has_value()) << "the part written stays aside, not under the name";
@@ -141,7 +142,7 @@ TEST_F(copy_interrupted, a_copy_aside_of_a_program_still_running_and_a_users_dot
     ASSERT_FALSE(drop.empty());
     sessions::scripted_run run = s.start_script();
     run.send(drop);
-    if (!copy_under_way(run)) GTEST_SKIP() << "the copy was over before it could be caught";
+    if (!copy_under_way(run)) SKIP_FOR_ENVIRONMENT("the copy was over before it could be caught");
     const std::optional<fs::path> aside = copy_aside_in(dst);
     sessions::outcome beside = s.run("dump beside.json\n");  // maps C: while the first still copies
     const bool still_copying = aside && fs::exists(*aside);
@@ -157,7 +158,7 @@ TEST_F(copy_interrupted, a_source_truncated_on_the_host_during_its_copy_is_not_c
     ASSERT_FALSE(drop.empty());
     sessions::scripted_run run = s.start_script();
     run.send(drop);
-    if (!copy_under_way(run)) GTEST_SKIP() << "the copy was over before it could be caught";
+    if (!copy_under_way(run)) SKIP_FOR_ENVIRONMENT("the copy was over before it could be caught");
     fs::resize_file(c / "BIG.DAT", 100u << 20);
     const std::string alert = sessions::alert_text(run.dump("alert.json"));
     EXPECT_NE(alert.find("BIG.DAT changed while it was being"), std::string::npos) << alert;
@@ -174,7 +175,7 @@ TEST_F(copy_interrupted, a_source_truncated_on_the_host_during_its_copy_is_not_c
 // program ends with it up; by then the part written is gone.
 TEST_F(copy_interrupted, a_full_host_disk_leaves_no_part_of_the_copy_nor_of_a_replace) {
     if (::mount("korvane-test", dst.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+        SKIP_FOR_ENVIRONMENT(std::string("no tmpfs can be mounted here: ") + std::strerror(errno));
     struct unmount {
         fs::path at;
         ~unmount() { ::umount2(at.c_str(), MNT_DETACH); }
