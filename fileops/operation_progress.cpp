@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "frame/long_work.h"
 #include "platform/dialogs.h"
+#include "platform/object_records.h"
 
 namespace {
 
@@ -55,6 +56,15 @@ void swap_cancel_text(far_address tree, bool to_stop) {
     }
 }
 
+// While the work runs, its dialog's proceed button is shown disabled and
+// Cancel reads Stop.
+void show_buttons_for_work(far_address tree, bool working) {
+    dialog_set_state(tree, fileops_resources::proceed, working ? object_states::disabled : 0);
+    dialog_redraw_object(tree, fileops_resources::proceed);
+    swap_cancel_text(tree, working);
+    dialog_redraw_object(tree, fileops_resources::cancel);
+}
+
 }  // namespace
 
 void progress_clear_bar(far_address tree) { set_fill(tree, 0); }
@@ -67,10 +77,7 @@ void progress_begin(far_address tree, std::uint32_t files, std::uint32_t folders
     p.folders_total = folders;
     p.bytes_total = bytes;
     p.drawn_at = long_work_ticks();
-    if (tree) {
-        swap_cancel_text(tree, true);
-        dialog_redraw_object(tree, fileops_resources::cancel);
-    }
+    if (tree) show_buttons_for_work(tree, true);
     long_work_begin(tree, tree ? fileops_resources::cancel : 0);
 }
 
@@ -120,7 +127,7 @@ std::int16_t progress_goes_on() {
 
 std::int16_t progress_end() {
     operation_progress& p = progress();
-    if (p.tree) swap_cancel_text(p.tree, false);
+    if (p.tree) show_buttons_for_work(p.tree, false);
     long_work_end();
     return long_work_stopped();
 }

@@ -37,9 +37,10 @@ struct copy_outcome {
 copy_outcome last_error() { return {copy_end::failed, dos_registers().ax}; }
 
 // The rest of the source through the copy buffer, for a DOS that cannot
-// copy between handles itself.
+// copy between handles itself; each chunk's worth of bytes is a safe point.
 copy_outcome copy_through_buffer(std::uint16_t source, std::uint16_t out) {
     const fileops_storage& s = fileops_data();
+    std::uint64_t done = 0;
     for (;;) {
         const std::uint16_t n = dos_read(source, s.copy_buffer_size, s.copy_buffer);
         if (dos_error_flag()) return last_error();
@@ -50,6 +51,11 @@ copy_outcome copy_through_buffer(std::uint16_t source, std::uint16_t out) {
         // Fewer bytes than asked for: the end of the file, so no read is
         // spent on finding it.
         if (n < s.copy_buffer_size) return {copy_end::complete, 0};
+        done += n;
+        if (done % copy_chunk < n) {
+            progress_in_file(done);
+            if (!progress_goes_on()) return {copy_end::stopped, 0};
+        }
     }
 }
 

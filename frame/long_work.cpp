@@ -1,7 +1,9 @@
 #include "frame/long_work.h"
 
 #include "frame/frame.h"
+#include "platform/dialogs.h"
 #include "platform/dos_calls.h"
+#include "platform/object_records.h"
 #include "platform/window_calls.h"
 
 namespace {
@@ -81,7 +83,12 @@ std::int16_t long_work_goes_on() {
     ws_event event;
     const std::int16_t came = look(event);
     if ((came & ws_event_bits::key) && event.key == escape_key) w.stopped = 1;
-    if ((came & ws_event_bits::button) && on_stop_object(event)) w.stopped = 1;
+    if ((came & ws_event_bits::button) && on_stop_object(event)) {
+        // Stop shows pressed until the work has ended.
+        w.stopped = 1;
+        dialog_set_state(w.tree, w.stop_object, object_states::selected);
+        dialog_redraw_object(w.tree, w.stop_object);
+    }
     if (came & ws_event_bits::message) take_message();
     return w.stopped ? 0 : 1;
 }
@@ -97,6 +104,7 @@ void long_work_end() {
         if (came & ws_event_bits::message) take_message();
     ws_window_update(give_mouse_back);
     w.running = 0;
+    if (w.tree && w.stop_object > 0) dialog_set_state(w.tree, w.stop_object, 0);
     for (std::int16_t i = 0; i < w.held_count; ++i) post_again(w.held[i]);
     if (w.quit_after) post_again(w.quit_message);
 }

@@ -108,6 +108,7 @@ TEST_F(long_work, a_copy_counts_down_moves_its_bar_and_stops_at_escape) {
     EXPECT_GT(files_left, 0);
     EXPECT_LT(files_left, small_files);
     EXPECT_EQ(dialog_text(during, 5), "Stop");
+    EXPECT_EQ((*dialog_object(during, 4))["state"].get<int>() & 8, 8) << "Copy is disabled while it copies";
     EXPECT_GT(width_of(during, 8), 0) << "the bar has moved";
     EXPECT_LT(width_of(during, 8), width_of(during, 7)) << "but not to its end";
 

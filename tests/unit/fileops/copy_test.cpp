@@ -225,4 +225,37 @@ TEST_F(copying, files_are_copied_whole_with_or_without_the_disk_systems_copy_bet
     }
 }
 
+// A large file is copied a chunk at a time, by E8h or through the copy
+// buffer, and Escape stops the copy between two chunks: no part of the
+// file stays under any name, and the alert says nothing was done.
+TEST_F(copying, escape_between_two_chunks_of_a_large_file_leaves_no_part_of_it) {
+    write_text("SRC/BIG.DAT", std::string(9u << 20, 'b'));
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "with E8h" : "without E8h");
+        fs::remove_all(host("DST"));
+        fs::create_directories(host("DST"));
+        bool slow = true;
+        alerts.clear();
+        run("key Escape\nkey Enter\n", [&] {
+            const far_address disk_system = machine.interrupts.vector(0x21);
+            const far_address in_front = machine.interrupts.install_native([&](host::registers& r) {
+                // The first chunk takes two seconds: the safe point after
+                // it takes the Escape line.
+                if (slow && (r.ah() == 0xE8 || r.ah() == 0x3F)) {
+                    display->wait_ms(2 * host::headless_presenter::line_ms);
+                    slow = false;
+                }
+                if (r.ah() == 0xE8 && !offered) return r.fail(1);
+                machine.interrupts.call(disk_system, r);
+            });
+            machine.interrupts.set_vector(0x21, in_front);
+            EXPECT_EQ(copy_into(items_of("SRC"), "C:\\DST\\*.*"), 1);
+            machine.interrupts.set_vector(0x21, disk_system);
+        });
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find("Stopped: 0 files"), std::string::npos) << alerts[0];
+        EXPECT_TRUE(fs::is_empty(host("DST"))) << "a part of the file stayed";
+    }
+}
+
 }  // namespace
