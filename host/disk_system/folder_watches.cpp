@@ -22,8 +22,10 @@ std::uint16_t folder_watches::add(int dir_fd) {
     }
     if (!events_) return 0;
     take_events();
+    // A folder watched already (idle, or by another number) gets the same watch.
     int watch = ::inotify_add_watch(events_.get(), path_of_fd(dir_fd).c_str(), followed_events);
     if (watch < 0) return 0;
+    std::erase(idle_, watch);
     // Numbers wrap past 65535, skipping 0 and those still in use.
     do ++last_number_;
     while (last_number_ == 0 || watch_of_.count(last_number_));
@@ -39,7 +41,11 @@ void folder_watches::remove(std::uint16_t number) {
     changed_.erase(number);
     if (watch < 0) return;
     bool shared = std::any_of(watch_of_.begin(), watch_of_.end(), [&](auto& n) { return n.second == watch; });
-    if (!shared) ::inotify_rm_watch(events_.get(), watch);
+    if (shared) return;
+    idle_.push_back(watch);
+    if (idle_.size() <= idle_kept) return;
+    ::inotify_rm_watch(events_.get(), idle_.front());
+    idle_.pop_front();
 }
 
 std::uint16_t folder_watches::next_changed() {
@@ -51,7 +57,8 @@ std::uint16_t folder_watches::next_changed() {
 }
 
 void folder_watches::take_events() {
-    if (!events_ || watch_of_.empty()) return;
+    // Idle watches queue events too: read, they are nobody's change.
+    if (!events_ || (watch_of_.empty() && idle_.empty())) return;
     alignas(inotify_event) char buffer[16 * 1024];
     for (;;) {
         ssize_t got = ::read(events_.get(), buffer, sizeof buffer);
@@ -65,10 +72,12 @@ void folder_watches::take_events() {
         for (char* at = buffer; at < buffer + got;) {
             auto* e = reinterpret_cast<inotify_event*>(at);
             at += sizeof(inotify_event) + e->len;
+            // The kernel took the watch down (the folder is gone, or an idle
+            // watch was taken down here).
+            if (e->mask & IN_IGNORED) std::erase(idle_, e->wd);
             for (auto& [number, watch] : watch_of_) {
                 if (!(e->mask & IN_Q_OVERFLOW) && watch != e->wd) continue;
                 changed_.insert(number);
-                // The kernel took the watch down (the folder is gone).
                 if (e->mask & IN_IGNORED) watch = -1;
             }
         }

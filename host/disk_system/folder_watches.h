@@ -8,7 +8,14 @@
 // the same folder share it; an event marks every number on it. A folder
 // deleted or moved away, and a queue that overflowed, mark their numbers
 // changed too: whoever follows them reads them again and finds out.
+//
+// Taking a kernel watch down waits for the kernel's grace period (most of
+// a millisecond), and a window gives its number back and takes a new one
+// at every read of its folder. So a watch no number holds stays, idle, for
+// the next number of that folder; only the `idle_kept` used longest ago
+// stay, and the others are taken down.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -31,8 +38,11 @@ public:
 private:
     void take_events();
 
+    static constexpr std::size_t idle_kept = 8;
+
     unique_fd events_;
     bool no_events_ = false;
+    std::deque<int> idle_;  // watches no number holds, the oldest first
     std::uint16_t last_number_ = 0;
     std::map<std::uint16_t, int> watch_of_;  // number -> inotify watch, -1 gone
     std::set<std::uint16_t> changed_;

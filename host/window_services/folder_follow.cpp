@@ -45,9 +45,7 @@ void folder_follow::follow(int handle, const std::string& search_path) {
     }
     end_watch(*f);
     // A message about what was read now would only read it once more.
-    windows_.events().drop_messages_if([&](const ws_message& m) {
-        return m[0] == windows::message_code::folder_changed && m[3] == std::uint16_t(handle);
-    });
+    drop_message_of(handle);
     f->path = search_path;
     f->changed = false;
     ++f->reads;
@@ -59,10 +57,18 @@ void folder_follow::follow(int handle, const std::string& search_path) {
     if (int86(0x21, r) && !r.carry()) f->number = r.ax;
 }
 
+void folder_follow::drop_message_of(int handle) {
+    windows_.events().drop_messages_if([&](const ws_message& m) {
+        return m[0] == windows::message_code::folder_changed && m[3] == std::uint16_t(handle);
+    });
+}
+
 void folder_follow::stop(int handle) {
     followed* f = find(handle);
     if (!f) return;
     end_watch(*f);
+    // A later window under the same handle has read nothing that changed.
+    drop_message_of(handle);
     std::erase_if(followed_, [&](const followed& g) { return g.handle == handle; });
 }
 

@@ -64,6 +64,7 @@ private:
     };
     followed* find(int handle);
     void end_watch(followed& f);
+    void drop_message_of(int handle);
 
     real_memory& memory_;
     far_address scratch_;

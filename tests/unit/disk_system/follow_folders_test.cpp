@@ -54,6 +54,28 @@ TEST_F(follow_folders, a_change_on_the_host_gives_the_folders_numbers_once) {
     EXPECT_EQ(changed(), std::set<std::uint16_t>{root});
 }
 
+// A window gives its number back and takes a new one at every read: what
+// changed in between is not a change of the new number, whether the
+// folder's watch stayed (idle) or was taken down after many others.
+TEST_F(follow_folders, a_folder_followed_again_counts_only_what_changes_after) {
+    for (int i = 0; i < 12; ++i) fs::create_directories(host("F" + std::to_string(i)));
+    std::uint16_t first = follow("C:\\F0\\*.*");
+    stop(first);
+    write_host_file(host("F0/between.txt"), "x");
+    std::uint16_t again = follow("C:\\F0\\*.*");
+    EXPECT_TRUE(changed().empty());
+    write_host_file(host("F0/after.txt"), "x");
+    EXPECT_EQ(changed(), std::set<std::uint16_t>{again});
+
+    stop(again);
+    for (int i = 1; i < 12; ++i) stop(follow("C:\\F" + std::to_string(i) + "\\*.*"));
+    write_host_file(host("F0/unfollowed.txt"), "x");
+    std::uint16_t later = follow("C:\\F0\\*.*");
+    EXPECT_TRUE(changed().empty());
+    fs::remove(host("F0/after.txt"));
+    EXPECT_EQ(changed(), std::set<std::uint16_t>{later});
+}
+
 TEST_F(follow_folders, paths_outside_the_drive_or_of_no_folder_are_refused) {
     write_host_file(host("FILE.TXT"), "x");
     struct row {
