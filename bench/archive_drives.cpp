@@ -44,18 +44,27 @@ using nlohmann::json;
 constexpr int folders = 10, files_each = 100;
 constexpr std::size_t file_bytes = 4096;
 
+// The tree: long names ("Level 3/Saved game 57.dat"), which DOS sees by
+// aliases, or 8.3 names ("LEVEL3/SAVE57.DAT"), as DOS-era collections hold.
+std::string folder_name(bool long_names, int d) { return (long_names ? "Level " : "LEVEL") + std::to_string(d); }
+std::string file_name(bool long_names, int f) {
+    return long_names ? "Saved game " + std::to_string(f) + ".dat" : "SAVE" + std::to_string(f) + ".DAT";
+}
+
 class bench_folders {
 public:
-    bench_folders() : root_(fs::temp_directory_path() / ("korvane-bench-archives-" + std::to_string(::getpid()))) {
+    explicit bench_folders(bool long_names)
+        : long_names_(long_names),
+          root_(fs::temp_directory_path() / ("korvane-bench-archives-" + std::to_string(::getpid()))) {
         for (const char* f : {"C", "PEER", "home", "tree/GAMES"}) fs::create_directories(root_ / f);
         std::uint32_t x = 1;
         for (int d = 0; d < folders; ++d) {
-            const fs::path folder = root_ / "tree/GAMES" / ("Level " + std::to_string(d));
+            const fs::path folder = root_ / "tree/GAMES" / folder_name(long_names, d);
             fs::create_directories(folder);
             for (int f = 0; f < files_each; ++f) {
                 std::string text(file_bytes, ' ');
                 for (auto& c : text) c = "abcdefgh \n"[(x = x * 1103515245 + 12345) >> 28 & 7];
-                std::ofstream(folder / ("Saved game " + std::to_string(f) + ".dat"), std::ios::binary) << text;
+                std::ofstream(folder / file_name(long_names, f), std::ios::binary) << text;
             }
         }
     }
@@ -64,6 +73,7 @@ public:
         fs::remove_all(root_, ec);
     }
     const fs::path& root() const { return root_; }
+    bool long_names() const { return long_names_; }
     fs::path zip() const { return root_ / "collection.zip"; }
     std::vector<std::pair<std::string, std::string>> environment() const {
         return browsing::own_user_folders(root_ / "home");
@@ -74,6 +84,7 @@ public:
     }
 
 private:
+    bool long_names_;
     fs::path root_;
 };
 
@@ -161,22 +172,8 @@ double ratio_of_medians(std::vector<double> a, std::vector<double> b) {
     return browsing::median(std::move(a)) / browsing::median(std::move(b));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int runs = 9;
-    fs::path program = KORVANE_PATH;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc)
-            program = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH]\n", argv[0]);
-            return 2;
-        }
-    }
-    bench_folders b;
+// Both figures for one tree; 0 when all ran.
+int measure(const fs::path& program, int runs, const bench_folders& b) {
     if (browsing::run_program(
             {"/usr/bin/bsdtar", "--format", "zip", "-cf", b.zip().string(), "-C", (b.root() / "tree").string(), "."},
             b.root() / "out-make", {})
@@ -184,8 +181,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bsdtar could not make the ZIP\n");
         return 1;
     }
-    std::printf("A ZIP of %d files of %zu bytes in %d folders, made by bsdtar; medians of %d rounds.\n\n",
-                folders * files_each, file_bytes, folders, runs);
+    std::printf("A ZIP of %d files of %zu bytes in %d folders, %s, made by bsdtar; medians of %d rounds.\n\n",
+                folders * files_each, file_bytes, folders, b.long_names() ? "long names" : "8.3 names", runs);
 
     // Mapping and listing.
     std::vector<double> ours, bsdtar, headers;
@@ -228,7 +225,8 @@ int main(int argc, char** argv) {
         std::optional<double> a = desktop_copy(program, b, *drop);
         const browsing::run_result x = browsing::run_program(
             {"/usr/bin/bsdtar", "-xf", b.zip().string(), "-C", (b.root() / "PEER").string()}, b.root() / "out-x", {});
-        const fs::path copied = b.root() / "C" / "GAMES" / "Level 9" / "Saved game 99.dat";
+        const fs::path copied =
+            b.root() / "C" / "GAMES" / folder_name(b.long_names(), 9) / file_name(b.long_names(), files_each - 1);
         if (!a || !f || x.exit_code != 0 || !fs::exists(copied) || fs::file_size(copied) != file_bytes) {
             std::fprintf(stderr, "a copying round failed\n");
             return 1;
@@ -241,5 +239,28 @@ int main(int argc, char** argv) {
     std::printf("%-44s %8.2f ms\n", "the same tree from a folder drive", browsing::median(folder_copies) * 1e3);
     std::printf("%-44s %8.2f x bsdtar -xf\n", "copying all out", ratio_of_medians(copies, extracts));
     std::printf("%-44s %8.2f x the folder drive's copy\n", "copying all out", ratio_of_medians(copies, folder_copies));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 9;
+    fs::path program = KORVANE_PATH;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc)
+            program = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--program PATH]\n", argv[0]);
+            return 2;
+        }
+    }
+    for (bool long_names : {true, false}) {
+        const bench_folders b(long_names);
+        if (int failed = measure(program, runs, b)) return failed;
+        std::printf("\n");
+    }
     return 0;
 }

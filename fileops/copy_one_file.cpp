@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint16_t read_mode = 0, file_not_found = 2;
+constexpr std::uint16_t read_mode = 0, file_not_found = 2, read_only = 0x01;
 
 enum class answer { copy, replace, skip, stop };
 
@@ -64,10 +64,19 @@ answer resolve_conflicts(std::uint16_t source_handle, const char* source, char* 
     }
 }
 
+// The read-only bit of a file on a write-protected disk (an archive or CD
+// image) is the disk's, not the file's: its copy can be written.
+std::uint16_t attributes_for_copy(const char* source, std::uint16_t attributes) {
+    const char letter = source[0] >= 'a' && source[0] <= 'z' ? char(source[0] - 'a' + 'A') : source[0];
+    if (source[1] != ':' || letter < 'A' || letter > 'P') return attributes;
+    return dos_write_protected(std::uint16_t(letter - 'A' + 1)) ? attributes & ~read_only : attributes;
+}
+
 }  // namespace
 
 std::int16_t copy_one_file(const char* source, char* destination, unsigned destination_size, std::uint16_t time,
                            std::uint16_t date, std::uint16_t attributes, bool known_free) {
+    attributes = attributes_for_copy(source, attributes);
     const std::uint16_t in = dos_open(far_address_of(source), read_mode);
     if (!check_disk_error()) return 0;
     std::int16_t result = 1;

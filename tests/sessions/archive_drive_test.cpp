@@ -1,5 +1,5 @@
 // An archive drive in the real program: files dragged out of a ZIP onto a
-// folder drive land on the host under their stored names; a drop onto the
+// folder drive land on the host under their stored names, writable; a drop onto the
 // archive's disk, the trash on its files, and the erasing of its disk are
 // refused with the write-protect alert before anything is asked; Format is
 // not offered for it.
@@ -90,6 +90,10 @@ TEST_F(archive_session, files_dragged_out_of_a_zip_land_on_the_host_under_their_
     EXPECT_EQ(sessions::alert_text(out.dump("after.json")), "<no alert>");
     EXPECT_EQ(s.read_file('C', "Read Me.txt"), "read me");
     EXPECT_EQ(s.read_file('C', "Docs/Letter to the Bank.doc"), "dear sir");
+    // Read-only there is the archive's; the copies can be written.
+    for (const char* copied : {"Read Me.txt", "Docs/Letter to the Bank.doc"})
+        EXPECT_NE(fs::status(s.drive_folder('C') / copied).permissions() & fs::perms::owner_write, fs::perms::none)
+            << copied;
     EXPECT_EQ(sessions::read_whole(archive), archive_bytes);
 }
 
