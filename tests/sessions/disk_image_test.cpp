@@ -58,6 +58,33 @@ protected:
         return "";
     }
 
+    // The left end of a desktop icon's label, clear of a window beside it.
+    static std::string label_end(const json& desk, const std::string& label) {
+        for (const json& o : desk["tree"])
+            if (o.contains("label") && o["label"].get<std::string>().rfind(label, 0) == 0) {
+                const json& r = o["rect"];
+                return std::to_string(r[0].get<int>() + 6) + " " +
+                       std::to_string(r[1].get<int>() + r[3].get<int>() - 5);
+            }
+        ADD_FAILURE() << "no icon " << label;
+        return "0 0";
+    }
+    // `open` shows a window; its `item` is dragged onto the point `to` and
+    // the copy confirmed, then `after`.
+    sessions::outcome drag_onto(const std::string& open, const std::string& item, const std::string& to,
+                                const std::string& after = "dump after.json\n") {
+        sessions::outcome opened = s.run(open + "dump window.json\n");
+        EXPECT_EQ(opened.exit_code, 0) << opened.summary();
+        const json* o = sessions::labelled(opened.dump("window.json"), item);
+        if (!o) {
+            ADD_FAILURE() << "no " << item << " in the window";
+            return opened;
+        }
+        const std::string from = sessions::centre_of((*o)["rect"]);
+        return s.run(open + "click " + from + "\nmove " + from + "\npress\nmove " + to + "\nrelease\nkey Enter\n" +
+                     after);
+    }
+
     sessions::session s;
     fat_image image{s.put_scratch_file("keep", "").parent_path() / "GAME.IMA", {"fat12_720k", 720, 0}, "GAMES"};
 };
@@ -136,30 +163,8 @@ TEST_F(disk_image_session, a_file_goes_onto_the_image_and_back_unchanged) {
     fs::permissions(host_letter, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     json desk = desktop();
-    auto label_end = [&](const char* label) {
-        for (const json& o : desk["tree"])
-            if (o.contains("label") && o["label"].get<std::string>().rfind(label, 0) == 0) {
-                const json& r = o["rect"];
-                return std::to_string(r[0].get<int>() + 6) + " " +
-                       std::to_string(r[1].get<int>() + r[3].get<int>() - 5);
-            }
-        ADD_FAILURE() << "no icon " << label;
-        return std::string("0 0");
-    };
-    auto drag_onto = [&](const std::string& open, const std::string& item, const std::string& to) {
-        sessions::outcome opened = s.run(open + "dump window.json\n");
-        EXPECT_EQ(opened.exit_code, 0) << opened.summary();
-        const json* o = sessions::labelled(opened.dump("window.json"), item);
-        if (!o) {
-            ADD_FAILURE() << "no " << item << " in the window";
-            return opened;
-        }
-        const std::string from = sessions::centre_of((*o)["rect"]);
-        return s.run(open + "click " + from + "\nmove " + from + "\npress\nmove " + to +
-                     "\nrelease\nkey Enter\ndump after.json\n");
-    };
     sessions::outcome onto =
-        drag_onto(click_on_label_starting(desk, "Hard disk", 2), "MYLETT~1.TXT", label_end("Diskette"));
+        drag_onto(click_on_label_starting(desk, "Hard disk", 2), "MYLETT~1.TXT", label_end(desk, "Diskette"));
     ASSERT_EQ(onto.exit_code, 0) << onto.summary();
     EXPECT_TRUE(onto.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(onto.dump("after.json"));
     EXPECT_EQ(verdict(image.check()), "clean");
@@ -169,13 +174,32 @@ TEST_F(disk_image_session, a_file_goes_onto_the_image_and_back_unchanged) {
     fs::permissions(host_letter, fs::perms::owner_write, fs::perm_options::add);
     fs::remove(host_letter);
     sessions::outcome back =
-        drag_onto(click_on_label_starting(desk, "Diskette", 2), "MYLETT~1.TXT", label_end("Hard disk"));
+        drag_onto(click_on_label_starting(desk, "Diskette", 2), "MYLETT~1.TXT", label_end(desk, "Hard disk"));
     ASSERT_EQ(back.exit_code, 0) << back.summary();
     ASSERT_TRUE(fs::exists(host_letter)) << "the copy did not keep its long name";
     EXPECT_EQ(host::testing::file_bytes(host_letter), bytes);
     EXPECT_LE(std::chrono::abs(fs::last_write_time(host_letter) - stamp), std::chrono::seconds(2));
     EXPECT_EQ(fs::status(host_letter).permissions() & fs::perms::owner_write, fs::perms::none);
     fs::permissions(host_letter, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(disk_image_session, a_full_image_shows_the_alert_and_keeps_no_part_of_a_file) {
+    fs::path big = s.put_scratch_file("big", std::string(500000, 'b'));
+    ASSERT_TRUE(image.put(big, "/BIG.DAT"));
+    s.put_file('C', "X.DAT", std::string(500000, 'x'));
+    json desk = desktop();
+    sessions::outcome out = drag_onto(click_on_label_starting(desk, "Hard disk", 2), "X.DAT",
+                                      label_end(desk, "Diskette"), "dump full.json\nkey Enter\ndump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const std::string alert = sessions::dialog_text(out.dump("full.json"));
+    EXPECT_NE(alert.find("not copied"), std::string::npos) << alert;
+    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << "the alert comes once";
+    EXPECT_EQ(verdict(image.check()), "clean");
+    const std::string names = image.names();
+    EXPECT_NE(names.find("BIG.DAT"), std::string::npos) << names;
+    EXPECT_EQ(names, "::/LETTER.TXT\n::/GAMES/\n::/BIG.DAT\n::/GAMES/my chess board.dat\n")
+        << "a part of the copy is left";
+    EXPECT_EQ(image.type("/BIG.DAT"), std::string(500000, 'b'));
 }
 
 // Opening an image in a window inserts it (INSERT.COM, the registry's
