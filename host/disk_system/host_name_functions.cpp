@@ -50,19 +50,29 @@ std::string name_to_keep(dos_state& s, registers& r, const dos_path& copy) {
     return original.value.disk->host_name(original.value.where.parts);
 }
 
-void create_named_like(dos_state& s, registers& r) {  // E0h
+// A new file at DS:DX that may keep the host name of the original at ES:DI,
+// with the attributes in CX, made by `make` (a drive's create_named or
+// create_aside), on a new handle in AX.
+template <typename make_file>
+void create_copy_file(dos_state& s, registers& r, make_file make) {
     std::uint16_t number = 0;
     open_handle* h = free_handle(s, number);
     if (!h) return r.fail(dos_error::too_many_open_files);
     auto path = s.resolve(make_far(r.ds, r.dx), path_use::file);
     if (!path.ok()) return r.fail(path.error);
     const dos_path& copy = path.value.where.parts;
-    auto made = path.value.disk->create_named(copy, name_to_keep(s, r, copy), std::uint8_t(r.cx));
+    auto made = make(*path.value.disk, copy, name_to_keep(s, r, copy), std::uint8_t(r.cx));
     if (!made.ok()) return r.fail(made.error);
     h->kind = handle_kind::file;
     h->file = std::move(made.value);
     r.ax = number;
     r.succeed();
+}
+
+void create_named_like(dos_state& s, registers& r) {  // E0h
+    create_copy_file(s, r, [](drive& d, const dos_path& path, const std::string& host, std::uint8_t attributes) {
+        return d.create_named(path, host, attributes);
+    });
 }
 
 void make_folder_named_like(dos_state& s, registers& r) {  // E1h
@@ -112,18 +122,9 @@ void host_name_of_path(dos_state& s, registers& r) {  // E5h
 }
 
 void create_aside(dos_state& s, registers& r) {  // EEh 00h
-    std::uint16_t number = 0;
-    open_handle* h = free_handle(s, number);
-    if (!h) return r.fail(dos_error::too_many_open_files);
-    auto path = s.resolve(make_far(r.ds, r.dx), path_use::file);
-    if (!path.ok()) return r.fail(path.error);
-    const dos_path& copy = path.value.where.parts;
-    auto made = path.value.disk->create_aside(copy, name_to_keep(s, r, copy), std::uint8_t(r.cx));
-    if (!made.ok()) return r.fail(made.error);
-    h->kind = handle_kind::file;
-    h->file = std::move(made.value);
-    r.ax = number;
-    r.succeed();
+    create_copy_file(s, r, [](drive& d, const dos_path& path, const std::string& host, std::uint8_t attributes) {
+        return d.create_aside(path, host, attributes);
+    });
 }
 
 void put_in_place(dos_state& s, registers& r) {  // EEh 01h and 02h

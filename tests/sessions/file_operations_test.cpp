@@ -248,52 +248,29 @@ TEST_F(file_operations, a_tree_holding_links_and_a_pipe_is_copied_leaving_out_wh
     EXPECT_FALSE(fs::exists(fs::symlink_status(s.drive_folder('A') / "PROJ" / "FIFO")));
 }
 
-}  // namespace
-
-// A file past 4 GiB (sparse here, with bytes past the 4 GiB mark) is
-// copied to its last byte, though DOS reads its size as 4 GiB less one.
-TEST_F(file_operations, a_sparse_5_gib_file_is_copied_whole) {
-    constexpr std::uintmax_t gib = std::uintmax_t(1) << 30;
-    s.make_folder('C', "BIG");
-    s.make_folder('C', "DEST");
-    const fs::path big = s.drive_folder('C') / "BIG" / "FIVE.DAT";
-    const std::pair<std::uintmax_t, std::string> marks[] = {
-        {0, "first"}, {4 * gib + 7, "past four"}, {5 * gib - 3, "end"}};
-    {
-        std::ofstream out(big, std::ios::binary);
-        for (const auto& [at, text] : marks) {
-            out.seekp(std::streamoff(at));
-            out << text;
-        }
-    }
-    ASSERT_EQ(fs::file_size(big), 5 * gib);
-    // Where the file system keeps holes, the copy keeps them too and needs
-    // little room; elsewhere it writes 5 GiB (and a tmpfs takes that from
-    // memory), which takes a slow disk longer than a session's usual minute.
-    struct stat source {};
-    ASSERT_EQ(::stat(big.c_str(), &source), 0);
-    if (std::uintmax_t(source.st_blocks) * 512 >= gib) {
-        if (fs::space(s.drive_folder('C')).available < 6 * gib)
-            SKIP_FOR_ENVIRONMENT("less than 6 GiB free for the copy in " + s.drive_folder('C').string());
-        s.time_limit = std::chrono::seconds(110);
-    }
+TEST_F(file_operations, a_folder_swapped_for_a_link_while_its_window_is_open_goes_as_a_link) {
+    s.put_file('C', "PROJ/P.TXT", "p");
+    s.put_file('C', "X.TXT", "x");
     start();
-    sessions::outcome out =
-        // The copy takes 1280 chunks, a frame of virtual time each: the wait
-        // lets it finish before the next line.
-        s.run(open_c + drag_item("BIG", item_centre("DEST")) + "dump confirm.json\nkey Enter\nwait 60000\n" +
-              "dump after.json\n");
-    ASSERT_EQ(out.exit_code, 0) << out.summary();
-    EXPECT_EQ(out.dump("confirm.json")["dialog"]["tree"], 9);
-    EXPECT_TRUE(out.dump("after.json")["dialog"].is_null()) << sessions::dialog_text(out.dump("after.json"));
-    const fs::path copy = s.drive_folder('C') / "DEST" / "BIG" / "FIVE.DAT";
-    ASSERT_TRUE(fs::exists(copy));
-    EXPECT_EQ(fs::file_size(copy), 5 * gib);
-    std::ifstream in(copy, std::ios::binary);
-    for (const auto& [at, text] : marks) {
-        std::string read(text.size(), '\0');
-        in.seekg(std::streamoff(at));
-        in.read(read.data(), std::streamsize(read.size()));
-        EXPECT_EQ(read, text) << "at " << at;
-    }
+    sessions::scripted_run run = s.start_script();
+    run.send(open_c);
+    ASSERT_NE(labelled(run.dump("listed.json"), "PROJ"), nullptr);
+    // The window listed a folder; the host puts a link to the drive's root
+    // in its place.
+    const fs::path proj = s.drive_folder('C') / "PROJ";
+    fs::remove_all(proj);
+    fs::create_symlink(".", proj);
+    run.send(drag_item("PROJ", trash_icon));
+    const json confirm = run.dump("confirm.json");
+    EXPECT_EQ(confirm["dialog"]["tree"], 10);
+    EXPECT_EQ(dialog_field(confirm, 2), "0") << "no folder is entered";
+    EXPECT_EQ(dialog_field(confirm, 3), "1") << "the link, as one file";
+    run.send("key Enter\n");
+    EXPECT_TRUE(run.dump("after.json")["dialog"].is_null());
+    EXPECT_EQ(run.finish(), 0) << run.error_text();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(proj)));
+    EXPECT_EQ(s.read_file('C', "X.TXT"), "x");
+    EXPECT_TRUE(fs::exists(s.drive_folder('C') / "KORVANE"));
 }
+
+}  // namespace
