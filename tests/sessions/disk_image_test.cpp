@@ -183,6 +183,25 @@ TEST_F(disk_image_session, a_file_goes_onto_the_image_and_back_unchanged) {
     fs::permissions(host_letter, fs::perms::owner_write, fs::perm_options::add);
 }
 
+TEST_F(disk_image_session, a_damaged_image_or_one_in_use_stops_the_start_saying_why) {
+    std::string bytes = host::testing::file_bytes(image.path());
+    bytes[0x0D] = 3;  // three sectors a cluster
+    fs::path bad = s.put_scratch_file("BAD.IMA", bytes);
+    s.add_diskette_image(bad);
+    sessions::outcome out = s.run("dump desk.json\n");
+    EXPECT_EQ(out.exit_code, 1) << out.summary();
+    EXPECT_NE(out.error_text.find("drive A: "), std::string::npos) << out.error_text;
+    EXPECT_NE(out.error_text.find("cluster size"), std::string::npos) << out.error_text;
+    // A second Korvane on the same image is refused while the first runs.
+    s.add_diskette_image(image.path());
+    sessions::scripted_run first = s.start_script();
+    first.dump("up.json");
+    sessions::outcome second = s.run("dump desk.json\n");
+    EXPECT_EQ(second.exit_code, 1) << second.summary();
+    EXPECT_NE(second.error_text.find("in use by another program"), std::string::npos) << second.error_text;
+    EXPECT_EQ(first.finish(), 0);
+}
+
 TEST_F(disk_image_session, a_full_image_shows_the_alert_and_keeps_no_part_of_a_file) {
     fs::path big = s.put_scratch_file("big", std::string(500000, 'b'));
     ASSERT_TRUE(image.put(big, "/BIG.DAT"));
