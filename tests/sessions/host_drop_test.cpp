@@ -177,4 +177,22 @@ TEST_F(host_drop_test, the_trash_the_empty_desktop_and_what_cannot_be_copied_are
     }
 }
 
+// A dropped folder holding links: one to a file inside it is copied as a
+// link, one leading out of the folder (out of the drop's drive) is left
+// out and named.
+TEST_F(host_drop_test, links_in_a_dropped_folder_are_copied_as_links_or_left_out) {
+    fs::create_symlink("1989/may.txt", outside / "old letters" / "latest");
+    fs::create_symlink("../report.txt", outside / "old letters" / "report");
+    sessions::outcome out = s.run("drop " + sessions::centre_of(icon("Hard disk")["rect"]) + " " + path("old letters") +
+                                  "\nkey Enter\ndump alert.json\nkey Enter\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    const std::string alert = sessions::alert_text(out.dump("alert.json"));
+    EXPECT_NE(alert.find("1 items could not be copied"), std::string::npos) << alert;
+    const fs::path copy = s.drive_folder('C') / "old letters";
+    EXPECT_EQ(s.read_file('C', "old letters/1989/may.txt").value_or("-"), "may");
+    EXPECT_EQ(fs::read_symlink(copy / "latest"), "1989/may.txt");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "report")));
+    EXPECT_EQ(sessions::read_whole(outside / "report.txt"), "annual report");
+}
+
 }  // namespace
