@@ -2,7 +2,8 @@
 // folder drive land on the host under their stored names, writable; a drop onto the
 // archive's disk, the trash on its files, and the erasing of its disk are
 // refused with the write-protect alert before anything is asked; Format is
-// not offered for it.
+// not offered for it; a program in it run from the desktop leaves what it
+// wrote on the drive when the desktop comes back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include "session_runner.h"
 #include "tests/support/archives.h"
+#include "tests/support/dos_programs.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -136,6 +139,36 @@ TEST_F(archive_session, format_is_not_offered_for_the_archive_disk) {
     ASSERT_EQ(out.exit_code, 0) << out.summary();
     EXPECT_EQ(sessions::selected_labels(out.dump("selected.json")), (std::set<std::string>{"Disk D"}));
     EXPECT_FALSE(format_enabled(out.dump("selected.json")));
+}
+
+TEST(archive_run_session, a_program_in_a_zip_run_from_the_desktop_leaves_its_file_on_the_drive) {
+    if (std::string why = dos_programs::why_dos_programs_cannot_run(); !why.empty()) SKIP_FOR_ENVIRONMENT(why);
+    sessions::session s;
+    const fs::path tree =
+        s.put_scratch_file("tree/GAME/SAVE.COM", dos_programs::tail_writer("SAVED.TXT")).parent_path().parent_path();
+    const fs::path archive = s.put_scratch_file("game.zip", "");
+    ASSERT_TRUE(korvane_test::zip_with_python(tree, archive));
+    s.options = {"--drive", "D=" + archive.string(), "--launch", "run"};
+    sessions::outcome desk = s.run("dump desk.json\n");
+    ASSERT_EQ(desk.exit_code, 0) << desk.summary();
+    const std::string open_d =
+        "click " + sessions::centre_of((*labelled(desk.dump("desk.json"), "Disk D"))["rect"]) + " 2\n";
+    sessions::outcome root = s.run(open_d + "dump root.json\n");
+    const std::string open_game =
+        "click " + sessions::centre_of((*labelled(root.dump("root.json"), "GAME"))["rect"]) + " 2\n";
+    sessions::outcome game = s.run(open_d + open_game + "dump game.json\n");
+    const json* program = labelled(game.dump("game.json"), "SAVE.COM");
+    ASSERT_TRUE(program) << game.dump("game.json")["tree"].dump();
+    const std::string run_it = "click " + sessions::centre_of((*program)["rect"]) + " 2\n";
+
+    sessions::outcome out = s.run(open_d + open_game + run_it + "dump after.json\n");
+    ASSERT_EQ(out.exit_code, 0) << out.summary();
+    EXPECT_TRUE(labelled(out.dump("after.json"), "SAVED.TXT")) << out.dump("after.json")["tree"].dump();
+    // At the next start too; the archive file is as it was.
+    sessions::outcome again = s.run(open_d + open_game + "dump again.json\n");
+    EXPECT_TRUE(labelled(again.dump("again.json"), "SAVED.TXT"));
+    std::string zip_bytes = sessions::read_whole(archive);
+    EXPECT_EQ(zip_bytes.find("SAVED.TXT"), std::string::npos);
 }
 
 }  // namespace
