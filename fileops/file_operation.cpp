@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint16_t access_denied = 5, insufficient_memory = 8;
+constexpr std::uint16_t file_not_found = 2, access_denied = 5, insufficient_memory = 8, no_more_files = 18;
 constexpr std::uint32_t largest_buffer = 65520, left_for_the_system = 2048;
 
 // The copy buffer: as large as the disk system can give, less what is left
@@ -64,20 +64,40 @@ std::int16_t make_top_folder(const char* name, bool onto_folder_item) {
 }
 
 // The item as the disk has it now, its host kind included: a folder
-// swapped for a link since it was listed is a link. An item the disk
-// cannot find is taken as listed, and its work meets the disk's error.
-found_entry look_at_item(const operation_item* item) {
+// swapped for a link since it was listed is a link. `gone` when the disk
+// no longer has it (moved, renamed or removed outside the desktop since it
+// was listed); an item the disk cannot look at for another reason is
+// taken as listed, and its work meets the disk's error.
+found_entry look_at_item(const operation_item* item, bool& gone) {
     fileops_storage& s = fileops_data();
     std::uint8_t* record = s.find_stack[0];
     record[host_kind_at] = host_kinds::plain;
+    gone = false;
     if (path_put_name(s.source_work_path, item->name)) {
         dos_set_dta(far_address_of(record));
         const bool found = dos_find_first(far_address_of(s.source_work_path), walk_attributes);
+        const std::uint16_t error = found ? 0 : dos_registers().ax;
         path_restore_pattern(s.source_work_path);
         if (found && texts_equal(reinterpret_cast<const char*>(record + find_layout::name), item->name))
             return entry_in_record(record);
+        gone = error == file_not_found || error == no_more_files;
     }
     return {item->attributes, item->time, item->date, item->size, item->name, host_kinds::plain};
+}
+
+// An item gone since it was listed is passed over; the first one's name
+// is told at the end.
+void note_gone(const char* name) {
+    fileops_storage& s = fileops_data();
+    if (s.gone == 0) copy_text(name, s.first_gone);
+    if (s.gone != 0xFFFF) ++s.gone;
+}
+
+void report_gone() {
+    fileops_storage& s = fileops_data();
+    if (s.gone == 0) return;
+    const std::uint16_t arguments[] = {s.gone, near_offset_of(s.first_gone)};
+    show_alert(1, fileops_resources::gone_alert, arguments);
 }
 
 // One item of the top level. -> 1 to go on.
@@ -86,7 +106,12 @@ std::int16_t work_on_item(std::int16_t operation, unsigned index, const operatio
     fileops_storage& s = fileops_data();
     operation_counters& counts = operation_counts();
     const bool copying = operation == file_operation_codes::copy;
-    const found_entry item = look_at_item(listed);
+    bool gone = false;
+    const found_entry item = look_at_item(listed, gone);
+    if (gone) {
+        if (operation != file_operation_codes::count) note_gone(item.name);
+        return 1;
+    }
     if (operation == file_operation_codes::remove && s.to_trash) {
         const std::int16_t trashed = trash_one_item(index, item, files, folders);
         if (trashed != trash_erases_item) return trashed;
@@ -130,6 +155,7 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
     s.operation_confirm = 0;
     far_address tree = 0;
     s.left_out = 0;
+    s.gone = 0;
     s.to_trash = 0;
     switch (operation) {
         case file_operation_codes::count:
@@ -187,6 +213,7 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
         dos_free(s.copy_buffer);
         report_left_out();
     }
+    if (operation != file_operation_codes::count) report_gone();
     release_operation_dialogs();
     if (stopped && operation != file_operation_codes::count) show_stopped();
     return 1;

@@ -23,7 +23,7 @@ constexpr std::int16_t count_folders = 2, count_files = 3, proceed = 4, cancel =
 constexpr std::int16_t conflict_old_name = 2, conflict_new_name = 3;
 constexpr std::int16_t copy_into_itself_alert = 21, disk_full_alert = 28, path_too_long_alert = 31,
                        not_a_dos_name_alert = 36, too_deep_alert = 38, left_out_alert = 43, trash_refused_alert = 48,
-                       source_changed_alert = 49;
+                       source_changed_alert = 49, gone_alert = 50;
 // The delete confirmation's two notes, one shown: what is deleted is erased
 // (6), or goes into the host's trash (10).
 constexpr std::int16_t erase_note = 6, trash_note = 10;

@@ -90,6 +90,10 @@ struct fileops_storage {
     // and the first one's name, for the alert at its end.
     std::uint32_t left_out;
     char first_left_out[name_text_size];
+    // The items no longer there when the work came to them (moved, renamed
+    // or removed outside the desktop), and the first one's name.
+    std::uint16_t gone;
+    char first_gone[name_text_size];
     // The name of a source that changed while it was copied, for its alert.
     char changed_name[name_text_size];
 

@@ -2,7 +2,8 @@
 // host while a window shows the folder appears, changes and goes without
 // Escape, the scroll position and the selection of the other items kept; a
 // burst of changes is one read; nothing is read while a dialog waits, and
-// what changed meanwhile is read once it has gone.
+// what changed meanwhile is read once it has gone; an item gone before the
+// window heard of it is passed over by name.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -156,6 +157,33 @@ TEST_F(host_changes_test, nothing_is_read_while_a_dialog_waits_and_the_change_co
     EXPECT_FALSE(after["dialog"].is_object());
     EXPECT_TRUE(item_labels(after).count("LATE.TXT"));
     EXPECT_EQ(reads(after), read_before + 1);
+    EXPECT_EQ(run.finish(), 0) << run.error_text();
+}
+
+// Pasted or deleted before the window was read again: the item gone on
+// the host is passed over and named, rather than an error without a name.
+TEST_F(host_changes_test, an_item_gone_on_the_host_is_passed_over_and_named) {
+    s.put_file('C', "GONE.TXT", "g");
+    s.put_file('C', "ALSO.TXT", "a");
+    s.put_file('C', "LETTERS/BANK.TXT", "b");
+    sessions::scripted_run run = s.start_script();
+    open_drive(run);
+    run.send("type g\nkey ctrl+C\n");
+    run.dump("taken.json");  // the script's lines are done before the host changes
+    std::filesystem::remove(s.drive_folder('C') / "GONE.TXT");
+    run.send("type l\nkey ctrl+V\nkey Enter\n");  // the paste, confirmed
+    json pasted = run.dump("pasted.json");
+    EXPECT_NE(sessions::alert_text(pasted).find("GONE.TXT"), std::string::npos) << sessions::alert_text(pasted);
+    run.send("key Enter\n");
+
+    run.send("type a\n");
+    run.dump("selected.json");
+    std::filesystem::remove(s.drive_folder('C') / "ALSO.TXT");
+    run.send("key Delete\nkey Enter\n");  // the delete, confirmed
+    json deleted = run.dump("deleted.json");
+    EXPECT_NE(sessions::alert_text(deleted).find("ALSO.TXT"), std::string::npos) << sessions::alert_text(deleted);
+    run.send("key Enter\n");
+    EXPECT_EQ(s.read_file('C', "LETTERS/BANK.TXT"), "b");
     EXPECT_EQ(run.finish(), 0) << run.error_text();
 }
 
