@@ -3,8 +3,8 @@
 // source the host truncates while it is copied. No part of a file is ever
 // left under the copy's name, a replaced file stays whole until its
 // successor is, and a copy written aside that a killed program left is gone
-// once the drive is mapped again. C:\BIG.DAT (sparse, so the copy takes a
-// while and no test waits on a clock) is dropped on the folder item DST.
+// once the drive is mapped again. C:\BIG.DAT (large and sparse, so the copy
+// takes a while and no test waits on a clock) is dropped on the folder item DST.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -27,7 +27,10 @@ using nlohmann::json;
 using sessions::labelled;
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t big_size = std::uintmax_t(2) << 30;  // 2 GiB, sparse
+// Sparse, and large: a copy keeps its holes, so only its first few MiB
+// are written and the rest goes a chunk's look at a time; 16 GiB keep the
+// copy under way for long enough to be caught on a loaded machine.
+constexpr std::uintmax_t big_size = std::uintmax_t(16) << 30;
 
 // A user's file named like a copy aside, of no process that ever ran.
 constexpr char users_look_alike[] = ".korvane-partial-999999-0123456789abcdef-0";
