@@ -25,6 +25,25 @@ std::string read_whole(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// An ISO drive is DOSBox's CD-ROM drive, mounted before secure mode; only
+// our aliases are known not to be among its names.
+TEST(archive_dosbox_configuration, an_iso_drive_is_mounted_as_a_cd_image) {
+    host::dosbox_launch l;
+    l.drives = {{'C', "/srv/dos", false, "WORK", {}}, {'E', "/srv/cd images/games.iso", false, "GAMESCD", {}, true}};
+    l.drive = 'E';
+    l.folder = "GAME";
+    l.program = "RUN.COM";
+    std::string why;
+    const std::string text = host::dosbox_configuration(l, {}, why);
+    ASSERT_FALSE(text.empty()) << why;
+    const auto image = text.find("imgmount E \"/srv/cd images/games.iso\" -t iso\n");
+    ASSERT_NE(image, std::string::npos) << text;
+    EXPECT_LT(image, text.find("config -securemode"));
+    EXPECT_EQ(host::name_dosbox_lacks(l, ""), std::nullopt);
+    l.program = "LONGNA~1.EXE";
+    EXPECT_EQ(host::name_dosbox_lacks(l, ""), "E:\\GAME\\LONGNA~1.EXE");
+}
+
 class archive_dosbox : public ::testing::Test {
 protected:
     fs::path root;
