@@ -20,8 +20,18 @@ fat_file::fat_file(std::shared_ptr<fat_volume> volume, std::shared_ptr<open_entr
     : volume_(std::move(volume)), entry_(std::move(entry)), can_read_(can_read), can_write_(can_write) {}
 
 fat_file::~fat_file() {
+    // A file aside closed before it had its place: its clusters go back.
+    if (entry_->aside && entry_.use_count() == 1 && !entry_->clusters.empty()) {
+        volume_->table().release(entry_->clusters);
+        volume_->write_fat();
+    }
     entry_.reset();
     volume_->forget_closed();
+}
+
+std::uint16_t fat_file::put_in_place(bool replace, std::uint8_t attributes) {
+    if (!entry_->aside || !entry_->place) return dos_error::invalid_function;
+    return entry_->place(*entry_, replace, attributes);
 }
 
 bool fat_file::transfer(std::uint64_t at, void* bytes, std::uint32_t count, bool writing) {
@@ -46,6 +56,7 @@ bool fat_file::transfer(std::uint64_t at, void* bytes, std::uint32_t count, bool
 }
 
 bool fat_file::write_entry() {
+    if (entry_->aside) return true;  // it has no entry yet
     std::uint8_t bytes[entry_bytes];
     if (!volume_->read(entry_->entry_offset, bytes, sizeof bytes)) return false;
     directory_entry e = decode_entry(bytes);

@@ -26,6 +26,9 @@ public:
     bool writable() const override { return can_write_; }
     dos_result<file_identity> identity() override;
     dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) override;
+    // A file aside gets its entry: the data and the FAT are written already,
+    // so the entry is the last write, as DOS writes a file.
+    std::uint16_t put_in_place(bool replace, std::uint8_t attributes) override;
 
 private:
     // Moves bytes between the file's clusters and memory, from `at` on,

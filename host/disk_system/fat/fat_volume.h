@@ -9,6 +9,7 @@
 // an interruption leaves clusters no entry owns, never an entry whose chain
 // is not there or two entries on one chain.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ struct open_entry {
     std::uint8_t attributes = 0;
     dos_stamp written;
     bool stamp_set = false;  // set by 5701h: later writes leave it
+    // A file written aside (image_drive::create_aside): its chain has no
+    // entry yet, and `place` gives it one; freed when closed unplaced.
+    bool aside = false;
+    std::function<std::uint16_t(open_entry&, bool replace, std::uint8_t attributes)> place;
 };
 
 class fat_volume {
@@ -73,6 +78,8 @@ public:
     void remember(const std::shared_ptr<open_entry>& e);
     bool is_open(std::uint64_t entry_offset) const { return opened(entry_offset) != nullptr; }
     bool files_open() const;
+    // A key for a file aside, which lies at no entry: past every offset.
+    std::uint64_t next_aside_key() { return ~std::uint64_t(0) - ++asides_; }
     // A file whose every handle is closed is forgotten (done by its last handle).
     void forget_closed();
 
@@ -100,6 +107,7 @@ private:
     cluster_table table_;
     std::map<std::uint32_t, std::string> damaged_;
     std::map<std::uint64_t, std::weak_ptr<open_entry>> open_;
+    std::uint64_t asides_ = 0;
 };
 
 struct fat_volume::mapping {

@@ -55,6 +55,11 @@ public:
     dos_result<std::unique_ptr<drive_file>> create_named(const dos_path& path, const std::string& host_name,
                                                          std::uint8_t attributes) override;
     std::uint16_t make_folder_named(const dos_path& path, const std::string& host_name) override;
+    // Clusters written and linked with no entry at all until put_in_place
+    // writes it: a copy cut off leaves no part of a file under a name, at
+    // worst clusters no entry owns.
+    dos_result<std::unique_ptr<drive_file>> create_aside(const dos_path& path, const std::string& host_name,
+                                                         std::uint8_t attributes) override;
     std::optional<std::string> own_label() override;
     std::uint16_t set_own_label(const std::string& label) override;
 
@@ -73,6 +78,9 @@ private:
     dos_result<std::unique_ptr<drive_file>> create_file(const dos_path& path, const std::string& host_name,
                                                         std::uint8_t attributes);
     std::uint16_t make_folder_as(const dos_path& path, const std::string& host_name);
+    // The entry of a file aside, under `path`; on an error its clusters go.
+    std::uint16_t place_aside(const dos_path& path, const std::string& host_name, open_entry& e, bool replace,
+                              std::uint8_t attributes);
     // A file handle on an item, sharing the state of handles open on it.
     dos_result<std::unique_ptr<drive_file>> handle_on(const fat_folder& f, const folder_item& item, bool read,
                                                       bool write);

@@ -6,6 +6,7 @@
 // gives.
 #include <ctime>
 
+#include "host/disk_system/fat/fat_file.h"
 #include "host/disk_system/fat/folder_writes.h"
 #include "host/disk_system/fat/image_drive.h"
 #include "host/disk_system/fat/long_names.h"
@@ -92,6 +93,78 @@ dos_result<std::unique_ptr<drive_file>> image_drive::create_file(const dos_path&
     made.first_slot = first.value;
     made.slot = first.value + records.size() - 1;
     return handle_on(parent, made, true, true);
+}
+
+dos_result<std::unique_ptr<drive_file>> image_drive::create_aside(const dos_path& path, const std::string& host_name,
+                                                                  std::uint8_t attributes) {
+    using result = dos_result<std::unique_ptr<drive_file>>;
+    if (!volume_->writable()) return result::failure(dos_error::write_protected);
+    if (attributes & (dos_attribute::volume | dos_attribute::folder)) return result::failure(dos_error::access_denied);
+    auto l = locate(path);
+    if (!l.ok()) return result::failure(l.error);
+    auto e = std::make_shared<open_entry>();
+    e->aside = true;
+    e->entry_offset = volume_->next_aside_key();
+    e->attributes = std::uint8_t((attributes & settable) | dos_attribute::archive);
+    e->written = dos_stamp_of(std::time(nullptr));
+    // The placing works on the volume the file was made on, whatever
+    // becomes of this drive meanwhile.
+    std::shared_ptr<fat_volume> volume = volume_;
+    e->place = [volume, path, host_name](open_entry& file, bool replace, std::uint8_t bits) {
+        return image_drive(volume).place_aside(path, host_name, file, replace, bits);
+    };
+    volume_->remember(e);
+    return std::unique_ptr<drive_file>(new fat_file(volume_, std::move(e), true, true));
+}
+
+std::uint16_t image_drive::place_aside(const dos_path& path, const std::string& host_name, open_entry& e, bool replace,
+                                       std::uint8_t attributes) {
+    auto gone = [&](std::uint16_t error) {
+        volume_->table().release(e.clusters);
+        volume_->write_fat();
+        e.clusters.clear(), e.first_cluster = 0, e.size = 0;
+        e.aside = false, e.place = nullptr;
+        return error;
+    };
+    if (!volume_->writable()) return gone(dos_error::write_protected);
+    auto l = locate(path);
+    if (!l.ok()) return gone(l.error);
+    fat_folder& parent = l.value.parent;
+    const std::uint8_t bits = std::uint8_t((attributes & settable) | dos_attribute::archive);
+    if (const folder_item* old = l.value.item()) {
+        // The old name's entry takes the new chain in one write; then the
+        // old chain is freed.
+        if (!replace || is_folder(*old) || (old->entry.attributes & dos_attribute::read_only))
+            return gone(dos_error::access_denied);
+        const std::uint64_t at = parent.offset_of(volume_->layout(), old->slot);
+        if (volume_->is_open(at)) return gone(dos_error::access_denied);
+        cluster_chain old_chain;
+        if (std::uint32_t first = old->entry.first_cluster) {
+            old_chain = volume_->table().chain(first);
+            if (!old_chain.damage.empty() || !volume_->damage_of(first).empty()) return gone(damaged_data);
+        }
+        directory_entry d = old->entry;
+        d.first_cluster = e.first_cluster, d.size = e.size, d.written = e.written, d.attributes = bits;
+        d.accessed_date = d.written.date;
+        if (std::uint16_t error = rewrite_entry(*volume_, parent, *old, d)) return gone(error);
+        e.entry_offset = at;
+        e.aside = false, e.attributes = bits;
+        if (old_chain.clusters.empty()) return 0;
+        volume_->table().release(old_chain.clusters);
+        return volume_->write_fat() ? 0 : write_fault;
+    }
+    directory_entry d = new_entry(l.value.name, bits);
+    d.first_cluster = e.first_cluster, d.size = e.size, d.written = e.written, d.accessed_date = e.written.date;
+    name_form form = form_of(host_name, l.value.name);
+    bool long_name = form.needs_long_name && !parent.has_long_name(host_name);
+    if (!form.needs_long_name) d.case_bits = form.case_bits;
+    std::vector<entry_record> records = records_for(d, long_name ? host_name : std::string());
+    auto first = make_room(*volume_, parent, records.size());
+    if (!first.ok()) return gone(first.error);
+    if (std::uint16_t error = write_records(*volume_, parent, first.value, records)) return gone(error);
+    e.entry_offset = parent.offset_of(volume_->layout(), first.value + records.size() - 1);
+    e.aside = false, e.attributes = bits;
+    return 0;
 }
 
 std::uint16_t image_drive::make_folder_as(const dos_path& path, const std::string& host_name) {

@@ -233,6 +233,47 @@ TEST_P(image_drive_test, attributes_dates_and_the_label) {
     expect_clean();
 }
 
+TEST_P(image_drive_test, files_written_aside_have_no_entry_until_put_in_place) {
+    {
+        auto d = mapped();
+        ASSERT_TRUE(d);
+        const std::uint16_t free_before = d->space().value.free_clusters;
+        const std::string bytes = pattern(5000, 'q');
+        auto write_aside = [&](const dos_path& path, const std::string& host_name) {
+            auto f = d->create_aside(path, host_name, 0);
+            EXPECT_TRUE(f.ok());
+            if (f.ok()) {
+                EXPECT_EQ(f.value->write(bytes.data(), std::uint32_t(bytes.size())).value, bytes.size());
+            }
+            return std::move(f.value);
+        };
+        // Closed unplaced: nothing is left, not even its clusters.
+        write_aside({"GONE.TXT"}, "").reset();
+        EXPECT_FALSE(d->entry_named({}, "GONE.TXT").value);
+        EXPECT_EQ(d->space().value.free_clusters, free_before);
+        // Placed under a name of its own, with its long name.
+        auto fresh = write_aside({"DOCS", "MYREPO~1.TXT"}, "my report.txt");
+        EXPECT_FALSE(d->entry_named({"DOCS"}, "MYREPO~1.TXT").value) << "listed before it is whole";
+        EXPECT_EQ(fresh->put_in_place(false, dos_attribute::read_only), 0);
+        fresh.reset();
+        EXPECT_EQ(d->entry({"DOCS", "MYREPO~1.TXT"}).value.attributes & dos_attribute::read_only,
+                  dos_attribute::read_only);
+        // In place of a file there, which keeps its long name.
+        auto over = write_aside({"MYLONG~1.TXT"}, "my long name.txt");
+        EXPECT_EQ(over->put_in_place(true, 0), 0);
+        over.reset();
+        // A name taken without `replace`: refused, and the file is gone.
+        auto refused = write_aside({"README.TXT"}, "");
+        EXPECT_EQ(refused->put_in_place(false, 0), dos_error::access_denied);
+        refused.reset();
+        EXPECT_EQ(read_all(*d, {"README.TXT"}), "Read me first.\r\n");
+    }
+    expect_clean();
+    EXPECT_EQ(image->type("/DOCS/my report.txt"), pattern(5000, 'q'));
+    EXPECT_EQ(image->type("/my long name.txt"), pattern(5000, 'q'));
+    EXPECT_NE(image->mtools("mattrib", "\"::/DOCS/my report.txt\"").output.find("R"), std::string::npos);
+}
+
 using full_disk_test = image_drive_test;
 
 TEST_P(full_disk_test, takes_what_fits_and_stays_clean) {
