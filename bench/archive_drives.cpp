@@ -10,7 +10,9 @@
 //   the archive's disk icon dropped on the hard disk's icon and the
 //   confirmation answered, timed from the Enter to the program waiting for
 //   input again (as bench_copying), against `bsdtar -xf` of it as a whole
-//   process into another folder of the same file system.
+//   process into another folder of the same file system;
+// - one large file of a 100 MiB tar.gz read through the drive, from its
+//   start and back to front, against `bsdtar -xf` of that file.
 //
 // Rounds alternate subject and peer; the figures are medians, as the
 // subject's time over the peer's (1.00: as fast as bsdtar).
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -242,6 +245,103 @@ int measure(const fs::path& program, int runs, const bench_folders& b) {
     return 0;
 }
 
+// One file of 5 MiB read out of a tar.gz of 20 such files (100 MiB of
+// bytes that do not compress), the last one in the archive, against
+// `bsdtar -xf` of that one file: read from its start through the drive
+// already mapped, and read back to front (a seek to the middle first),
+// which has it extracted into the cache. Reaching the last file inflates
+// the whole stream in both, as it would in a solid 7z.
+int measure_large_archive(int runs) {
+    const fs::path root = fs::temp_directory_path() / ("korvane-bench-large-" + std::to_string(::getpid()));
+    struct clean_up {
+        fs::path p;
+        ~clean_up() {
+            std::error_code ec;
+            fs::remove_all(p, ec);
+        }
+    } gone{root};
+    fs::create_directories(root / "tree");
+    fs::create_directories(root / "PEER");
+    std::uint64_t x = 88172645463325252ull;
+    std::string part(5u << 20, '\0');
+    for (int n = 0; n < 20; ++n) {
+        for (std::size_t i = 0; i + 8 <= part.size(); i += 8) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            std::memcpy(part.data() + i, &x, 8);
+        }
+        std::ofstream(root / "tree" / ("PART" + std::to_string(10 + n) + ".DAT"), std::ios::binary) << part;
+    }
+    const fs::path archive = root / "large.tgz";
+    if (browsing::run_program({"/usr/bin/bsdtar", "-czf", archive.string(), "-C", (root / "tree").string(), "."},
+                              root / "out-make", {})
+            .exit_code != 0) {
+        std::fprintf(stderr, "bsdtar could not make the tar.gz\n");
+        return 1;
+    }
+    // The last file in the archive's order: its stored path and DOS name.
+    std::string why;
+    auto drive = host::archive_drive::open(archive, {{}, root, {}}, why);
+    if (!drive) return std::fprintf(stderr, "%s\n", why.c_str()), 1;
+    const host::archive_node* last = nullptr;
+    for (const auto& n : drive->index().nodes)
+        if (!n.folder && n.data && (!last || *n.data > *last->data)) last = &n;
+    if (!last) return 1;
+    const host::dos_path path = {last->dos_name};
+    std::string stored;
+    {
+        const int fd = ::open(archive.c_str(), O_RDONLY);
+        auto r = host::archive_reader::open_file(fd, why);
+        host::archive_header h;
+        while (r && r->next(h) == host::archive_reader::step::entry) stored = h.path;
+        ::close(fd);
+    }
+    std::vector<char> buffer(64 * 1024);
+    auto read_rest = [&](host::drive_file& f) {
+        std::uint64_t total = 0;
+        for (;;) {
+            auto n = f.read(buffer.data(), std::uint32_t(buffer.size()));
+            if (!n.ok() || n.value == 0) return total;
+            total += n.value;
+        }
+    };
+    std::vector<double> mapping, onwards, backwards, peer;
+    for (int r = -1; r < runs; ++r) {
+        std::unique_ptr<host::archive_drive> d;
+        const double m = seconds_of([&] { d = host::archive_drive::open(archive, {{}, root, {}}, why); });
+        std::uint64_t got = 0;
+        const double a = seconds_of([&] {
+            auto f = d->open(path, host::file_access::read);
+            if (f.ok()) got = read_rest(*f.value);
+        });
+        d = host::archive_drive::open(archive, {{}, root, {}}, why);
+        std::uint64_t got_back = 0;
+        const double b = seconds_of([&] {
+            auto f = d->open(path, host::file_access::read);
+            if (!f.ok()) return;
+            f.value->seek(std::int64_t(last->size / 2), 0);
+            read_rest(*f.value);
+            f.value->seek(0, 0);
+            got_back = read_rest(*f.value);
+        });
+        const browsing::run_result t = browsing::run_program(
+            {"/usr/bin/bsdtar", "-xf", archive.string(), "-C", (root / "PEER").string(), stored}, root / "out-x", {});
+        if (got != last->size || got_back != last->size || t.exit_code != 0) {
+            std::fprintf(stderr, "a round of the large archive failed\n");
+            return 1;
+        }
+        if (r < 0) continue;
+        mapping.push_back(m), onwards.push_back(a), backwards.push_back(b), peer.push_back(t.seconds);
+    }
+    std::printf("The last file of 5 MiB in a tar.gz of 100 MiB; medians of %d rounds.\n\n", runs);
+    std::printf("%-44s %8.2f ms\n", "map the drive (every header read)", browsing::median(mapping) * 1e3);
+    std::printf("%-44s %8.2f ms\n", "open and read it from its start", browsing::median(onwards) * 1e3);
+    std::printf("%-44s %8.2f ms\n", "read it back to front (extracted once)", browsing::median(backwards) * 1e3);
+    std::printf("%-44s %8.2f ms\n", "bsdtar -xf of that file (a whole process)", browsing::median(peer) * 1e3);
+    std::printf("%-44s %8.2f x bsdtar -xf\n", "reading it from its start", ratio_of_medians(onwards, peer));
+    std::printf("%-44s %8.2f x bsdtar -xf\n", "reading it back to front", ratio_of_medians(backwards, peer));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,5 +362,5 @@ int main(int argc, char** argv) {
         if (int failed = measure(program, runs, b)) return failed;
         std::printf("\n");
     }
-    return 0;
+    return measure_large_archive(runs);
 }
