@@ -22,10 +22,13 @@ struct run_result {
 run_result run_program(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                        const std::vector<std::pair<std::string, std::string>>& environment);
 
-// The program's data, settings and cache folders, all in `home`: a run
-// neither reads the user's settings nor writes the user's folders.
+// The program's data, settings, cache and state folders, all in `home`: a
+// run neither reads the user's settings nor writes the user's folders.
 inline std::vector<std::pair<std::string, std::string>> own_user_folders(const std::filesystem::path& home) {
-    return {{"XDG_DATA_HOME", home.string()}, {"XDG_CONFIG_HOME", home.string()}, {"XDG_CACHE_HOME", home.string()}};
+    return {{"XDG_DATA_HOME", home.string()},
+            {"XDG_CONFIG_HOME", home.string()},
+            {"XDG_CACHE_HOME", home.string()},
+            {"XDG_STATE_HOME", home.string()}};
 }
 
 // The path of valgrind on PATH, or empty when it is not installed.

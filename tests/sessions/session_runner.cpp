@@ -275,12 +275,13 @@ int session::spawn(const std::vector<std::string>& arguments,
     if (child < 0) throw std::runtime_error("cannot start " + program_.string());
     if (child == 0) {
         // The child: its own folder, no window, no sound, and data,
-        // configuration and cache folders of its own so the user's sample
+        // configuration, cache and state folders of its own so the user's sample
         // drives, settings and kept fonts are never touched.
         if (::chdir(out.c_str()) != 0) ::_exit(127);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
