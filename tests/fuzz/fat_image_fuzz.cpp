@@ -3,7 +3,8 @@
 // corpus keeps only the bytes mkfs.fat and mcopy wrote. Whatever the bytes,
 // mapping and walking the image ends, without a crash; every listed name
 // is one DOS can list; a file reads at most its size. When it maps, a new
-// folder and a file written into it leave every file that read before
+// folder and files written into it (one of them aside, then put in
+// place) leave every file that read before
 // reading the same bytes, and the image mapping again.
 #include <unistd.h>
 
@@ -82,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (o.drive->make_folder({"FUZZ"}) == 0) {
                 auto f = o.drive->create_named({"FUZZ", "NEWFILE.TXT"}, "new file.txt", 0);
                 if (f.ok()) f.value->write(bytes.data(), std::uint32_t(std::min<std::size_t>(bytes.size(), 5000)));
+                auto aside = o.drive->create_aside({"FUZZ", "ASIDE.TXT"}, "a copy.txt", 0);
+                if (aside.ok()) {
+                    aside.value->write(bytes.data(), std::uint32_t(std::min<std::size_t>(bytes.size(), 3000)));
+                    aside.value->put_in_place(false, 0);
+                }
             }
         }
     }

@@ -34,6 +34,9 @@ void read_items(fat_folder& f) {
             item.long_name = *long_name;
             item.first_slot = n - pieces;
         }
+        // A short name of blanks names nothing DOS could open: a damaged
+        // entry, left out.
+        if (item.entry.name().empty()) continue;
         if ((item.entry.attributes & (dos_attribute::volume | dos_attribute::folder)) == dos_attribute::volume) {
             if (f.root && !f.label) f.label = item;
             continue;
