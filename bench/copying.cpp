@@ -178,14 +178,24 @@ public:
     driver(fs::path program, const bench_drives& drives) : program_(std::move(program)), drives_(drives) {}
 
     std::vector<std::string> arguments(const std::string& script) const {
-        return {program_.string(),
-                "--drive",
-                "C=" + (drives_.root() / "C").string(),
-                "--drive",
-                "D=" + (drives_.root() / "D").string(),
-                "--headless",
-                "--script",
-                script};
+        std::vector<std::string> a = {program_.string(),
+                                      "--drive",
+                                      "C=" + (drives_.root() / "C").string(),
+                                      "--drive",
+                                      "D=" + (drives_.root() / "D").string(),
+                                      "--headless",
+                                      "--script",
+                                      script};
+        // The trash erases, as rm does, rather than moving into the host's trash.
+        if (erases_by_choice_) a.insert(a.end(), {"--trash", "erase"});
+        return a;
+    }
+    // Whether the program can be told to erase (older ones always do).
+    void learn_options() {
+        browsing::run_result r = browsing::run_program({program_.string(), "--help"}, output("help"), {});
+        std::ifstream help(output("help") / "stdout.txt");
+        const std::string text((std::istreambuf_iterator<char>(help)), std::istreambuf_iterator<char>());
+        erases_by_choice_ = r.exit_code == 0 && text.find("--trash") != std::string::npos;
     }
     std::string script_file(const std::string& text) {
         const fs::path p = drives_.root() / ("script-" + std::to_string(++scripts_) + ".txt");
@@ -257,6 +267,7 @@ private:
     std::string open_c_;
     std::map<std::string, std::string> copies_, deletes_;
     int scripts_ = 0;
+    bool erases_by_choice_ = false;
 };
 
 // The desktop's work: seconds from the confirmation's Enter to the next
@@ -403,6 +414,7 @@ int main(int argc, char** argv) {
 
     bench_drives drives(gib);
     driver d(program, drives);
+    d.learn_options();
     std::string error;
     if (!d.find_drops(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
