@@ -362,11 +362,20 @@ std::string top_calls(const std::map<std::string, long>& calls, double files) {
 // Enter) less those of a run that only opens C:'s window, and the peer's.
 void print_calls(driver& d, const bench_drives& drives, const char* action, const tree_case& t, const std::string& work,
                  const std::vector<std::string>& peer_command, double goal) {
-    auto with = strace_counts(d.arguments(d.script_file(work + "key Enter\n")), d.output("with"), drives.environment());
+    // From a script file a line falls due a second of the program's time
+    // after the one before, and the count before the confirmation looks
+    // for input at every folder it enters, dropping a key that comes then:
+    // the wait has Enter come when the confirmation waits for it.
+    auto with = strace_counts(d.arguments(d.script_file(work + "wait 60000\nkey Enter\n")), d.output("with"),
+                              drives.environment());
     auto without = strace_counts(d.arguments(d.script_file(d.open_c())), d.output("without"), drives.environment());
     auto peer = strace_counts(peer_command, d.output("peer"), {});
     if (!with || !without || !peer) {
-        std::printf("%s %s: a traced run failed\n", action, t.what);
+        const fs::path failed = d.output(!with ? "with" : !without ? "without" : "peer") / "stderr.txt";
+        std::ifstream why(failed);
+        std::string line;
+        std::getline(why, line);
+        std::printf("%s %s: a traced run failed: %s\n", action, t.what, line.c_str());
         return;
     }
     const double files = t.files;
