@@ -534,16 +534,22 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::create_aside(const do
     store_attributes(fd.get(), attributes & ~dos_attribute::read_only, true);
     auto file = std::make_unique<host_file>(std::move(fd), true, true, write_limit());
     std::weak_ptr<host_folder_drive*> drive = self_;
-    file->set_aside({unique_fd(::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0)), temporary,
-                     [drive, path, host_name](int folder, const std::string& name, bool replace) -> std::uint16_t {
-                         auto self = drive.lock();
-                         if (!self) return dos_error::invalid_drive;
-                         return (*self)->place_aside(path, host_name, folder, name, replace);
-                     }});
+    // The copy keeps the folder's descriptor, and what the lookup read of
+    // its identity, for the rename.
+    std::optional<std::pair<dev_t, ino_t>> identity;
+    if (l.value.parent.stat) identity = std::make_pair(l.value.parent.stat->st_dev, l.value.parent.stat->st_ino);
+    file->set_aside(
+        {std::move(l.value.parent.fd), temporary,
+         [drive, path, host_name, identity](int folder, const std::string& name, bool replace) -> std::uint16_t {
+             auto self = drive.lock();
+             if (!self) return dos_error::invalid_drive;
+             return (*self)->place_aside(path, host_name, folder, identity, name, replace);
+         }});
     return result(std::move(file));
 }
 
 std::uint16_t host_folder_drive::place_aside(const dos_path& path, const std::string& host_name, int folder_fd,
+                                             std::optional<std::pair<dev_t, ino_t>> folder_identity,
                                              const std::string& temporary, bool replace) {
     auto l = locate(path, changes);
     if (!l.ok()) return l.error;
@@ -555,8 +561,13 @@ std::uint16_t host_folder_drive::place_aside(const dos_path& path, const std::st
         here = *l.value.parent.stat;
     else if (::fstat(l.value.parent.fd.get(), &here) != 0)
         return dos_error::path_not_found;
-    if (::fstat(folder_fd, &there) != 0 || here.st_dev != there.st_dev || here.st_ino != there.st_ino)
+    if (folder_identity) {
+        there.st_dev = folder_identity->first;
+        there.st_ino = folder_identity->second;
+    } else if (::fstat(folder_fd, &there) != 0) {
         return dos_error::path_not_found;
+    }
+    if (here.st_dev != there.st_dev || here.st_ino != there.st_ino) return dos_error::path_not_found;
     forget_listing(l.value.parent);
     const char* from = temporary.c_str();
     if (replace && !l.value.host_name.empty()) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/disk_system/dos_names.h"
 #include "host/disk_system/drive.h"
@@ -112,10 +113,12 @@ private:
     dos_entry link_entry(const folder& f, const std::string& host_name, const std::string& dos_name,
                          std::time_t link_modified);
 
-    // The file written aside as `temporary` in `folder_fd` takes `path`
+    // The file written aside as `temporary` in `folder_fd` (whose device
+    // and inode are `folder_identity`, when known) takes `path`
     // (put_in_place).
     std::uint16_t place_aside(const dos_path& path, const std::string& host_name, int folder_fd,
-                              const std::string& temporary, bool replace);
+                              std::optional<std::pair<dev_t, ino_t>> folder_identity, const std::string& temporary,
+                              bool replace);
 
     contained_root root_;
     bool diskette_;
