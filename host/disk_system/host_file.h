@@ -47,6 +47,12 @@ public:
     // sparse file) is kept as a hole where the copy appends to its
     // destination, rather than written out as zeros, as cp does.
     dos_result<copied_bytes> copy_to(drive_file& destination, std::uint32_t count) override;
+    // The stat taken at the open of a file opened for reading only, which
+    // nothing written through it can change: a copy from it is compared
+    // with the source as it was then, without asking again.
+    void opened_as(const struct stat& st) {
+        if (!can_write_) copy_start_ = st;
+    }
     // Makes this a file written aside, removed at close unless put in place.
     void set_aside(aside_place aside) { aside_ = std::move(aside); }
     std::uint16_t put_in_place(bool replace, std::uint8_t attributes) override;

@@ -344,9 +344,11 @@ dos_result<std::unique_ptr<drive_file>> host_folder_drive::open(const dos_path& 
     if (::fstat(fd.value.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result::failure(dos_error::access_denied);
     if (access != file_access::read && !(st.st_mode & S_IWUSR)) return result::failure(dos_error::access_denied);
     ::fcntl(fd.value.get(), F_SETFL, flags);  // the flags it was opened with, less O_NONBLOCK
-    return result(std::make_unique<host_file>(std::move(fd.value), access != file_access::write,
-                                              access != file_access::read,
-                                              access != file_access::read ? write_limit() : space_limit{}));
+    auto file =
+        std::make_unique<host_file>(std::move(fd.value), access != file_access::write, access != file_access::read,
+                                    access != file_access::read ? write_limit() : space_limit{});
+    file->opened_as(st);
+    return result(std::move(file));
 }
 
 dos_result<std::unique_ptr<drive_file>> host_folder_drive::create(const dos_path& path, std::uint8_t attributes) {
