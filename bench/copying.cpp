@@ -364,7 +364,7 @@ void print_calls(driver& d, const bench_drives& drives, const char* action, cons
                  const std::vector<std::string>& peer_command, double goal) {
     // From a script file a line falls due a second of the program's time
     // after the one before, and the count before the confirmation looks
-    // for input at every folder it enters, dropping a key that comes then:
+    // for input as it goes through the folders, dropping a key that comes then:
     // the wait has Enter come when the confirmation waits for it.
     auto with = strace_counts(d.arguments(d.script_file(work + "wait 60000\nkey Enter\n")), d.output("with"),
                               drives.environment());

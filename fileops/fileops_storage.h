@@ -39,11 +39,14 @@ struct operation_progress {
     far_address tree;  // the progress dialog, or 0
     std::uint32_t files_total, folders_total, bytes_total;
     std::uint32_t files_done, folders_done;
-    std::uint64_t bytes_done;     // of the files done
-    std::uint64_t bytes_in_file;  // of the file being copied
-    std::uint32_t drawn_at;       // the clock's tick at the last drawing
-    std::int16_t changed;         // something to draw since then
-    far_address cancel_text;      // Cancel's own text, put back at the end
+    std::uint32_t files_left, folders_left;  // the counts the dialog shows
+    std::uint64_t bytes_done;                // of the files done
+    std::uint64_t bytes_in_file;             // of the file being copied
+    std::uint32_t drawn_at;                  // the clock's tick at the last drawing
+    std::int16_t changed;                    // something to draw since then
+    std::uint16_t steps;                     // safe points since the last look for input
+    std::uint64_t bytes_at_look;             // bytes done at the last look
+    far_address cancel_text;                 // Cancel's own text, put back at the end
 };
 
 struct fileops_storage {

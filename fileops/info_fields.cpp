@@ -4,7 +4,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/info_dialogs.h"
 #include "fileops/info_storage.h"
-#include "frame/long_work.h"
+#include "fileops/operation_progress.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "windows/date_time_text.h"
@@ -32,9 +32,9 @@ std::int16_t count_into_fields(far_address tree, std::int16_t files_field, std::
     c = operation_counters{};
     std::uint32_t files = 0, folders = 0;
     // A large tree takes a while: Escape stops the count, and no dialog follows.
-    long_work_begin(0, 0);
+    progress_begin(0, 0, 0, 0);
     const std::int16_t counted = walk_folder(file_operation_codes::count, 0, path, path, files, folders);
-    long_work_end();
+    progress_end();
     if (!counted) return 0;
     // Every walked folder counts itself: the one asked about is not one it
     // holds.

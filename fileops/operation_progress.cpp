@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr std::uint16_t steps_a_look = 8;
+constexpr std::uint64_t bytes_a_look = 4u << 20;
+
 operation_progress& progress() { return fileops_data().progress; }
 
 std::int16_t field_word(far_address tree, std::int16_t object, std::uint16_t field) {
@@ -35,6 +38,8 @@ void progress_draw() {
     p.drawn_at = long_work_ticks();
     p.changed = 0;
     if (!p.tree) return;
+    show_count(p.tree, fileops_resources::count_files, p.files_left, 0);
+    show_count(p.tree, fileops_resources::count_folders, p.folders_left, 0);
     dialog_redraw_object(p.tree, fileops_resources::count_folders);
     dialog_redraw_object(p.tree, fileops_resources::count_files);
     set_fill(p.tree, fill_width(p.tree));
@@ -76,6 +81,8 @@ void progress_begin(far_address tree, std::uint32_t files, std::uint32_t folders
     p.files_total = files;
     p.folders_total = folders;
     p.bytes_total = bytes;
+    p.files_left = files;
+    p.folders_left = folders;
     p.drawn_at = long_work_ticks();
     if (tree) show_buttons_for_work(tree, true);
     long_work_begin(tree, tree ? fileops_resources::cancel : 0);
@@ -89,7 +96,7 @@ void progress_file_done(std::uint32_t& files, std::uint32_t size) {
     p.changed = 1;
     // A tree that gained entries since it was counted stops at 0.
     if (files > 0) --files;
-    if (p.tree) show_count(p.tree, fileops_resources::count_files, files, 0);
+    p.files_left = files;
 }
 
 void progress_folder_done(std::uint32_t& folders) {
@@ -97,7 +104,7 @@ void progress_folder_done(std::uint32_t& folders) {
     ++p.folders_done;
     p.changed = 1;
     if (folders > 0) --folders;
-    if (p.tree) show_count(p.tree, fileops_resources::count_folders, folders, 0);
+    p.folders_left = folders;
 }
 
 void progress_tree_done(std::uint32_t& files, std::uint32_t& folders, const operation_counters& tree) {
@@ -108,9 +115,8 @@ void progress_tree_done(std::uint32_t& files, std::uint32_t& folders, const oper
     p.changed = 1;
     files = files > tree.files ? files - tree.files : 0;
     folders = folders > tree.folders ? folders - tree.folders : 0;
-    if (!p.tree) return;
-    show_count(p.tree, fileops_resources::count_files, files, 0);
-    show_count(p.tree, fileops_resources::count_folders, folders, 0);
+    p.files_left = files;
+    p.folders_left = folders;
 }
 
 void progress_in_file(std::uint64_t copied) {
@@ -120,14 +126,26 @@ void progress_in_file(std::uint64_t copied) {
 }
 
 std::int16_t progress_goes_on() {
-    const operation_progress& p = progress();
+    operation_progress& p = progress();
+    // A look is a call of the services, dearer than copying a small file:
+    // small files are looked after a few at a time, while a chunk of a
+    // large file, or as many bytes of small ones, always gets its look.
+    const std::uint64_t done = p.bytes_done + p.bytes_in_file;
+    if (++p.steps < steps_a_look && done - p.bytes_at_look < bytes_a_look) return 1;
+    p.steps = 0;
+    p.bytes_at_look = done;
     if (p.changed && long_work_ticks() != p.drawn_at) progress_draw();
     return long_work_goes_on();
 }
 
 std::int16_t progress_end() {
     operation_progress& p = progress();
-    if (p.tree) show_buttons_for_work(p.tree, false);
+    if (p.tree) {
+        // The texts as the work left them, drawn or not.
+        show_count(p.tree, fileops_resources::count_files, p.files_left, 0);
+        show_count(p.tree, fileops_resources::count_folders, p.folders_left, 0);
+        show_buttons_for_work(p.tree, false);
+    }
     long_work_end();
     return long_work_stopped();
 }

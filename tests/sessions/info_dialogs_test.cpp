@@ -309,7 +309,7 @@ TEST_F(info_dialogs, folder_information_counts_what_the_folder_holds_but_not_its
 // it, and no dialog follows, however long after; left alone it ends in the
 // dialog.
 TEST_F(info_dialogs, escape_stops_the_count_of_a_large_folder_and_no_dialog_follows) {
-    constexpr int folders = 400;  // each a safe point, a frame of virtual time
+    constexpr int folders = 1000;  // a look every eight, each a frame of virtual time
     for (int i = 0; i < folders; ++i) s.make_folder('C', "LARGE/F" + std::to_string(i));
     start();
     open_c();

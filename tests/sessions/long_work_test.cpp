@@ -155,12 +155,12 @@ TEST_F(long_work, closing_the_window_during_a_copy_asks_whether_to_stop_and_quit
 }
 
 TEST_F(long_work, escape_stops_the_count_pass_of_a_large_tree_and_nothing_is_copied) {
-    for (int i = 0; i < 400; ++i) s.make_folder('C', "TREE/F" + std::to_string(i));
+    for (int i = 0; i < 1000; ++i) s.make_folder('C', "TREE/F" + std::to_string(i));
     start();
     const json* tree = labelled(window, "TREE");
     ASSERT_NE(tree, nullptr);
     const std::string at = sessions::centre_of((*tree)["rect"]);
-    // Each folder counted is a safe point; the confirmation never comes.
+    // A look every eight folders counted; the confirmation never comes.
     sessions::outcome out = s.run(open_c + "click " + at + "\nmove " + at + "\npress\nmove " + background +
                                   "\nrelease\nkey Escape\nwait 10000\ndump after.json\n");
     ASSERT_EQ(out.exit_code, 0) << out.summary();
