@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/browsing_runs.h"
+#include "bench/desktop_dumps.h"
 #include "host/disk_system/archive_drive.h"
 #include "host/disk_system/archive_reader.h"
 
@@ -129,15 +130,8 @@ std::size_t read_headers(const fs::path& zip) {
     return seen;
 }
 
-std::string point(const json& r) {
-    return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-           std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-}
-const json* labelled(const json& dump, const std::string& label) {
-    for (const json& o : dump["tree"])
-        if (o.contains("label") && o["label"] == label) return &o;
-    return nullptr;
-}
+using browsing::centre_of;
+using browsing::labelled;
 
 // Drive D: is the ZIP, or (`from_folder`) the folder it was made of.
 std::vector<std::string> korvane_arguments(const fs::path& program, const bench_folders& b, const std::string& script,
@@ -158,7 +152,7 @@ std::optional<std::string> find_drop(const fs::path& program, const bench_folder
     const json* hard = desk.is_discarded() ? nullptr : labelled(desk, "Hard disk");
     const json* archive = desk.is_discarded() ? nullptr : labelled(desk, "Disk D");
     if (!hard || !archive) return std::nullopt;
-    const std::string from = point((*archive)["rect"]), to = point((*hard)["rect"]);
+    const std::string from = centre_of((*archive)["rect"]), to = centre_of((*hard)["rect"]);
     return "click " + from + "\nmove " + from + "\npress\nmove " + to + "\nrelease\n";
 }
 

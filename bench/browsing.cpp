@@ -38,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/browsing_runs.h"
+#include "bench/desktop_dumps.h"
 
 namespace {
 
@@ -141,11 +142,7 @@ std::vector<const json*> window_items(const json& dump) {
     return out;
 }
 
-const json* labelled(const json& dump, const std::string& label) {
-    for (const json& o : dump["tree"])
-        if (o.contains("label") && o["label"] == label) return &o;
-    return nullptr;
-}
+using browsing::labelled;
 
 int selected_count(const json& dump) {
     int n = 0;

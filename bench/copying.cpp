@@ -41,6 +41,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/browsing_runs.h"
+#include "bench/desktop_dumps.h"
 
 namespace {
 
@@ -120,15 +121,8 @@ std::map<std::string, std::string> tree_contents(const fs::path& top) {
     return out;
 }
 
-std::string point(const json& r) {
-    return std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-           std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-}
-const json* labelled(const json& dump, const std::string& label) {
-    for (const json& o : dump["tree"])
-        if (o.contains("label") && o["label"] == label) return &o;
-    return nullptr;
-}
+using browsing::centre_of;
+using browsing::labelled;
 
 // Drives C: (the trees) and D: (where they are copied), the peer's target
 // folder beside them, the program's data folder and its output folders.
@@ -219,7 +213,7 @@ public:
             const json& r = (*icon)["rect"];
             return std::to_string(r[0].get<int>() + 6) + " " + std::to_string(r[1].get<int>() + r[3].get<int>() - 5);
         };
-        open_c_ = "click " + point((*hard)["rect"]) + " 2\n";
+        open_c_ = "click " + centre_of((*hard)["rect"]) + " 2\n";
         std::optional<json> window = dump_after(open_c_, error);
         if (!window) return false;
         // Widened by its size box, so that every item of C: shows and the
@@ -235,7 +229,7 @@ public:
         auto drag = [&](const std::string& label, const std::string& to, std::string& script) {
             const json* item = labelled(*window, label);
             if (!item) return error = "no item " + label + " in C:'s window", false;
-            const std::string at = point((*item)["rect"]);
+            const std::string at = centre_of((*item)["rect"]);
             script = open_c_ + "click " + at + "\nmove " + at + "\npress\nmove " + to + "\nrelease\n";
             return true;
         };
