@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "host/disk_system/dos_names.h"
+#include "host/disk_system/inotify_events.h"
 #include "host/disk_system/listing_workers.h"
 
 namespace host {
@@ -319,50 +320,38 @@ int folder_listings::watch_folder(int dir_fd) {
 // Reads every queued event and applies it to the folders kept.
 void folder_listings::take_events() {
     if (!events_ || by_watch_.empty()) return;
-    alignas(inotify_event) char buffer[64 * 1024];
     std::vector<folder_key> renamed;
-    for (;;) {
-        ssize_t got = ::read(events_.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && errno != EAGAIN) {
-            // The events cannot be read: any folder may have changed.
-            for (auto& [key, k] : folders_) k.read_again = true;
-            break;
-        }
-        if (got <= 0) break;  // EAGAIN: nothing more queued
-        for (char* at = buffer; at < buffer + got;) {
-            auto* e = reinterpret_cast<inotify_event*>(at);
-            at += sizeof(inotify_event) + e->len;
-            if (e->mask & IN_Q_OVERFLOW) {
-                for (auto& [key, k] : folders_) k.read_again = true;
-                continue;
-            }
-            auto w = by_watch_.find(e->wd);
-            if (w == by_watch_.end()) continue;  // a watch removed before
+    const auto read_all_again = [&] {
+        for (auto& [key, k] : folders_) k.read_again = true;
+    };
+    read_inotify_events<64 * 1024>(
+        events_.get(),
+        [&](const inotify_event& e) {
+            if (e.mask & IN_Q_OVERFLOW) return read_all_again();
+            auto w = by_watch_.find(e.wd);
+            if (w == by_watch_.end()) return;  // a watch removed before
             auto it = folders_.find(w->second);
-            if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-                if (e->mask & IN_IGNORED) {  // the kernel took the watch down already
+            if (e.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                if (e.mask & IN_IGNORED) {  // the kernel took the watch down already
                     it->second.watch = -1;
                     by_watch_.erase(w);
                 }
-                drop(it);
-                continue;
+                return drop(it);
             }
-            if (e->len == 0) continue;  // the folder's own times: read at each listing
+            if (e.len == 0) return;  // the folder's own times: read at each listing
             kept& k = it->second;
-            std::string host(e->name);
-            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+            std::string host(e.name);
+            if (e.mask & (IN_CREATE | IN_MOVED_TO))
                 name_added(k, host);
-            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+            else if (e.mask & (IN_DELETE | IN_MOVED_FROM))
                 name_removed(k, host);
             else
                 name_changed(k, host);
             if (k.renaming && std::find(renamed.begin(), renamed.end(), it->first) == renamed.end())
                 renamed.push_back(it->first);
-        }
-        // Room for one more event was left: the queue was empty then.
-        if (std::size_t(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) break;
-    }
+        },
+        // The events cannot be read: any folder may have changed.
+        read_all_again);
     for (auto& key : renamed) {
         auto it = folders_.find(key);  // gone when a later event dropped it
         if (it == folders_.end() || !it->second.renaming) continue;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "host/disk_system/inotify_events.h"
+
 namespace host {
 
 namespace {
@@ -59,30 +61,22 @@ std::uint16_t folder_watches::next_changed() {
 void folder_watches::take_events() {
     // Idle watches queue events too: read, they are nobody's change.
     if (!events_ || (watch_of_.empty() && idle_.empty())) return;
-    alignas(inotify_event) char buffer[16 * 1024];
-    for (;;) {
-        ssize_t got = ::read(events_.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && errno != EAGAIN) {
-            // The events cannot be read: every folder followed may have changed.
-            for (auto& [number, watch] : watch_of_) changed_.insert(number);
-            break;
-        }
-        if (got <= 0) break;  // EAGAIN: nothing more queued
-        for (char* at = buffer; at < buffer + got;) {
-            auto* e = reinterpret_cast<inotify_event*>(at);
-            at += sizeof(inotify_event) + e->len;
+    read_inotify_events<16 * 1024>(
+        events_.get(),
+        [&](const inotify_event& e) {
             // The kernel took the watch down (the folder is gone, or an idle
             // watch was taken down here).
-            if (e->mask & IN_IGNORED) std::erase(idle_, e->wd);
+            if (e.mask & IN_IGNORED) std::erase(idle_, e.wd);
             for (auto& [number, watch] : watch_of_) {
-                if (!(e->mask & IN_Q_OVERFLOW) && watch != e->wd) continue;
+                if (!(e.mask & IN_Q_OVERFLOW) && watch != e.wd) continue;
                 changed_.insert(number);
-                if (e->mask & IN_IGNORED) watch = -1;
+                if (e.mask & IN_IGNORED) watch = -1;
             }
-        }
-        if (std::size_t(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) break;
-    }
+        },
+        [&] {
+            // The events cannot be read: every folder followed may have changed.
+            for (auto& [number, watch] : watch_of_) changed_.insert(number);
+        });
 }
 
 }  // namespace host
