@@ -102,7 +102,7 @@ void report_gone() {
 
 // One item of the top level. -> 1 to go on.
 std::int16_t work_on_item(std::int16_t operation, unsigned index, const operation_item* listed, bool onto_folder_item,
-                          far_address tree, std::uint32_t& files, std::uint32_t& folders) {
+                          std::uint32_t& files, std::uint32_t& folders) {
     fileops_storage& s = fileops_data();
     operation_counters& counts = operation_counts();
     const bool copying = operation == file_operation_codes::copy;
@@ -121,7 +121,7 @@ std::int16_t work_on_item(std::int16_t operation, unsigned index, const operatio
         s.top_folder_made = 0;
         if (!path_enter(s.source_work_path, item.name)) return 0;
         if (copying && !make_top_folder(item.name, onto_folder_item)) return 0;
-        return walk_folder(operation, tree, s.source_work_path, s.target_work_path, files, folders);
+        return walk_folder(operation, s.source_work_path, s.target_work_path, files, folders);
     }
     if (operation == file_operation_codes::count) {
         ++counts.files;
@@ -189,7 +189,7 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
         for (unsigned i = 0; i < request.count && go; ++i) {
             copy_text(source, s.source_work_path);
             if (operation == file_operation_codes::copy) copy_text(destination, s.target_work_path);
-            go = work_on_item(operation, i, &request.items[i], request.onto_folder_item != 0, tree, files, folders);
+            go = work_on_item(operation, i, &request.items[i], request.onto_folder_item != 0, files, folders);
             if (go && operation != file_operation_codes::count) go = progress_goes_on();
         }
         // What the host's trash did not take is erased, once the user says so.
@@ -197,7 +197,7 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
             for (unsigned i = 0; i < request.count && go; ++i) {
                 if (!trash_refused_item(i)) continue;
                 copy_text(source, s.source_work_path);
-                go = work_on_item(operation, i, &request.items[i], false, tree, files, folders);
+                go = work_on_item(operation, i, &request.items[i], false, files, folders);
                 if (go) go = progress_goes_on();
             }
         }

@@ -73,11 +73,11 @@ std::int16_t file_operation(std::int16_t operation, const file_operation_request
 // Walks the folder of the search path `source` (ending in "\*.*") and its
 // folders, seven levels down, hidden and system files included: counting
 // into operation_counts, deleting (the folder itself last), or copying into
-// the folder of the search path `destination`. `tree` is the progress
-// dialog, or 0. The walk works on copies of both paths. -> 1 to go on, 0
-// after an error (its alert shown).
-std::int16_t walk_folder(std::int16_t operation, far_address tree, const char* source, const char* destination,
-                         std::uint32_t& files, std::uint32_t& folders);
+// the folder of the search path `destination`; its progress shows in the
+// dialog the operation's progress was begun with. The walk works on copies
+// of both paths. -> 1 to go on, 0 after an error (its alert shown).
+std::int16_t walk_folder(std::int16_t operation, const char* source, const char* destination, std::uint32_t& files,
+                         std::uint32_t& folders);
 
 // Copies one file, asking in the name-conflict dialog when the destination
 // exists; `known_free` says it cannot (its folder was made empty by this

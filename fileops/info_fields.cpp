@@ -33,7 +33,7 @@ std::int16_t count_into_fields(far_address tree, std::int16_t files_field, std::
     std::uint32_t files = 0, folders = 0;
     // A large tree takes a while: Escape stops the count, and no dialog follows.
     progress_begin(0, 0, 0, 0);
-    const std::int16_t counted = walk_folder(file_operation_codes::count, 0, path, path, files, folders);
+    const std::int16_t counted = walk_folder(file_operation_codes::count, path, path, files, folders);
     progress_end();
     if (!counted) return 0;
     // Every walked folder counts itself: the one asked about is not one it

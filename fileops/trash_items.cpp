@@ -71,7 +71,7 @@ std::int16_t trash_one_item(unsigned index, const found_entry& item, std::uint32
         const operation_counters before = s.counts;
         s.counts = {};
         std::uint32_t unused_files = 0, unused_folders = 0;
-        walk_folder(file_operation_codes::count, 0, s.temporary_path, s.temporary_path, unused_files, unused_folders);
+        walk_folder(file_operation_codes::count, s.temporary_path, s.temporary_path, unused_files, unused_folders);
         tree = s.counts;
         s.counts = before;
     }

@@ -99,9 +99,8 @@ std::int16_t make_folder_copy(char* source, const char* target) {
     return made;
 }
 
-// The progress dialog is the one the operation's progress was begun with.
-std::int16_t walk_folder(std::int16_t operation, far_address /*tree*/, const char* source_path,
-                         const char* destination_path, std::uint32_t& files, std::uint32_t& folders) {
+std::int16_t walk_folder(std::int16_t operation, const char* source_path, const char* destination_path,
+                         std::uint32_t& files, std::uint32_t& folders) {
     fileops_storage& s = fileops_data();
     char* source = s.walk_source_path;
     char* destination = s.walk_target_path;

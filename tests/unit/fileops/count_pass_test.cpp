@@ -76,7 +76,7 @@ TEST_F(count_pass, the_walk_counts_a_folder_from_its_search_path) {
         char* path = dirs_data().path_scratch;
         std::strcpy(path, "C:\\A\\*.*");
         operation_counts() = {};
-        result = walk_folder(file_operation_codes::count, 0, path, path, files, folders);
+        result = walk_folder(file_operation_codes::count, path, path, files, folders);
         counts = operation_counts();
         after = path;
     });
